@@ -1,0 +1,81 @@
+#include "app/Options.h"
+
+#include <charconv>
+
+namespace zintor {
+
+namespace {
+bool ParseUnsigned(const std::string& text, uint64_t& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') {
+        return false;
+    }
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+} // namespace
+
+std::string Options::Usage() {
+    return "usage: zintor [options]\n"
+           "  --help             show this help and exit\n"
+           "  --version          show the version and exit\n"
+           "  --headless         run without a window, sound card or GL (as fast as the CPU allows)\n"
+           "  --frames N         stop after N frames\n"
+           "  --seed S           seed of the random numbers (default 1)\n"
+           "  --data-dir DIR     keep settings and saved data in DIR instead of the per-user folders\n";
+}
+
+std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = flag + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        auto number = [&](uint64_t& out) {
+            const std::string* text = value("a number");
+            if (!text) {
+                return false;
+            }
+            if (!ParseUnsigned(*text, out)) {
+                error = flag + " needs a whole number >= 0, not \"" + *text + "\"";
+                return false;
+            }
+            return true;
+        };
+        if (flag == "--help" || flag == "-h") {
+            options.help = true;
+        } else if (flag == "--version") {
+            options.version = true;
+        } else if (flag == "--headless") {
+            options.headless = true;
+        } else if (flag == "--frames") {
+            if (!number(options.frames)) {
+                return std::nullopt;
+            }
+        } else if (flag == "--seed") {
+            if (!number(options.seed)) {
+                return std::nullopt;
+            }
+        } else if (flag == "--data-dir") {
+            const std::string* dir = value("a folder");
+            if (!dir) {
+                return std::nullopt;
+            }
+            if (dir->empty()) {
+                error = "--data-dir needs a folder, not an empty string";
+                return std::nullopt;
+            }
+            options.dataDir = *dir;
+        } else {
+            error = "unknown option \"" + flag + "\"";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+} // namespace zintor

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zintor {
+
+/// The game's command line.
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    /// Stop after this many frames; 0 = until the player quits.
+    uint64_t frames = 0;
+    uint64_t seed = 1;
+    std::optional<std::filesystem::path> dataDir;
+
+    /// Parses argv (without the program name). On a bad flag or value, returns nothing and puts what is
+    /// wrong in error.
+    static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);
+    static std::string Usage();
+};
+
+} // namespace zintor

@@ -1,0 +1,32 @@
+#include "platform/app/HeadlessApp.h"
+
+#include <thread>
+
+namespace zintor {
+
+bool HeadlessApp::Step() {
+    if (engine.QuitRequested() || (settings.maxFrames > 0 && framesRun >= settings.maxFrames)) {
+        return false;
+    }
+    if (settings.paced) {
+        auto now = std::chrono::steady_clock::now();
+        if (nextFrame > now) {
+            std::this_thread::sleep_until(nextFrame);
+        } else {
+            nextFrame = now;
+        }
+        nextFrame += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(settings.frameTime));
+    }
+    engine.Frame(settings.frameTime);
+    ++framesRun;
+    return !engine.QuitRequested() && (settings.maxFrames == 0 || framesRun < settings.maxFrames);
+}
+
+int HeadlessApp::Run() {
+    while (Step()) {
+    }
+    return engine.ExitCode();
+}
+
+} // namespace zintor

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Rectangle.h"
+
+namespace zintor {
+
+/// The screen the game draws to, in drawable pixels (origin lower left). The app driver keeps it up to
+/// date: the window's drawable size on desktop, the chosen size headless.
+class Screen : public EngineSystem {
+public:
+    Screen(int width, int height)
+        : width(width), height(height), safeArea{0, 0, float(width), float(height)} {}
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+    /// The part of the screen clear of notches and rounded corners; the whole screen on desktop.
+    Rectangle SafeArea() const { return safeArea; }
+    /// Drawable pixels per window point (2 on a high-DPI display).
+    float PixelScale() const { return pixelScale; }
+    /// Frames per second the game asks for.
+    int TargetFrameRate() const { return targetFrameRate; }
+    void SetTargetFrameRate(int fps) { targetFrameRate = fps; }
+    /// Ask the platform to keep the display awake while the game runs.
+    bool KeepAwake() const { return keepAwake; }
+    void SetKeepAwake(bool value) { keepAwake = value; }
+
+    /// For the driver: a new size keeps a safe area that covered the whole screen covering it.
+    void Resize(int newWidth, int newHeight, float newPixelScale = 1);
+    void SetSafeArea(Rectangle area) { safeArea = area; }
+
+private:
+    int width;
+    int height;
+    Rectangle safeArea;
+    float pixelScale = 1;
+    int targetFrameRate = 60;
+    bool keepAwake = true;
+};
+
+} // namespace zintor

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/core/EngineSystem.h"
+#include "platform/input/Touch.h"
+
+#include <functional>
+#include <vector>
+
+namespace zintor {
+
+/// Touches and shortcuts of the current frame. Backends (SDL, tests, the autoplay bot) queue pointer
+/// events at any time; phase 1 of each frame turns them into this frame's touches. A finger that goes
+/// down and up between two frames still makes a tap: Began in one frame, Ended in the next.
+/// The mouse's left button is finger 0 when no real touch is down.
+class Input : public EngineSystem {
+public:
+    static constexpr int kMouseFinger = 0;
+
+    // --- Queued by backends ---
+    void PointerDown(int fingerId, Vector2 position);
+    void PointerMove(int fingerId, Vector2 position);
+    void PointerUp(int fingerId, Vector2 position);
+    void PointerCancel(int fingerId);
+    /// Escape on a keyboard, the back key on Android.
+    void BackPressed() { backQueued = true; }
+
+    // --- Read by the game, valid for the whole frame ---
+    int TouchCount() const { return static_cast<int>(touches.size()); }
+    /// Touches in the order their fingers went down; index 0 is the first touch.
+    const Touch& GetTouch(int index) const { return touches.at(index); }
+    const std::vector<Touch>& Touches() const { return touches; }
+    bool BackPressedThisFrame() const { return backThisFrame; }
+
+    /// Whether a screen position lies over an interface control that takes touches; the interface
+    /// layer installs the test. Without one nothing is over a control.
+    bool IsOverInterface(Vector2 position) const { return overInterface && overInterface(position); }
+    void SetInterfaceHitTest(std::function<bool(Vector2)> test) { overInterface = std::move(test); }
+
+    void BeginFrame(Engine&) override;
+
+private:
+    enum class EventKind { Down, Move, Up, Cancel };
+    struct Event {
+        EventKind kind;
+        int fingerId;
+        Vector2 position;
+    };
+    struct Finger {
+        Touch touch;
+        bool movedThisFrame = false;
+        bool endPending = false; // went up in the frame it went down
+        bool cancelPending = false;
+    };
+    Finger* FindFinger(int fingerId);
+    void Apply(const Event& event);
+
+    std::vector<Event> queued;
+    std::vector<Finger> fingers;
+    std::vector<Touch> touches;
+    std::function<bool(Vector2)> overInterface;
+    bool backQueued = false;
+    bool backThisFrame = false;
+};
+
+} // namespace zintor

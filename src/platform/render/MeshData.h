@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/core/Vector.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace zintor {
+
+/// Triangle geometry shared by rendering and collision: one position, normal and texture coordinate per
+/// vertex, three indices per triangle, counter-clockwise when seen from the front.
+struct MeshData {
+    std::vector<Vector> positions;
+    std::vector<Vector> normals;
+    std::vector<Vector2> uvs;
+    std::vector<uint32_t> indices;
+
+    size_t TriangleCount() const { return indices.size() / 3; }
+};
+
+} // namespace zintor

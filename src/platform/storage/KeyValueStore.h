@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace zintor {
+
+class Log;
+
+/// The settings store: integers and strings by key, kept in memory and written to a JSON file only by
+/// an explicit Save. Reading: a missing file gives an empty store; a file that does not parse gives an
+/// empty store, is moved aside (to "<file>.corrupt-<n>") and a warning names both paths.
+class KeyValueStore {
+public:
+    KeyValueStore(std::filesystem::path file, Log* log = nullptr);
+
+    /// Reads the file once; later calls read it again and drop unsaved changes.
+    void Load();
+    /// Writes every key atomically. False (with a warning) when the file cannot be written; the old file
+    /// then stays as it was.
+    bool Save();
+
+    void SetInt(const std::string& key, int value) { values[key] = value; }
+    void SetString(const std::string& key, std::string value) { values[key] = std::move(value); }
+    /// The stored value, or fallback when the key is missing or holds the other type.
+    int GetInt(const std::string& key, int fallback = 0) const;
+    std::string GetString(const std::string& key, const std::string& fallback = "") const;
+    bool HasKey(const std::string& key) const { return values.count(key) != 0; }
+    void DeleteKey(const std::string& key) { values.erase(key); }
+    void DeleteAll() { values.clear(); }
+
+    const std::filesystem::path& FilePath() const { return file; }
+
+private:
+    void Warn(const std::string& line) const;
+
+    std::filesystem::path file;
+    Log* log;
+    std::map<std::string, std::variant<int, std::string>> values;
+};
+
+} // namespace zintor

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zintor {
+
+/// Where a player's data lives and where the shipped read-only files are.
+struct StoragePaths {
+    /// Persistent data: share picture, saved services data, the log. $XDG_DATA_HOME/<app>/ by default
+    /// (~/.local/share/<app>/).
+    std::filesystem::path dataFolder;
+    /// Settings: $XDG_CONFIG_HOME/<app>/ by default (~/.config/<app>/).
+    std::filesystem::path configFolder;
+    /// Folders searched, in order, for shipped files.
+    std::vector<std::filesystem::path> shippedFolders;
+
+    /// The per-user folders, or dataDir for both when given. Shipped files are looked for beside the
+    /// executable ("assets/"), then in the source tree the build came from.
+    static StoragePaths ForUser(const std::string& appName,
+                                const std::optional<std::filesystem::path>& dataDir);
+
+    /// Creates the data and config folders; false when either cannot be made.
+    bool CreateFolders(std::string* error = nullptr) const;
+    /// The first shipped file of this name, if there is one.
+    std::optional<std::filesystem::path> FindShippedFile(const std::string& name) const;
+};
+
+} // namespace zintor
