@@ -4,6 +4,11 @@
 
 namespace zintor {
 
+namespace {
+// Times add up float frame lengths; a microsecond of slack keeps 5 x 0.02 s from falling short of 0.1 s.
+constexpr double kTimeTolerance = 1e-6;
+} // namespace
+
 namespace detail {
 void MarkWait(Sequence::promise_type& p, WaitKind kind, double seconds) {
     const Engine& engine = *p.engine;
@@ -332,7 +337,8 @@ bool Engine::IsDue(const Sequence::promise_type& p, WaitKind kind) const {
     case WaitKind::PhysicsStep:
         return time.physicsStepCount > p.waitSetInPhysicsStep;
     case WaitKind::RealSeconds:
-        return time.frameCount > p.waitSetInFrame && time.realTimeSinceStart >= p.resumeAtRealTime - 1e-9;
+        return time.frameCount > p.waitSetInFrame &&
+               time.realTimeSinceStart >= p.resumeAtRealTime - kTimeTolerance;
     case WaitKind::Condition:
         return time.frameCount > p.waitSetInFrame && p.condition && p.condition(p.conditionState);
     case WaitKind::None:
@@ -369,7 +375,7 @@ void Engine::RunDelayedCalls() {
     size_t count = delayedCalls.size();
     for (size_t i = 0; i < count; ++i) {
         DelayedCall& call = delayedCalls[i];
-        if (!call.owner || call.dueTime > time.timeSinceStart + 1e-9) {
+        if (!call.owner || call.dueTime > time.timeSinceStart + kTimeTolerance) {
             continue;
         }
         Component* owner = std::exchange(call.owner, nullptr);

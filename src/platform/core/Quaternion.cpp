@@ -129,8 +129,10 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
 }
 
 float Angle(Quaternion a, Quaternion b) {
-    float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    return 2.0f * std::acos(std::min(d, 1.0f)) * kRadToDeg;
+    // atan2 of the difference keeps precision for nearly equal rotations, where acos of the dot has none.
+    Quaternion d = a.Inverse() * b;
+    float sine = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    return 2.0f * std::atan2(sine, std::fabs(d.w)) * kRadToDeg;
 }
 
 } // namespace zintor

@@ -1,0 +1,76 @@
+#include "app/Options.h"
+
+#include <array>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+using namespace zintor;
+
+namespace {
+
+struct GameRun {
+    int status;
+    std::string output;
+};
+
+/// Runs the built game with the given arguments, stdout and stderr together.
+GameRun RunGame(const std::string& args) {
+    std::string command = std::string(ZINTOR_BINARY) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    std::array<char, 512> buffer;
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) {
+        output.append(buffer.data(), n);
+    }
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST(Options, BadFlagsAndValuesAreNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"--frames"}, "--frames needs a number"},
+        {{"--frames", "-3"}, "not \"-3\""},
+        {{"--frames", "12x"}, "not \"12x\""},
+        {{"--seed", ""}, "not \"\""},
+        {{"--data-dir"}, "--data-dir needs a folder"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Options::Parse(c.args, error)) << c.args[0];
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(Options, GoodFlagsParse) {
+    std::string error;
+    auto options =
+        Options::Parse({"--headless", "--frames", "120", "--seed", "42", "--data-dir", "/tmp/z"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->headless);
+    EXPECT_EQ(options->frames, 120u);
+    EXPECT_EQ(options->seed, 42u);
+    EXPECT_EQ(options->dataDir, std::filesystem::path("/tmp/z"));
+}
+
+TEST(GameBinary, ExitCodesOfTheCommandLine) {
+    GameRun bogus = RunGame("--bogus");
+    EXPECT_EQ(bogus.status, 2);
+    EXPECT_NE(bogus.output.find("unknown option \"--bogus\""), std::string::npos);
+    EXPECT_NE(bogus.output.find("usage: zintor"), std::string::npos);
+
+    GameRun help = RunGame("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("--headless"), std::string::npos);
+
+    std::string dir = ::testing::TempDir() + "zintor-cli-data";
+    GameRun headless = RunGame("--headless --frames 30 --data-dir " + dir);
+    EXPECT_EQ(headless.status, 0) << headless.output;
+}
+
+} // namespace
