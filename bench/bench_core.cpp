@@ -1,29 +1,9 @@
 // A scene of 1,000 objects with 3 components each, stepped headless: the cost of one component step and
 // the heap allocations of a steady-state frame (the goal is none).
+#include "AllocationCounter.h"
 #include "platform/core/Engine.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -71,7 +51,7 @@ void BM_ComponentSteps(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) {
         engine.Frame(1.0f / 60); // warm up: first frames, vectors at their size
     }
-    long long allocationsBefore = allocations.load();
+    long long allocationsBefore = bench::allocationCount.load();
     long frames = 0;
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i) {
@@ -79,7 +59,7 @@ void BM_ComponentSteps(benchmark::State& state) {
         }
         frames += 10000;
     }
-    long long allocated = allocations.load() - allocationsBefore;
+    long long allocated = bench::allocationCount.load() - allocationsBefore;
     // Per frame: 3,000 per-frame steps plus 1,000 physics steps in 5 frames out of 6.
     double componentSteps = frames * (3000.0 + 1000.0 * (50.0 / 60.0));
     state.counters["ns_per_component_step"] =
