@@ -1,0 +1,27 @@
+#include "platform/audio/HeadlessAudioDevice.h"
+
+#include "platform/audio/VoiceMixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zintor {
+
+HeadlessAudioDevice::HeadlessAudioDevice(int sampleRate)
+    : sampleRate(sampleRate), buffer(static_cast<size_t>(2 * kChunk)) {}
+
+void HeadlessAudioDevice::Pump(double seconds) {
+    if (!mixer || !(seconds > 0)) {
+        return;
+    }
+    owed += seconds * sampleRate;
+    auto due = static_cast<long long>(std::floor(owed + 1e-6));
+    owed -= static_cast<double>(due);
+    while (due > 0) {
+        int n = static_cast<int>(std::min<long long>(due, kChunk));
+        mixer->Render(buffer.data(), n);
+        due -= n;
+    }
+}
+
+} // namespace zintor

@@ -1,0 +1,206 @@
+#include "platform/audio/VoiceMixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zintor {
+
+namespace {
+
+constexpr float kGainSeconds = 0.004f;  // volume changes settle within a few milliseconds
+constexpr float kPitchSeconds = 0.015f; // pitch glides a little slower: a jump in pitch is a jump in phase rate
+constexpr float kTailSeconds = 0.003f;  // a cut-off sound fades out over this instead of stopping dead
+constexpr float kInaudible = 1e-5f;
+
+float Smoothing(float seconds, int rate) {
+    return 1.0f - std::exp(-1.0f / (seconds * static_cast<float>(rate)));
+}
+
+// Catmull-Rom through four neighbouring samples, at fraction t between b and c.
+float Cubic(float a, float b, float c, float d, float t) {
+    return b + 0.5f * t * (c - a + t * (2.0f * a - 5.0f * b + 4.0f * c - d + t * (3.0f * (b - c) + d - a)));
+}
+
+float At(const AudioClip& clip, int64_t frame, int channel, bool loop) {
+    auto frames = static_cast<int64_t>(clip.Frames());
+    if (frame < 0 || frame >= frames) {
+        if (!loop) {
+            return 0.0f; // silence before the start and after the end
+        }
+        frame = ((frame % frames) + frames) % frames;
+    }
+    return clip.Data()[frame * clip.Channels() + channel];
+}
+
+// The clip's left and right sample at a fractional frame position; mono plays on both sides.
+void Sample(const AudioClip& clip, double position, bool loop, float& left, float& right) {
+    auto i = static_cast<int64_t>(position);
+    auto t = static_cast<float>(position - static_cast<double>(i));
+    int channels = clip.Channels();
+    if (i >= 1 && i + 2 < static_cast<int64_t>(clip.Frames())) {
+        const float* p = clip.Data() + (i - 1) * channels;
+        left = Cubic(p[0], p[channels], p[2 * channels], p[3 * channels], t);
+        right = channels == 1 ? left
+                              : Cubic(p[1], p[channels + 1], p[2 * channels + 1], p[3 * channels + 1], t);
+        return;
+    }
+    auto side = [&](int c) {
+        return Cubic(At(clip, i - 1, c, loop), At(clip, i, c, loop), At(clip, i + 1, c, loop),
+                     At(clip, i + 2, c, loop), t);
+    };
+    left = side(0);
+    right = channels == 1 ? left : side(1);
+}
+
+// Linear up to the knee, then bends smoothly towards full scale, so loud sums never hard-clip.
+float SoftLimit(float x) {
+    constexpr float knee = 0.8f;
+    float a = std::fabs(x);
+    if (!(a > knee)) {
+        return std::isnan(x) ? 0.0f : x;
+    }
+    float bent = knee + (1.0f - knee) * std::tanh((a - knee) / (1.0f - knee));
+    return std::copysign(bent, x);
+}
+
+float PitchFade(float pitch) {
+    return std::clamp((pitch - VoiceMixer::kSilentPitch) / (3.0f * VoiceMixer::kSilentPitch), 0.0f, 1.0f);
+}
+
+} // namespace
+
+VoiceMixer::VoiceMixer(int sampleRate, double captureSeconds)
+    : sampleRate(sampleRate), gainSmoothing(Smoothing(kGainSeconds, sampleRate)),
+      pitchSmoothing(Smoothing(kPitchSeconds, sampleRate)),
+      tailFrames(std::max(1, static_cast<int>(kTailSeconds * static_cast<float>(sampleRate)))),
+      capture(static_cast<size_t>(captureSeconds * sampleRate) * 2) {}
+
+float VoiceMixer::TargetGain(const VoiceParams& params, float listener) const {
+    if (!params.playing) {
+        return 0.0f;
+    }
+    return params.volume * (params.ignoreListener ? 1.0f : listener) * PitchFade(params.pitch);
+}
+
+void VoiceMixer::Render(float* out, int frames) noexcept {
+    const MixSnapshot& snapshot = snapshots.Acquire();
+    std::fill(out, out + 2 * frames, 0.0f);
+    for (int v = 0; v < kMaxVoices; ++v) {
+        const VoiceParams& params = snapshot.voices[v];
+        if (params.generation == 0 && voices[v].generation == 0) {
+            continue;
+        }
+        Follow(v, params, snapshot.listenerVolume);
+        RenderTail(voices[v].tail, out, frames);
+        RenderVoice(v, params, snapshot.listenerVolume, out, frames);
+    }
+    Finish(out, frames);
+}
+
+// Brings the voice in line with its source's latest requests: a new owner, a new clip, a new play.
+void VoiceMixer::Follow(int index, const VoiceParams& params, float listener) {
+    Voice& v = voices[index];
+    if (params.generation != v.generation) {
+        Tail tail = v.tail;
+        v = Voice{};
+        v.generation = params.generation;
+        v.tail = tail;
+    }
+    bool restart = params.playSerial != v.serial;
+    if (!restart && params.clip == v.clip) {
+        return;
+    }
+    if (v.clip && !v.ended && v.gain > kInaudible) {
+        double step = v.pitch * v.clip->SampleRate() / static_cast<double>(sampleRate);
+        v.tail = Tail{v.clip, v.position, static_cast<float>(step), v.gain, params.loop, tailFrames};
+    }
+    v.clip = params.clip;
+    v.serial = params.playSerial;
+    v.position = 0;
+    v.ended = !restart || !v.clip;
+    // A fresh play starts at its own level and rate; the clip's first samples are its attack.
+    v.gain = TargetGain(params, listener);
+    v.pitch = params.pitch;
+    reports[index].position.store(0, std::memory_order_relaxed);
+    reports[index].current.store(Token(v.generation, v.serial), std::memory_order_release);
+}
+
+void VoiceMixer::RenderVoice(int index, const VoiceParams& params, float listener, float* out, int frames) {
+    Voice& v = voices[index];
+    float targetGain = TargetGain(params, listener);
+    if (!v.clip || v.ended || (targetGain <= kInaudible && v.gain <= kInaudible)) {
+        v.gain = targetGain <= kInaudible ? 0.0f : v.gain; // paused or silent: holds its place
+        return;
+    }
+    const AudioClip& clip = *v.clip;
+    const double rateRatio = clip.SampleRate() / static_cast<double>(sampleRate);
+    const auto length = static_cast<double>(clip.Frames());
+    float targetPitch = params.pitch;
+    for (int i = 0; i < frames; ++i) {
+        v.gain += (targetGain - v.gain) * gainSmoothing;
+        v.pitch += (targetPitch - v.pitch) * pitchSmoothing;
+        if (targetGain == 0.0f && v.gain <= kInaudible) {
+            v.gain = 0.0f;
+            break;
+        }
+        float left = 0, right = 0;
+        Sample(clip, v.position, params.loop, left, right);
+        out[2 * i] += left * v.gain;
+        out[2 * i + 1] += right * v.gain;
+        v.position += v.pitch * rateRatio;
+        if (v.position >= length) {
+            if (!params.loop || length == 0) {
+                v.ended = true;
+                reports[index].ended.store(Token(v.generation, v.serial), std::memory_order_release);
+                break;
+            }
+            v.position = std::fmod(v.position, length);
+        }
+    }
+    reports[index].position.store(v.position, std::memory_order_relaxed);
+}
+
+void VoiceMixer::RenderTail(Tail& tail, float* out, int frames) {
+    if (!tail.clip) {
+        return;
+    }
+    const auto length = static_cast<double>(tail.clip->Frames());
+    const float fade = tail.gain / static_cast<float>(tailFrames);
+    int n = std::min(frames, tail.framesLeft);
+    for (int i = 0; i < n; ++i) {
+        float left = 0, right = 0;
+        Sample(*tail.clip, tail.position, tail.loop, left, right);
+        float gain = fade * static_cast<float>(tail.framesLeft - i);
+        out[2 * i] += left * gain;
+        out[2 * i + 1] += right * gain;
+        tail.position += tail.step;
+        if (tail.position >= length) {
+            tail.position = tail.loop ? std::fmod(tail.position, length) : length;
+        }
+    }
+    tail.framesLeft -= n;
+    if (tail.framesLeft <= 0) {
+        tail = Tail{};
+    }
+}
+
+void VoiceMixer::Finish(float* out, int frames) {
+    for (int i = 0; i < 2 * frames; ++i) {
+        out[i] = SoftLimit(out[i]);
+    }
+    for (int i = 0; i < frames; ++i) {
+        history[historyAt] = out[2 * i];
+        historyAt = (historyAt + 1) % kSpectrumWindow;
+    }
+    auto& window = windows.Back();
+    for (int i = 0; i < kSpectrumWindow; ++i) {
+        window[i] = history[(historyAt + i) % kSpectrumWindow];
+    }
+    windows.Publish();
+    if (capturing.load(std::memory_order_acquire)) {
+        capture.Push(out, static_cast<size_t>(2 * frames));
+    }
+    framesRendered.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
+}
+
+} // namespace zintor
