@@ -1,4 +1,5 @@
 #include "app/Options.h"
+#include "content/GameAudio.h"
 #include "platform/app/HeadlessApp.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/StoragePaths.h"
@@ -37,6 +38,11 @@ int main(int argc, char** argv) {
     // The game's scenes take this place as they are built; until then the driver runs an empty one.
     engine.RegisterScene("PreMenu", [](Engine&) {});
     engine.LoadScene("PreMenu");
+
+    if (!GameAudio::Start(engine, options->headless, options->audioOut, error)) {
+        std::fprintf(stderr, "zintor: %s\n", error.c_str());
+        return 1;
+    }
 
     if (!options->headless) {
         std::fprintf(stderr, "zintor: the windowed game is not built yet; run with --headless\n");

@@ -21,7 +21,8 @@ std::string Options::Usage() {
            "  --headless         run without a window, sound card or GL (as fast as the CPU allows)\n"
            "  --frames N         stop after N frames\n"
            "  --seed S           seed of the random numbers (default 1)\n"
-           "  --data-dir DIR     keep settings and saved data in DIR instead of the per-user folders\n";
+           "  --data-dir DIR     keep settings and saved data in DIR instead of the per-user folders\n"
+           "  --audio-out FILE   write the sound of the run to FILE as a WAV file\n";
 }
 
 std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -70,6 +71,16 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             options.dataDir = *dir;
+        } else if (flag == "--audio-out") {
+            const std::string* file = value("a file name");
+            if (!file) {
+                return std::nullopt;
+            }
+            if (file->empty()) {
+                error = "--audio-out needs a file name, not an empty string";
+                return std::nullopt;
+            }
+            options.audioOut = *file;
         } else {
             error = "unknown option \"" + flag + "\"";
             return std::nullopt;

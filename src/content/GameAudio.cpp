@@ -1,0 +1,61 @@
+#include "content/GameAudio.h"
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/HeadlessAudioDevice.h"
+#include "platform/audio/SdlAudioDevice.h"
+#include "platform/audio/WavWriter.h"
+
+#include <cstdio>
+
+namespace zintor {
+
+namespace {
+constexpr int kDeviceRate = 48000;
+
+std::unique_ptr<AudioDevice> OpenDevice(Engine& engine, bool headless) {
+    if (!headless) {
+        std::string why;
+        if (auto card = SdlAudioDevice::Open(kDeviceRate, why)) {
+            return card;
+        }
+        engine.GetLog().Warning("no sound card (" + why + "); the game plays silently");
+    }
+    return std::make_unique<HeadlessAudioDevice>(kDeviceRate);
+}
+} // namespace
+
+bool GameAudio::Start(Engine& engine, bool headless, const std::optional<std::filesystem::path>& recordTo,
+                      std::string& error) {
+    std::unique_ptr<WavWriter> wav;
+    if (recordTo) {
+        wav = WavWriter::Open(*recordTo, kDeviceRate, error);
+        if (!wav) {
+            return false;
+        }
+    }
+    AudioMixer* mixer = engine.AddSystem(std::make_unique<AudioMixer>(OpenDevice(engine, headless), engine.GetLog()));
+    if (wav) {
+        mixer->RecordTo(std::move(wav));
+    }
+    SoundBank bank = SoundBank::Compose();
+    char line[96];
+    std::snprintf(line, sizeof line, "audio: composed the music and effects in %.1f ms", bank.renderMilliseconds);
+    engine.GetLog().Info(line);
+    PlayGameTrackUntilScenesExist(engine, bank);
+    return true;
+}
+
+void GameAudio::PlayGameTrackUntilScenesExist(Engine& engine, const SoundBank& bank) {
+    // Placeholder: the game's music player replaces this once the scenes exist.
+    SceneObject* music = engine.CreateObject("Music");
+    music->MarkSurvivesSceneLoads();
+    auto* source = music->AddComponent<AudioSource>();
+    source->SetIgnoreListenerVolume(true);
+    source->SetLoop(true);
+    source->SetVolume(0.8f);
+    source->SetClip(bank.gameMusic);
+    source->Play();
+}
+
+} // namespace zintor

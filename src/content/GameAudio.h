@@ -1,0 +1,28 @@
+#pragma once
+
+#include "content/SoundBank.h"
+#include "platform/core/Engine.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace zintor {
+
+class AudioMixer;
+
+/// Sets up the game's sound: the mixer on the sound card (or, headless or without one, on the headless
+/// device), the recording that --audio-out asks for, and the sounds composed at start-up.
+class GameAudio {
+public:
+    /// Adds the mixer to engine and composes the sounds. With recordTo, everything mixed from now on is
+    /// written there as a WAV file. False, with the reason in error, when that file cannot be written.
+    static bool Start(Engine& engine, bool headless, const std::optional<std::filesystem::path>& recordTo,
+                      std::string& error);
+
+    /// Until the game's scenes carry their own music player: a looping game track on a music source that
+    /// survives scene loads and ignores the listener volume.
+    static void PlayGameTrackUntilScenesExist(Engine& engine, const SoundBank& bank);
+};
+
+} // namespace zintor
