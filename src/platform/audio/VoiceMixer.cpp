@@ -9,6 +9,7 @@ namespace {
 
 constexpr float kGainSeconds = 0.004f;  // volume changes settle within a few milliseconds
 constexpr float kPitchSeconds = 0.015f; // pitch glides a little slower: a jump in pitch is a jump in phase rate
+constexpr float kFadeSeconds = 0.008f;  // the longest a fade from full volume to silence takes
 constexpr float kTailSeconds = 0.003f;  // a cut-off sound fades out over this instead of stopping dead
 constexpr float kInaudible = 1e-5f;
 
@@ -63,6 +64,16 @@ float SoftLimit(float x) {
     return std::copysign(bent, x);
 }
 
+// One step of a glide from value towards target: exponential, but never slower than minStep a sample,
+// so it arrives exactly and in a bounded time (a fade to silence really ends).
+float Glide(float value, float target, float k, float minStep) {
+    float delta = (target - value) * k;
+    if (std::fabs(delta) < minStep) {
+        delta = std::clamp(target - value, -minStep, minStep);
+    }
+    return value + delta;
+}
+
 float PitchFade(float pitch) {
     return std::clamp((pitch - VoiceMixer::kSilentPitch) / (3.0f * VoiceMixer::kSilentPitch), 0.0f, 1.0f);
 }
@@ -72,6 +83,7 @@ float PitchFade(float pitch) {
 VoiceMixer::VoiceMixer(int sampleRate, double captureSeconds)
     : sampleRate(sampleRate), gainSmoothing(Smoothing(kGainSeconds, sampleRate)),
       pitchSmoothing(Smoothing(kPitchSeconds, sampleRate)),
+      gainMinStep(1.0f / (kFadeSeconds * static_cast<float>(sampleRate))),
       tailFrames(std::max(1, static_cast<int>(kTailSeconds * static_cast<float>(sampleRate)))),
       capture(static_cast<size_t>(captureSeconds * sampleRate) * 2) {}
 
@@ -137,9 +149,9 @@ void VoiceMixer::RenderVoice(int index, const VoiceParams& params, float listene
     const auto length = static_cast<double>(clip.Frames());
     float targetPitch = params.pitch;
     for (int i = 0; i < frames; ++i) {
-        v.gain += (targetGain - v.gain) * gainSmoothing;
+        v.gain = Glide(v.gain, targetGain, gainSmoothing, gainMinStep);
         v.pitch += (targetPitch - v.pitch) * pitchSmoothing;
-        if (targetGain == 0.0f && v.gain <= kInaudible) {
+        if (targetGain == 0.0f && v.gain <= 0.0f) {
             v.gain = 0.0f;
             break;
         }

@@ -85,6 +85,7 @@ private:
     int sampleRate;
     float gainSmoothing;  // per-sample one-pole coefficients
     float pitchSmoothing;
+    float gainMinStep;
     int tailFrames;
     TripleBuffer<MixSnapshot> snapshots;
     TripleBuffer<std::array<float, kSpectrumWindow>> windows;

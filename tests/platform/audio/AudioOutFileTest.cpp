@@ -1,0 +1,68 @@
+#include "platform/audio/WavReader.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace zintor;
+
+namespace {
+
+struct GameRun {
+    int status;
+    std::string output;
+};
+
+GameRun RunGame(const std::string& args) {
+    std::string command = std::string(ZINTOR_BINARY) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    std::array<char, 512> buffer;
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) {
+        output.append(buffer.data(), n);
+    }
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+class AudioOut : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("zintor_audio_out_" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::filesystem::path folder;
+};
+
+TEST_F(AudioOut, HeadlessRunWritesTheMusicItPlayedAsAWav) {
+    auto wav = folder / "run.wav";
+    GameRun run = RunGame("--headless --frames 120 --data-dir " + folder.string() + " --audio-out " + wav.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    std::string error;
+    auto sound = WavReader::Read(wav, error);
+    ASSERT_TRUE(sound) << error;
+    EXPECT_EQ(sound->sampleRate, 48000);
+    EXPECT_EQ(sound->channels, 2);
+    EXPECT_EQ(sound->Frames(), 120u * 800u) << "120 frames of 1/60 s";
+    double energy = 0;
+    for (float s : sound->samples) {
+        energy += static_cast<double>(s) * s;
+    }
+    double rms = std::sqrt(energy / static_cast<double>(sound->samples.size()));
+    EXPECT_GT(rms, 0.02) << "the game track is playing";
+}
+
+TEST_F(AudioOut, UnwritableFileIsAnErrorThatNamesIt) {
+    auto wav = folder / "missing-folder" / "run.wav";
+    GameRun run = RunGame("--headless --frames 1 --data-dir " + folder.string() + " --audio-out " + wav.string());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find(wav.string()), std::string::npos) << run.output;
+}
+
+} // namespace
