@@ -1,0 +1,126 @@
+#include "content/Music.h"
+#include "content/SoundEffects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zintor;
+
+namespace {
+
+std::vector<float> Channel(const AudioClip& clip, int channel) {
+    std::vector<float> out(clip.Frames());
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = clip.Data()[i * clip.Channels() + channel];
+    }
+    return out;
+}
+
+float Peak(const std::vector<float>& s) {
+    float peak = 0;
+    for (float v : s) {
+        peak = std::max(peak, std::fabs(v));
+    }
+    return peak;
+}
+
+// Energy at exactly hz over one window (Goertzel).
+double EnergyAt(const float* s, size_t n, double hz, int rate) {
+    double k = 2.0 * std::cos(2.0 * M_PI * hz / rate), a = 0, b = 0;
+    for (size_t i = 0; i < n; ++i) {
+        double c = s[i] + k * a - b;
+        b = a;
+        a = c;
+    }
+    return a * a + b * b - k * a * b;
+}
+
+// Share of the energy at the twelve equal-tempered pitch classes (C3 to C7) that falls on the given ones.
+double ShareOnPitchClasses(const std::vector<float>& s, int rate, const std::vector<int>& classes) {
+    const size_t window = static_cast<size_t>(rate / 4);
+    double on = 0, all = 0;
+    for (size_t at = 0; at + window <= s.size(); at += window) {
+        for (int note = 48; note <= 96; ++note) {
+            double hz = 440.0 * std::pow(2.0, (note - 69) / 12.0); // equal temperament, A4 = 440 Hz
+            double e = EnergyAt(s.data() + at, window, hz, rate);
+            all += e;
+            on += std::count(classes.begin(), classes.end(), note % 12) ? e : 0.0;
+        }
+    }
+    return on / all;
+}
+
+// How far the loop's end jumps to its start, against the typical step between neighbouring samples.
+double SeamRatio(const std::vector<float>& s) {
+    double steps = 0;
+    for (size_t i = 1; i < s.size(); ++i) {
+        steps += std::fabs(s[i] - s[i - 1]);
+    }
+    return std::fabs(s.front() - s.back()) / (steps / static_cast<double>(s.size() - 1));
+}
+
+double ZeroCrossingsPerSecond(const std::vector<float>& s, size_t from, size_t to, int rate) {
+    int crossings = 0;
+    for (size_t i = from + 1; i < to; ++i) {
+        crossings += (s[i - 1] < 0) != (s[i] < 0);
+    }
+    return crossings * static_cast<double>(rate) / static_cast<double>(to - from);
+}
+
+TEST(Sounds, MusicLoopsAreLongSeamlessInTuneAndInAMinor) {
+    // A natural minor, with the G sharp of the E major chord that leads home: A B C D E F G G#.
+    const std::vector<int> aMinor = {9, 11, 0, 2, 4, 5, 7, 8};
+    for (const auto& track : {Music::Menu(), Music::Game()}) {
+        SCOPED_TRACE(track->Name());
+        EXPECT_GE(track->Length(), 30.0);
+        EXPECT_EQ(track->Channels(), 2);
+        for (int channel = 0; channel < 2; ++channel) {
+            std::vector<float> s = Channel(*track, channel);
+            EXPECT_GT(Peak(s), 0.5f);
+            EXPECT_LE(Peak(s), 1.0f);
+            EXPECT_LT(SeamRatio(s), 4.0) << "channel " << channel;
+            if (channel == 0) {
+                EXPECT_GT(ShareOnPitchClasses(s, track->SampleRate(), aMinor), 0.9);
+            }
+        }
+    }
+}
+
+TEST(Sounds, EffectsStartAndEndInSilenceAndSlowDownsFallAndRise) {
+    struct Case {
+        std::shared_ptr<const AudioClip> clip;
+        int direction; // -1 falls in pitch, +1 rises, 0 either
+    };
+    const Case cases[] = {
+        {SoundEffects::PickupCollected(), 0},
+        {SoundEffects::SlowDownBegins(), -1},
+        {SoundEffects::SlowDownEnds(), +1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip->Name());
+        EXPECT_GT(c.clip->Length(), 0.3);
+        EXPECT_LT(c.clip->Length(), 1.5);
+        std::vector<float> s = Channel(*c.clip, 0);
+        EXPECT_GT(Peak(s), 0.3f);
+        EXPECT_LT(std::fabs(s.front()), 1e-3f);
+        EXPECT_LT(std::fabs(s.back()), 1e-3f);
+        if (c.direction != 0) {
+            size_t quarter = s.size() / 4;
+            double early = ZeroCrossingsPerSecond(s, 0, quarter, c.clip->SampleRate());
+            double late = ZeroCrossingsPerSecond(s, s.size() - 2 * quarter, s.size() - quarter, c.clip->SampleRate());
+            EXPECT_GT(c.direction * (late - early), 0.0) << early << " -> " << late << " crossings/s";
+        }
+    }
+}
+
+TEST(Sounds, RollingLoopIsALowSeamlessRumble) {
+    auto rolling = SoundEffects::Rolling();
+    std::vector<float> s = Channel(*rolling, 0);
+    EXPECT_GT(Peak(s), 0.3f);
+    EXPECT_LT(SeamRatio(s), 4.0);
+    EXPECT_LT(ZeroCrossingsPerSecond(s, 0, s.size(), rolling->SampleRate()), 600.0);
+}
+
+} // namespace
