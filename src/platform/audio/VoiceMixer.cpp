@@ -33,24 +33,29 @@ float At(const AudioClip& clip, int64_t frame, int channel, bool loop) {
     return clip.Data()[frame * clip.Channels() + channel];
 }
 
-// The clip's left and right sample at a fractional frame position; mono plays on both sides.
-void Sample(const AudioClip& clip, double position, bool loop, float& left, float& right) {
-    auto i = static_cast<int64_t>(position);
-    auto t = static_cast<float>(position - static_cast<double>(i));
-    int channels = clip.Channels();
-    if (i >= 1 && i + 2 < static_cast<int64_t>(clip.Frames())) {
-        const float* p = clip.Data() + (i - 1) * channels;
-        left = Cubic(p[0], p[channels], p[2 * channels], p[3 * channels], t);
-        right = channels == 1 ? left
-                              : Cubic(p[1], p[channels + 1], p[2 * channels + 1], p[3 * channels + 1], t);
-        return;
-    }
+// Near the clip's ends, where neighbours wrap round (looping) or are silence.
+[[gnu::noinline]] void SampleAtEdge(const AudioClip& clip, int64_t i, float t, bool loop, float& left,
+                                    float& right) {
     auto side = [&](int c) {
         return Cubic(At(clip, i - 1, c, loop), At(clip, i, c, loop), At(clip, i + 1, c, loop),
                      At(clip, i + 2, c, loop), t);
     };
     left = side(0);
-    right = channels == 1 ? left : side(1);
+    right = clip.Channels() == 1 ? left : side(1);
+}
+
+// The clip's left and right sample at a fractional frame position; mono plays on both sides.
+inline void Sample(const AudioClip& clip, double position, bool loop, float& left, float& right) {
+    auto i = static_cast<int64_t>(position);
+    auto t = static_cast<float>(position - static_cast<double>(i));
+    int channels = clip.Channels();
+    if (i < 1 || i + 2 >= static_cast<int64_t>(clip.Frames())) {
+        SampleAtEdge(clip, i, t, loop, left, right);
+        return;
+    }
+    const float* p = clip.Data() + (i - 1) * channels;
+    left = Cubic(p[0], p[channels], p[2 * channels], p[3 * channels], t);
+    right = channels == 1 ? left : Cubic(p[1], p[channels + 1], p[2 * channels + 1], p[3 * channels + 1], t);
 }
 
 // Linear up to the knee, then bends smoothly towards full scale, so loud sums never hard-clip.
@@ -147,28 +152,35 @@ void VoiceMixer::RenderVoice(int index, const VoiceParams& params, float listene
     const AudioClip& clip = *v.clip;
     const double rateRatio = clip.SampleRate() / static_cast<double>(sampleRate);
     const auto length = static_cast<double>(clip.Frames());
-    float targetPitch = params.pitch;
+    const float targetPitch = params.pitch;
+    const bool loop = params.loop;
+    // Working copies: out may alias any float, so members would be reloaded after every store.
+    float gain = v.gain, pitch = v.pitch;
+    double position = v.position;
     for (int i = 0; i < frames; ++i) {
-        v.gain = Glide(v.gain, targetGain, gainSmoothing, gainMinStep);
-        v.pitch += (targetPitch - v.pitch) * pitchSmoothing;
-        if (targetGain == 0.0f && v.gain <= 0.0f) {
-            v.gain = 0.0f;
+        gain = Glide(gain, targetGain, gainSmoothing, gainMinStep);
+        pitch += (targetPitch - pitch) * pitchSmoothing;
+        if (targetGain == 0.0f && gain <= 0.0f) {
+            gain = 0.0f;
             break;
         }
         float left = 0, right = 0;
-        Sample(clip, v.position, params.loop, left, right);
-        out[2 * i] += left * v.gain;
-        out[2 * i + 1] += right * v.gain;
-        v.position += v.pitch * rateRatio;
-        if (v.position >= length) {
-            if (!params.loop || length == 0) {
+        Sample(clip, position, loop, left, right);
+        out[2 * i] += left * gain;
+        out[2 * i + 1] += right * gain;
+        position += pitch * rateRatio;
+        if (position >= length) {
+            if (!loop || length == 0) {
                 v.ended = true;
                 reports[index].ended.store(Token(v.generation, v.serial), std::memory_order_release);
                 break;
             }
-            v.position = std::fmod(v.position, length);
+            position = std::fmod(position, length);
         }
     }
+    v.gain = gain;
+    v.pitch = pitch;
+    v.position = position;
     reports[index].position.store(v.position, std::memory_order_relaxed);
 }
 
