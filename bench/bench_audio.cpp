@@ -53,7 +53,8 @@ void BM_MixFourVoicesAtChangingPitch(benchmark::State& state) {
     allocations = bench::allocationCount.load() - allocations;
     const double bufferSeconds = static_cast<double>(kFrames) / kRate;
     // Per cent of the buffer's own duration spent mixing it.
-    state.counters["buffer_share_pct"] = 100.0 * elapsed / (static_cast<double>(state.iterations()) * bufferSeconds);
+    state.counters["buffer_share_pct"] =
+        100.0 * elapsed / (static_cast<double>(state.iterations()) * bufferSeconds);
     state.counters["allocations_per_buffer"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }

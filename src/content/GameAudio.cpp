@@ -34,13 +34,15 @@ bool GameAudio::Start(Engine& engine, bool headless, const std::optional<std::fi
             return false;
         }
     }
-    AudioMixer* mixer = engine.AddSystem(std::make_unique<AudioMixer>(OpenDevice(engine, headless), engine.GetLog()));
+    AudioMixer* mixer =
+        engine.AddSystem(std::make_unique<AudioMixer>(OpenDevice(engine, headless), engine.GetLog()));
     if (wav) {
         mixer->RecordTo(std::move(wav));
     }
     SoundBank bank = SoundBank::Compose();
     char line[96];
-    std::snprintf(line, sizeof line, "audio: composed the music and effects in %.1f ms", bank.renderMilliseconds);
+    std::snprintf(line, sizeof line, "audio: composed the music and effects in %.1f ms",
+                  bank.renderMilliseconds);
     engine.GetLog().Info(line);
     PlayGameTrackUntilScenesExist(engine, bank);
     return true;

@@ -12,8 +12,8 @@ namespace {
 using I = Synth::Instrument;
 
 struct Chord {
-    int root;                  // bass note (MIDI)
-    std::array<int, 4> tones;  // voicing around middle C; a 0 ends a triad early
+    int root;                 // bass note (MIDI)
+    std::array<int, 4> tones; // voicing around middle C; a 0 ends a triad early
 };
 
 struct Step {

@@ -6,9 +6,9 @@
 
 namespace zintor {
 
-/// The game's two music loops, composed here and rendered when called (stereo, 24 kHz: the synth voices are soft, and the mixer resamples). Both are in
-/// A minor, tuned to A4 = 440 Hz, and keep their bass above 80 Hz so they still sound full and clean an
-/// octave down, at the half pitch of a slow-down.
+/// The game's two music loops, composed here and rendered when called (stereo, 24 kHz: the synth voices are
+/// soft, and the mixer resamples). Both are in A minor, tuned to A4 = 440 Hz, and keep their bass above 80 Hz
+/// so they still sound full and clean an octave down, at the half pitch of a slow-down.
 class Music {
 public:
     static constexpr int kSampleRate = 24000;

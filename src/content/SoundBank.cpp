@@ -12,7 +12,8 @@ SoundBank SoundBank::Compose() {
     SoundBank bank;
     bank.menuMusic = Music::Menu();
     bank.gameMusic = Music::Game();
-    bank.effects = {SoundEffects::PickupCollected(), SoundEffects::SlowDownBegins(), SoundEffects::SlowDownEnds()};
+    bank.effects = {SoundEffects::PickupCollected(), SoundEffects::SlowDownBegins(),
+                    SoundEffects::SlowDownEnds()};
     bank.rolling = SoundEffects::Rolling();
     bank.renderMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

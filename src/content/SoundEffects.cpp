@@ -27,7 +27,7 @@ std::shared_ptr<const AudioClip> SoundEffects::SlowDownBegins() {
 std::shared_ptr<const AudioClip> SoundEffects::SlowDownEnds() {
     Synth s(kSampleRate, 0.6, false);
     s.Sweep(0.0, 0.45, 220.0f, 880.0f, 0.6f, -0.2f);
-    s.Note(I::Bell, 93, 0.32, 0.05, 0.35f, 0.3f); // A6 as it arrives
+    s.Note(I::Bell, 93, 0.32, 0.05, 0.35f, 0.3f);  // A6 as it arrives
     s.Note(I::Bell, 100, 0.38, 0.05, 0.25f, 0.4f); // E7
     return AudioClip::Create("slow-down ends", s.Finish(0.6f), 2, kSampleRate);
 }

@@ -87,11 +87,16 @@ struct Shape {
 
 Shape ShapeOf(Synth::Instrument instrument) {
     switch (instrument) {
-    case Synth::Instrument::Bass: return {0.005f, 0.18f, 0.55f, 0.05f};
-    case Synth::Instrument::Pad: return {0.35f, 0.6f, 0.8f, 0.6f};
-    case Synth::Instrument::Pluck: return {0.003f, 0.22f, 0.0f, 0.08f};
-    case Synth::Instrument::Lead: return {0.02f, 0.25f, 0.7f, 0.15f};
-    default: return {0.002f, 0.9f, 0.0f, 0.6f}; // bell
+    case Synth::Instrument::Bass:
+        return {0.005f, 0.18f, 0.55f, 0.05f};
+    case Synth::Instrument::Pad:
+        return {0.35f, 0.6f, 0.8f, 0.6f};
+    case Synth::Instrument::Pluck:
+        return {0.003f, 0.22f, 0.0f, 0.08f};
+    case Synth::Instrument::Lead:
+        return {0.02f, 0.25f, 0.7f, 0.15f};
+    default:
+        return {0.002f, 0.9f, 0.0f, 0.6f}; // bell
     }
 }
 
@@ -112,8 +117,8 @@ float Envelope(const Shape& s, float t, float gate) {
 } // namespace
 
 Synth::Synth(int sampleRate, double seconds, bool loops)
-    : sampleRate(sampleRate), frames(std::max<size_t>(1, static_cast<size_t>(seconds * sampleRate))), loops(loops),
-      mix(2 * frames) {}
+    : sampleRate(sampleRate), frames(std::max<size_t>(1, static_cast<size_t>(seconds * sampleRate))),
+      loops(loops), mix(2 * frames) {}
 
 float Synth::Frequency(int midiNote) {
     return 440.0f * std::pow(2.0f, static_cast<float>(midiNote - 69) / 12.0f);
@@ -130,7 +135,8 @@ void Synth::Note(Instrument instrument, int midiNote, double start, double lengt
 }
 
 const std::vector<float>& Synth::Render(Instrument instrument, int midiNote, int gateFrames) {
-    bool drum = instrument == Instrument::Kick || instrument == Instrument::Snare || instrument == Instrument::Hat;
+    bool drum =
+        instrument == Instrument::Kick || instrument == Instrument::Snare || instrument == Instrument::Hat;
     if (instrument == Instrument::Bell) {
         // A bell rings out the same however long it is held, so one rendering per pitch serves all.
         gateFrames = sampleRate / 4;
@@ -140,7 +146,8 @@ const std::vector<float>& Synth::Render(Instrument instrument, int midiNote, int
     if (found != rendered.end()) {
         return found->second;
     }
-    std::vector<float> sound = drum ? RenderDrum(instrument) : RenderTone(instrument, Frequency(midiNote), gateFrames);
+    std::vector<float> sound =
+        drum ? RenderDrum(instrument) : RenderTone(instrument, Frequency(midiNote), gateFrames);
     return rendered.emplace(key, std::move(sound)).first->second;
 }
 
@@ -159,7 +166,8 @@ std::vector<float> Synth::RenderTone(Instrument instrument, float hz, int gateFr
         saws[k].phase = 0.31f * static_cast<float>(k);
     }
     LowPass filter;
-    float baseCutoff = instrument == Instrument::Pad ? 1400.0f : (instrument == Instrument::Bass ? 500.0f : 2600.0f);
+    float baseCutoff =
+        instrument == Instrument::Pad ? 1400.0f : (instrument == Instrument::Bass ? 500.0f : 2600.0f);
     const WaveTable& sine = Sine();
     const WaveTable& lead = LeadWave();
     constexpr size_t kBlock = 16; // the envelope is exact at block edges and linear between them
@@ -175,7 +183,8 @@ std::vector<float> Synth::RenderTone(Instrument instrument, float hz, int gateFr
         if (fm) {
             // Two-operator FM: a sine modulated by a sine; the bell's brightness dies away with time.
             bool bell = instrument == Instrument::Bell;
-            float depth = 2.5f * std::exp(-4.0f * t0) / kTwoPi;
+            // High bells get less modulation, so their sidebands stay well below half the sample rate.
+            float depth = 2.5f * std::exp(-4.0f * t0) * std::min(1.0f, 700.0f / hz) / kTwoPi;
             float vibrato = bell ? 1.0f : 1.0f + 0.004f * sine(5.0f * t0);
             float step = hz * vibrato / rate;
             for (size_t i = blockStart; i < blockEnd; ++i) {
@@ -206,7 +215,8 @@ std::vector<float> Synth::RenderTone(Instrument instrument, float hz, int gateFr
 
 std::vector<float> Synth::RenderDrum(Instrument instrument) {
     const auto rate = static_cast<float>(sampleRate);
-    float seconds = instrument == Instrument::Kick ? 0.35f : (instrument == Instrument::Snare ? 0.22f : 0.06f);
+    float seconds =
+        instrument == Instrument::Kick ? 0.35f : (instrument == Instrument::Snare ? 0.22f : 0.06f);
     std::vector<float> out(static_cast<size_t>(seconds * rate));
     float phase = 0, previous = 0;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -298,9 +308,8 @@ void Synth::Rumble(float gain, int cycles) {
         r[i] = r[i] * in + r[frames + i] * (1.0f - in);
     }
     for (size_t i = 0; i < frames; ++i) {
-        float swell =
-            0.75f + 0.25f * std::sin(kTwoPi * static_cast<float>(cycles) * static_cast<float>(i) /
-                                     static_cast<float>(frames));
+        float swell = 0.75f + 0.25f * std::sin(kTwoPi * static_cast<float>(cycles) * static_cast<float>(i) /
+                                               static_cast<float>(frames));
         mix[2 * i] += gain * swell * l[i];
         mix[2 * i + 1] += gain * swell * r[i];
     }

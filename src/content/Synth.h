@@ -10,8 +10,9 @@ namespace zintor {
 
 /// A small synthesiser for the game's music and effects: notes of a few instruments written into a
 /// stereo buffer. A looping buffer takes a note or echo that runs past its end back in at its start, so
-/// the loop has no seam; a one-shot buffer cuts them off and fades out its last 30 ms. Equal temperament tuned to A4 = 440 Hz. Each distinct note is rendered once and
-/// reused, which keeps composing a whole track at start-up fast.
+/// the loop has no seam; a one-shot buffer cuts them off and fades out its last 30 ms. Equal temperament
+/// tuned to A4 = 440 Hz. Each distinct note is rendered once and reused, which keeps composing a whole track
+/// at start-up fast.
 class Synth {
 public:
     enum class Instrument { Bass, Pad, Pluck, Lead, Bell, Kick, Snare, Hat };

@@ -109,7 +109,8 @@ TEST(Sounds, EffectsStartAndEndInSilenceAndSlowDownsFallAndRise) {
         if (c.direction != 0) {
             size_t quarter = s.size() / 4;
             double early = ZeroCrossingsPerSecond(s, 0, quarter, c.clip->SampleRate());
-            double late = ZeroCrossingsPerSecond(s, s.size() - 2 * quarter, s.size() - quarter, c.clip->SampleRate());
+            double late =
+                ZeroCrossingsPerSecond(s, s.size() - 2 * quarter, s.size() - quarter, c.clip->SampleRate());
             EXPECT_GT(c.direction * (late - early), 0.0) << early << " -> " << late << " crossings/s";
         }
     }

@@ -23,7 +23,8 @@ SpectrumAnalyser::SpectrumAnalyser() {
     }
 }
 
-void SpectrumAnalyser::Analyse(const std::array<float, kWindow>& samples, std::array<float, kBins>& magnitudes) {
+void SpectrumAnalyser::Analyse(const std::array<float, kWindow>& samples,
+                               std::array<float, kBins>& magnitudes) {
     for (int i = 0; i < kWindow; ++i) {
         work[bitReversed[i]] = {samples[i], 0.0f};
     }

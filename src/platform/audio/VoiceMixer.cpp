@@ -7,10 +7,12 @@ namespace zintor {
 
 namespace {
 
-constexpr float kGainSeconds = 0.004f;  // volume changes settle within a few milliseconds
-constexpr float kPitchSeconds = 0.015f; // pitch glides a little slower: a jump in pitch is a jump in phase rate
-constexpr float kFadeSeconds = 0.008f;  // the longest a fade from full volume to silence takes
-constexpr float kTailSeconds = 0.003f;  // a cut-off sound fades out over this instead of stopping dead
+constexpr float kGainSeconds = 0.004f; // volume changes settle within a few milliseconds
+constexpr float kPitchSeconds =
+    0.015f; // pitch glides a little slower: a jump in pitch is a jump in phase rate
+constexpr float kFadeSeconds = 0.008f;    // the longest a fade from full volume to silence takes
+constexpr float kAttackSeconds = 0.0015f; // a play starting mid-waveform (a loop) rises over this
+constexpr float kTailSeconds = 0.003f;    // a cut-off sound fades out over this instead of stopping dead
 constexpr float kInaudible = 1e-5f;
 
 float Smoothing(float seconds, int rate) {
@@ -90,6 +92,7 @@ VoiceMixer::VoiceMixer(int sampleRate, double captureSeconds)
       pitchSmoothing(Smoothing(kPitchSeconds, sampleRate)),
       gainMinStep(1.0f / (kFadeSeconds * static_cast<float>(sampleRate))),
       tailFrames(std::max(1, static_cast<int>(kTailSeconds * static_cast<float>(sampleRate)))),
+      attackFrames(std::max(1, static_cast<int>(kAttackSeconds * static_cast<float>(sampleRate)))),
       capture(static_cast<size_t>(captureSeconds * sampleRate) * 2) {}
 
 float VoiceMixer::TargetGain(const VoiceParams& params, float listener) const {
@@ -104,7 +107,7 @@ void VoiceMixer::Render(float* out, int frames) noexcept {
     std::fill(out, out + 2 * frames, 0.0f);
     for (int v = 0; v < kMaxVoices; ++v) {
         const VoiceParams& params = snapshot.voices[v];
-        if (params.generation == 0 && voices[v].generation == 0) {
+        if (params.generation == 0 && voices[v].generation == 0 && !voices[v].tail.clip) {
             continue;
         }
         Follow(v, params, snapshot.listenerVolume);
@@ -138,6 +141,7 @@ void VoiceMixer::Follow(int index, const VoiceParams& params, float listener) {
     // A fresh play starts at its own level and rate; the clip's first samples are its attack.
     v.gain = TargetGain(params, listener);
     v.pitch = params.pitch;
+    v.attackLeft = attackFrames;
     reports[index].position.store(0, std::memory_order_relaxed);
     reports[index].current.store(Token(v.generation, v.serial), std::memory_order_release);
 }
@@ -157,6 +161,8 @@ void VoiceMixer::RenderVoice(int index, const VoiceParams& params, float listene
     // Working copies: out may alias any float, so members would be reloaded after every store.
     float gain = v.gain, pitch = v.pitch;
     double position = v.position;
+    int attackLeft = v.attackLeft;
+    const float attackStep = 1.0f / static_cast<float>(attackFrames);
     for (int i = 0; i < frames; ++i) {
         gain = Glide(gain, targetGain, gainSmoothing, gainMinStep);
         pitch += (targetPitch - pitch) * pitchSmoothing;
@@ -166,8 +172,12 @@ void VoiceMixer::RenderVoice(int index, const VoiceParams& params, float listene
         }
         float left = 0, right = 0;
         Sample(clip, position, loop, left, right);
-        out[2 * i] += left * gain;
-        out[2 * i + 1] += right * gain;
+        float level = gain;
+        if (attackLeft > 0) {
+            level *= 1.0f - static_cast<float>(--attackLeft) * attackStep;
+        }
+        out[2 * i] += left * level;
+        out[2 * i + 1] += right * level;
         position += pitch * rateRatio;
         if (position >= length) {
             if (!loop || length == 0) {
@@ -181,6 +191,7 @@ void VoiceMixer::RenderVoice(int index, const VoiceParams& params, float listene
     v.gain = gain;
     v.pitch = pitch;
     v.position = position;
+    v.attackLeft = attackLeft;
     reports[index].position.store(v.position, std::memory_order_relaxed);
 }
 

@@ -13,9 +13,9 @@ namespace zintor {
 /// The real-time half of the mixer. The main thread fills and publishes a MixSnapshot once a frame; the
 /// audio thread (or, headless, the main thread) calls Render, which never locks, waits or allocates. It
 /// resamples each voice by pitch x clip rate / device rate with cubic interpolation, smooths volume and
-/// pitch changes over a few milliseconds so they never click, fades out a voice that is cut off, and
-/// limits the sum softly so it never clips. It keeps the latest 512 samples of channel 0 for the spectrum
-/// and can copy everything it renders into a ring for recording.
+/// pitch changes over a few milliseconds so they never click, fades a fresh play in over 1.5 ms and a
+/// voice that is cut off out over 3 ms, and limits the sum softly so it never clips. It keeps the latest 512
+/// samples of channel 0 for the spectrum and can copy everything it renders into a ring for recording.
 class VoiceMixer {
 public:
     static constexpr int kSpectrumWindow = 512;
@@ -65,6 +65,7 @@ private:
         float gain = 0;
         float pitch = 0;
         bool ended = true;
+        int attackLeft = 0; // frames of the fade-in of a fresh play still to come
         Tail tail;
     };
     struct Report {
@@ -83,10 +84,11 @@ private:
     }
 
     int sampleRate;
-    float gainSmoothing;  // per-sample one-pole coefficients
+    float gainSmoothing; // per-sample one-pole coefficients
     float pitchSmoothing;
     float gainMinStep;
     int tailFrames;
+    int attackFrames;
     TripleBuffer<MixSnapshot> snapshots;
     TripleBuffer<std::array<float, kSpectrumWindow>> windows;
     std::array<Voice, kMaxVoices> voices{};

@@ -55,7 +55,8 @@ TEST(AudioMixer, SdlDeviceMixesOnItsOwnThreadAndRecords) {
 
     TestWorld world;
     std::vector<float> mixed;
-    auto* mixer = world.engine.AddSystem(std::make_unique<AudioMixer>(std::move(device), world.engine.GetLog()));
+    auto* mixer =
+        world.engine.AddSystem(std::make_unique<AudioMixer>(std::move(device), world.engine.GetLog()));
     mixer->RecordTo(std::make_unique<MemorySink>(mixed));
     auto* source = world.engine.CreateObject("Tone")->AddComponent<AudioSource>();
     source->SetClip(Sine(440.0f, 0.5f, 1.0));

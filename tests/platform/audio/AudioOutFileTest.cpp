@@ -1,3 +1,4 @@
+#include "app/Options.h"
 #include "platform/audio/WavReader.h"
 
 #include <array>
@@ -41,7 +42,8 @@ protected:
 
 TEST_F(AudioOut, HeadlessRunWritesTheMusicItPlayedAsAWav) {
     auto wav = folder / "run.wav";
-    GameRun run = RunGame("--headless --frames 120 --data-dir " + folder.string() + " --audio-out " + wav.string());
+    GameRun run =
+        RunGame("--headless --frames 120 --data-dir " + folder.string() + " --audio-out " + wav.string());
     ASSERT_EQ(run.status, 0) << run.output;
 
     std::string error;
@@ -58,9 +60,23 @@ TEST_F(AudioOut, HeadlessRunWritesTheMusicItPlayedAsAWav) {
     EXPECT_GT(rms, 0.02) << "the game track is playing";
 }
 
+TEST(AudioOutFlag, NeedsAFileName) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--audio-out"}, {"--audio-out", ""}}) {
+        std::string error;
+        EXPECT_FALSE(Options::Parse(args, error));
+        EXPECT_NE(error.find("--audio-out needs a file name"), std::string::npos) << error;
+    }
+    std::string error;
+    auto options = Options::Parse({"--headless", "--audio-out", "out.wav"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->audioOut, std::filesystem::path("out.wav"));
+}
+
 TEST_F(AudioOut, UnwritableFileIsAnErrorThatNamesIt) {
     auto wav = folder / "missing-folder" / "run.wav";
-    GameRun run = RunGame("--headless --frames 1 --data-dir " + folder.string() + " --audio-out " + wav.string());
+    GameRun run =
+        RunGame("--headless --frames 1 --data-dir " + folder.string() + " --audio-out " + wav.string());
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find(wav.string()), std::string::npos) << run.output;
 }

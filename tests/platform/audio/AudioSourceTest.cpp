@@ -29,7 +29,8 @@ TEST(AudioSource, PitchAndClipRateSetHowLongAClipPlays) {
         EXPECT_NEAR(static_cast<double>(world.AudibleFrames()), static_cast<double>(c.expectedFrames), 1.0)
             << "pitch " << c.pitch << ", clip at " << c.clipRate << " Hz";
         EXPECT_FALSE(source->IsPlaying()) << "a clip that does not loop ends";
-        EXPECT_EQ(world.FramesRecorded(), 20u * MixerWorld::kFramesPerStep) << "headless mixes the frames' duration";
+        EXPECT_EQ(world.FramesRecorded(), 20u * MixerWorld::kFramesPerStep)
+            << "headless mixes the frames' duration";
     }
 }
 
@@ -72,7 +73,8 @@ TEST(AudioSource, PlayRestartsFromTheStartAndCutsOffWhatWasPlaying) {
     auto expectRampFrom = [&](size_t start, const char* what) {
         // Past the few milliseconds in which the cut-off sound fades out, only the new one is heard.
         for (size_t k = 200; k < MixerWorld::kFramesPerStep; k += 50) {
-            EXPECT_NEAR(world.Left(start + k), 0.25f * static_cast<float>(k) / 48000.0f, 1e-4f) << what << " " << k;
+            EXPECT_NEAR(world.Left(start + k), 0.25f * static_cast<float>(k) / 48000.0f, 1e-4f)
+                << what << " " << k;
         }
     };
     size_t start = world.FramesRecorded();
@@ -92,7 +94,8 @@ TEST(AudioSource, PauseAndZeroPitchFallSilentAndHoldTheirPlace) {
     for (Hold hold : {Hold::Pause, Hold::ZeroPitch}) {
         const char* what = hold == Hold::Pause ? "pause" : "pitch 0";
         MixerWorld world;
-        auto ramp = MakeClip(480000, [](size_t i) { return 0.1f + 0.5f * static_cast<float>(i) / 480000.0f; });
+        auto ramp =
+            MakeClip(480000, [](size_t i) { return 0.1f + 0.5f * static_cast<float>(i) / 480000.0f; });
         AudioSource* source = world.AddSource(ramp);
         source->Play();
         world.Step(10);
@@ -121,10 +124,16 @@ TEST(AudioSource, ChangesNeverClick) {
     source->SetLoop(true);
     source->Play();
     const std::vector<std::function<void()>> changes = {
-        [&] { source->SetPitch(2.0f); },  [&] { source->SetPitch(0.7f); }, [&] { source->SetVolume(0.0f); },
-        [&] { source->SetVolume(1.0f); }, [&] { source->Pause(); },        [&] { source->UnPause(); },
-        [&] { source->Play(); },          [&] { world.mixer->SetListenerVolume(0.0f); },
-        [&] { world.mixer->SetListenerVolume(1.0f); }, [&] { source->Stop(); },
+        [&] { source->SetPitch(2.0f); },
+        [&] { source->SetPitch(0.7f); },
+        [&] { source->SetVolume(0.0f); },
+        [&] { source->SetVolume(1.0f); },
+        [&] { source->Pause(); },
+        [&] { source->UnPause(); },
+        [&] { source->Play(); },
+        [&] { world.mixer->SetListenerVolume(0.0f); },
+        [&] { world.mixer->SetListenerVolume(1.0f); },
+        [&] { source->Stop(); },
     };
     for (const auto& change : changes) {
         world.Step(2);

@@ -16,7 +16,9 @@ namespace zintor::test {
 class MemorySink : public AudioSink {
 public:
     explicit MemorySink(std::vector<float>& out) : out(out) {}
-    void Write(const float* stereo, size_t frames) override { out.insert(out.end(), stereo, stereo + 2 * frames); }
+    void Write(const float* stereo, size_t frames) override {
+        out.insert(out.end(), stereo, stereo + 2 * frames);
+    }
     bool Finish(std::string&) override { return true; }
 
 private:
@@ -67,13 +69,18 @@ inline std::shared_ptr<const AudioClip> MakeClip(size_t frames, const std::funct
 }
 
 inline std::shared_ptr<const AudioClip> Constant(size_t frames, float value, int rate = MixerWorld::kRate) {
-    return MakeClip(frames, [value](size_t) { return value; }, rate);
+    return MakeClip(
+        frames, [value](size_t) { return value; }, rate);
 }
 
-inline std::shared_ptr<const AudioClip> Sine(float hz, float amplitude, double seconds, int rate = MixerWorld::kRate) {
-    return MakeClip(static_cast<size_t>(seconds * rate), [=](size_t i) {
-        return amplitude * static_cast<float>(std::sin(2.0 * M_PI * hz * static_cast<double>(i) / rate));
-    }, rate);
+inline std::shared_ptr<const AudioClip> Sine(float hz, float amplitude, double seconds,
+                                             int rate = MixerWorld::kRate) {
+    return MakeClip(
+        static_cast<size_t>(seconds * rate),
+        [=](size_t i) {
+            return amplitude * static_cast<float>(std::sin(2.0 * M_PI * hz * static_cast<double>(i) / rate));
+        },
+        rate);
 }
 
 } // namespace zintor::test
