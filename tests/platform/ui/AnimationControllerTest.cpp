@@ -29,19 +29,27 @@ struct Panel {
             panel = &rect->GetObject();
             group = panel->AddComponent<CanvasGroup>();
             Ref<SceneObject> target(panel);
-            anim->AddState({"Hidden", 0, false,
+            anim->AddState({"Hidden",
+                            0,
+                            false,
                             {{target, AnimatedProperty::GroupAlpha, {{0, {0, 0}}}},
                              {target, AnimatedProperty::Active, {{0, {0, 0}}}}},
                             {}});
-            anim->AddState({"Show", 0.3f, false,
-                            {{target, AnimatedProperty::Active, {{0, {1, 0}}}},
-                             {target, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Out}, {0.3f, {1, 0}}}, true},
-                             {target, AnimatedProperty::Scale, {{0, {0.8f, 0.8f}, Ease::Out}, {0.3f, {1, 1}}}}},
-                            {}});
-            anim->AddState({"Hide", 0.25f, false,
-                            {{target, AnimatedProperty::GroupAlpha, {{0, {1, 0}, Ease::In}, {0.25f, {0, 0}}}, true},
-                             {target, AnimatedProperty::Active, {{0, {1, 0}}, {0.25f, {0, 0}}}}},
-                            {}});
+            anim->AddState(
+                {"Show",
+                 0.3f,
+                 false,
+                 {{target, AnimatedProperty::Active, {{0, {1, 0}}}},
+                  {target, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Out}, {0.3f, {1, 0}}}, true},
+                  {target, AnimatedProperty::Scale, {{0, {0.8f, 0.8f}, Ease::Out}, {0.3f, {1, 1}}}}},
+                 {}});
+            anim->AddState(
+                {"Hide",
+                 0.25f,
+                 false,
+                 {{target, AnimatedProperty::GroupAlpha, {{0, {1, 0}, Ease::In}, {0.25f, {0, 0}}}, true},
+                  {target, AnimatedProperty::Active, {{0, {1, 0}}, {0.25f, {0, 0}}}}},
+                 {}});
             anim->AddTransition("ShowPanel", "Show");
             anim->AddTransition("HidePanel", "Hide", "Show");
         });
@@ -83,7 +91,8 @@ TEST(AnimationControllers, TriggersSwitchStatesAndTheLengthIsReadableAtOnce) {
 }
 
 TEST(AnimationControllers, RealTimeControllersPlayWhileTheGameIsPaused) {
-    for (auto mode : {AnimationController::UpdateMode::ScaledTime, AnimationController::UpdateMode::RealTime}) {
+    for (auto mode :
+         {AnimationController::UpdateMode::ScaledTime, AnimationController::UpdateMode::RealTime}) {
         Panel p;
         p.anim->updateMode = mode;
         p.world.engine.GetTime().SetScale(0);
@@ -106,12 +115,18 @@ TEST(AnimationControllers, StatesMoveOnLoopAndMovePositions) {
         rect->Place({1, 0}, {200, 100}, {150, 150});
         anim = rect->GetObject().AddComponent<AnimationController>();
         anim->AddState({"Off", -1, false, {}, {}});
-        anim->AddState({"EnableL", -1, false,
-                        {{nullptr, AnimatedProperty::Position, {{0, {200, 100}, Ease::InOut}, {0.5f, {-100, 100}}}}},
-                        "Pulse"});
-        anim->AddState({"Pulse", 1, true,
-                        {{nullptr, AnimatedProperty::Scale, {{0, {1, 1}}, {0.5f, {1.2f, 1.2f}}, {1, {1, 1}}}}},
-                        {}});
+        anim->AddState(
+            {"EnableL",
+             -1,
+             false,
+             {{nullptr, AnimatedProperty::Position, {{0, {200, 100}, Ease::InOut}, {0.5f, {-100, 100}}}}},
+             "Pulse"});
+        anim->AddState(
+            {"Pulse",
+             1,
+             true,
+             {{nullptr, AnimatedProperty::Scale, {{0, {1, 1}}, {0.5f, {1.2f, 1.2f}}, {1, {1, 1}}}}},
+             {}});
         anim->AddTransition("EnableL", "EnableL");
     });
     EXPECT_FLOAT_EQ(anim->CurrentStateLength(), 0) << "a state with no tracks is over at once";

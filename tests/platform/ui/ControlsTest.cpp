@@ -63,8 +63,12 @@ struct Fixture {
         });
         world.Step();
     }
-    Vector2 ButtonCentre() const { return button->GetObject().GetComponent<RectTransform>()->ScreenRect().Centre(); }
-    Vector2 ToggleCentre() const { return toggle->GetObject().GetComponent<RectTransform>()->ScreenRect().Centre(); }
+    Vector2 ButtonCentre() const {
+        return button->GetObject().GetComponent<RectTransform>()->ScreenRect().Centre();
+    }
+    Vector2 ToggleCentre() const {
+        return toggle->GetObject().GetComponent<RectTransform>()->ScreenRect().Centre();
+    }
 };
 
 TEST(Toggles, NotifyOnlyOnAChangeAndNeverWithoutNotify) {
@@ -74,7 +78,8 @@ TEST(Toggles, NotifyOnlyOnAChangeAndNeverWithoutNotify) {
     EXPECT_TRUE(f.handlers->toggles.empty()) << "setting the state it has is no change";
     f.toggle->SetIsOn(false);
     ASSERT_EQ(f.handlers->toggles.size(), 1u);
-    EXPECT_EQ(f.handlers->toggles[0], (std::pair<Toggle*, bool>{f.toggle, false})) << "the handler gets the toggle";
+    EXPECT_EQ(f.handlers->toggles[0], (std::pair<Toggle*, bool>{f.toggle, false}))
+        << "the handler gets the toggle";
     EXPECT_FALSE(f.checkmark->ActiveSelf()) << "the on look hides while off";
     f.toggle->SetIsOnWithoutNotify(true);
     f.toggle->SetIsOnWithoutNotify(false);
@@ -245,11 +250,15 @@ TEST(HitTest, OnlyActiveControlsThatTakeTouchesOnVisibleCanvasesCount) {
     CanvasGroup* group = f.panel->AddComponent<CanvasGroup>();
     const Hide hides[] = {
         {"inactive panel", [&] { f.panel->SetActive(false); }, [&] { f.panel->SetActive(true); }},
-        {"disabled canvas", [&] { f.world.canvas->SetEnabled(false); }, [&] { f.world.canvas->SetEnabled(true); }},
-        {"inactive canvas", [&] { f.canvasObject->SetActive(false); }, [&] { f.canvasObject->SetActive(true); }},
+        {"disabled canvas", [&] { f.world.canvas->SetEnabled(false); },
+         [&] { f.world.canvas->SetEnabled(true); }},
+        {"inactive canvas", [&] { f.canvasObject->SetActive(false); },
+         [&] { f.canvasObject->SetActive(true); }},
         {"faded-out group", [&] { group->alpha = 0; }, [&] { group->alpha = 1; }},
-        {"group letting touches through", [&] { group->blocksTouches = false; }, [&] { group->blocksTouches = true; }},
-        {"disabled image", [&] { f.buttonImage->SetEnabled(false); }, [&] { f.buttonImage->SetEnabled(true); }},
+        {"group letting touches through", [&] { group->blocksTouches = false; },
+         [&] { group->blocksTouches = true; }},
+        {"disabled image", [&] { f.buttonImage->SetEnabled(false); },
+         [&] { f.buttonImage->SetEnabled(true); }},
     };
     for (const Hide& h : hides) {
         h.hide();

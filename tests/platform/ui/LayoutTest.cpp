@@ -30,17 +30,39 @@ TEST(RectTransformArithmetic, AnchorsAndOffsetsResolveInsideTheParent) {
     };
     const Case cases[] = {
         {"stretch", {0, 0, 1080, 1920}, {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0, 1080, 1920}},
-        {"stretch with insets", {0, 0, 1080, 1920}, {0, 0}, {1, 1}, {20, 30}, {-40, -50}, {20, 30, 1020, 1840}},
-        {"point at the centre", {0, 0, 1000, 2000}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-100, -50}, {100, 50},
+        {"stretch with insets",
+         {0, 0, 1080, 1920},
+         {0, 0},
+         {1, 1},
+         {20, 30},
+         {-40, -50},
+         {20, 30, 1020, 1840}},
+        {"point at the centre",
+         {0, 0, 1000, 2000},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {-100, -50},
+         {100, 50},
          {400, 950, 200, 100}},
         {"top strip", {0, 0, 1000, 2000}, {0, 1}, {1, 1}, {0, -300}, {0, 0}, {0, 1700, 1000, 300}},
-        {"inside an offset parent", {100, 200, 400, 400}, {0.25f, 0}, {0.75f, 0.5f}, {0, 10}, {0, -10},
+        {"inside an offset parent",
+         {100, 200, 400, 400},
+         {0.25f, 0},
+         {0.75f, 0.5f},
+         {0, 10},
+         {0, -10},
          {200, 210, 200, 180}},
-        {"offsets past the anchors give a negative size", {0, 0, 100, 100}, {0, 0}, {0, 0}, {10, 10}, {0, 0},
+        {"offsets past the anchors give a negative size",
+         {0, 0, 100, 100},
+         {0, 0},
+         {0, 0},
+         {10, 10},
+         {0, 0},
          {10, 10, -10, -10}},
     };
     for (const Case& c : cases) {
-        ExpectRect(c.expected, RectTransform::Resolve(c.parent, c.anchorMin, c.anchorMax, c.offsetMin, c.offsetMax),
+        ExpectRect(c.expected,
+                   RectTransform::Resolve(c.parent, c.anchorMin, c.anchorMax, c.offsetMin, c.offsetMax),
                    c.name);
     }
 }
@@ -62,7 +84,8 @@ TEST(RectTransformArithmetic, SizeAndPositionEditsKeepThePivotOrTheSize) {
     rect->Stretch();
     rect->SetHeight(600);
     world.Step();
-    ExpectRect({0, 0, 1080, 600}, rect->LayoutRect(), "height set against the parent with the pivot at the bottom");
+    ExpectRect({0, 0, 1080, 600}, rect->LayoutRect(),
+               "height set against the parent with the pivot at the bottom");
 }
 
 TEST(CanvasScale, FollowsWidthHeightOrABlend) {
@@ -71,8 +94,14 @@ TEST(CanvasScale, FollowsWidthHeightOrABlend) {
         float match, expected;
     };
     const Case cases[] = {
-        {1080, 1920, 0, 1}, {540, 960, 0, 0.5f}, {540, 960, 1, 0.5f},  {1080, 960, 0, 1},
-        {1080, 960, 1, 0.5f}, {2160, 960, 0.5f, 1}, {1125, 2436, 0, 1125.0f / 1080}, {0, 0, 0, 1},
+        {1080, 1920, 0, 1},
+        {540, 960, 0, 0.5f},
+        {540, 960, 1, 0.5f},
+        {1080, 960, 0, 1},
+        {1080, 960, 1, 0.5f},
+        {2160, 960, 0.5f, 1},
+        {1125, 2436, 0, 1125.0f / 1080},
+        {0, 0, 0, 1},
     };
     Canvas canvas;
     for (const Case& c : cases) {
@@ -187,9 +216,12 @@ TEST(LayoutGroups, StackChildrenAndFitTheContentToThem) {
     list.rows[1]->GetObject().SetActive(false);
     world.Step();
     Rectangle viewport = list.viewport->LayoutRect();
-    EXPECT_FLOAT_EQ(list.content->LayoutRect().height, 20 + 200 + 10 + 200 + 30) << "inactive rows take no room";
-    ExpectRect({viewport.x + 40, viewport.YMax() - 20 - 200, 720, 200}, list.rows[0]->LayoutRect(), "first row");
-    ExpectRect({viewport.x + 40, viewport.YMax() - 20 - 410, 720, 200}, list.rows[2]->LayoutRect(), "third row");
+    EXPECT_FLOAT_EQ(list.content->LayoutRect().height, 20 + 200 + 10 + 200 + 30)
+        << "inactive rows take no room";
+    ExpectRect({viewport.x + 40, viewport.YMax() - 20 - 200, 720, 200}, list.rows[0]->LayoutRect(),
+               "first row");
+    ExpectRect({viewport.x + 40, viewport.YMax() - 20 - 410, 720, 200}, list.rows[2]->LayoutRect(),
+               "third row");
 
     // Switched off, the layout components leave everything where they put it.
     list.group->SetEnabled(false);
