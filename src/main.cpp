@@ -1,7 +1,9 @@
 #include "app/Options.h"
 #include "platform/app/HeadlessApp.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
 #include "platform/storage/StoragePaths.h"
+#include "platform/ui/SimulatedDevice.h"
 
 #include <cstdio>
 #include <string>
@@ -34,6 +36,14 @@ int main(int argc, char** argv) {
 
     Engine engine(EngineSettings{options->seed});
     engine.GetLog().SetFile(paths.dataFolder / "zintor.log");
+    Screen* screen = engine.GetSystem<Screen>();
+    if (!screen) {
+        screen = engine.AddSystem(std::make_unique<Screen>(540, 960));
+    }
+    if (!SimulatedDevice::Apply(options->device, *screen, error)) {
+        std::fprintf(stderr, "zintor: %s\n", error.c_str());
+        return 2;
+    }
     // The game's scenes take this place as they are built; until then the driver runs an empty one.
     engine.RegisterScene("PreMenu", [](Engine&) {});
     engine.LoadScene("PreMenu");

@@ -21,7 +21,8 @@ std::string Options::Usage() {
            "  --headless         run without a window, sound card or GL (as fast as the CPU allows)\n"
            "  --frames N         stop after N frames\n"
            "  --seed S           seed of the random numbers (default 1)\n"
-           "  --data-dir DIR     keep settings and saved data in DIR instead of the per-user folders\n";
+           "  --data-dir DIR     keep settings and saved data in DIR instead of the per-user folders\n"
+           "  --device NAME      pretend the screen is a phone's, with its safe area (none, iphonex)\n";
 }
 
 std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -70,6 +71,16 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             options.dataDir = *dir;
+        } else if (flag == "--device") {
+            const std::string* name = value("a device name");
+            if (!name) {
+                return std::nullopt;
+            }
+            if (*name != "none" && *name != "iphonex") {
+                error = "--device needs none or iphonex, not \"" + *name + "\"";
+                return std::nullopt;
+            }
+            options.device = *name;
         } else {
             error = "unknown option \"" + flag + "\"";
             return std::nullopt;

@@ -17,6 +17,8 @@ struct Options {
     uint64_t frames = 0;
     uint64_t seed = 1;
     std::optional<std::filesystem::path> dataDir;
+    /// A phone whose safe area the screen pretends to have ("none", "iphonex").
+    std::string device = "none";
 
     /// Parses argv (without the program name). On a bad flag or value, returns nothing and puts what is
     /// wrong in error.
