@@ -17,6 +17,12 @@ struct Options {
     uint64_t frames = 0;
     uint64_t seed = 1;
     std::optional<std::filesystem::path> dataDir;
+    /// Window size in window points (--window WxH), and full screen.
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool fullscreen = false;
+    /// After --frames N frames, write the window's pixels here as PNG and exit.
+    std::optional<std::filesystem::path> screenshot;
 
     /// Parses argv (without the program name). On a bad flag or value, returns nothing and puts what is
     /// wrong in error.
