@@ -61,6 +61,15 @@ std::array<float, 9> NormalMatrix(const Matrix& model) {
     return n;
 }
 
+/// A view that mirrors (ours flips z so the camera looks along +z) turns counter-clockwise faces
+/// clockwise on the screen; GL must be told which winding is the front.
+bool Mirrors(const Matrix& view) {
+    float det = view(0, 0) * (view(1, 1) * view(2, 2) - view(1, 2) * view(2, 1)) -
+                view(0, 1) * (view(1, 0) * view(2, 2) - view(1, 2) * view(2, 0)) +
+                view(0, 2) * (view(1, 0) * view(2, 1) - view(1, 1) * view(2, 0));
+    return det < 0;
+}
+
 bool IsOrthographic(const Matrix& projection) {
     return projection(3, 3) > 0.5f;
 }
@@ -412,6 +421,7 @@ void GlRenderBackend::DrawCamera(const CameraDraw& draw) {
         glViewport(0, 0, draw.target->Width(), draw.target->Height());
     }
     Clear(draw, toScreen);
+    glFrontFace(Mirrors(draw.view) ? GL_CW : GL_CCW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);

@@ -45,10 +45,12 @@ bool HeadlessRenderBackend::ReadPixels(const RenderTarget* target, Rectangle rec
         rect.YMax() > float(height)) {
         return false;
     }
-    Colour c = Colour::Black();
-    if (!target) {
-        c = screenColour;
-    } else if (auto it = targetColours.find(target); it != targetColours.end()) {
+    Colour c = screenColour;
+    if (target) {
+        auto it = targetColours.find(target);
+        if (it == targetColours.end()) {
+            return false; // never drawn into, as with GL
+        }
         c = it->second;
     }
     size_t pixels = size_t(rect.width) * size_t(rect.height);

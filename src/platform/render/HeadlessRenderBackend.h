@@ -8,7 +8,8 @@ namespace zintor {
 
 /// The backend of headless runs and tests: no GL, nothing is rasterised. It records what it was asked to
 /// draw, and an image read back holds the background colour of the last camera that cleared it (so a
-/// capture in a headless run gives a real, if plain, picture).
+/// capture in a headless run gives a real, if plain, picture). A target never drawn into reads as
+/// nothing (false), as with GL.
 class HeadlessRenderBackend : public RenderBackend {
 public:
     struct Stats {

@@ -1,4 +1,5 @@
 #include "harness/TestWorld.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderWorld.h"
 
@@ -92,4 +93,26 @@ TEST(Mesh, RejectsBrokenGeometryAndComputesMissingNormals) {
     EXPECT_THROW(Mesh{fewNormals}, std::invalid_argument);
 }
 
+} // namespace
+
+namespace {
+TEST(HeadlessRender, ACaptureReadsTheCamerasBackgroundTopRowFirstSized) {
+    zintor::test::TestWorld world;
+    auto* renderWorld = world.engine.AddSystem(std::make_unique<RenderWorld>());
+    SceneObject* o = world.engine.CreateObject("ShareCamera");
+    auto* camera = o->AddComponent<Camera>();
+    camera->clearColour = Colour::FromBytes(10, 20, 30);
+    camera->SetEnabled(false);
+    auto target = std::make_shared<RenderTarget>(1080, 1080);
+    std::vector<uint8_t> rgb;
+    EXPECT_FALSE(renderWorld->ReadPixels(*target, {0, 0, 1080, 1080}, rgb)) << "never drawn";
+    camera->SetTarget(target);
+    camera->Render();
+    ASSERT_TRUE(renderWorld->ReadPixels(*target, {0, 0, 1080, 1080}, rgb));
+    ASSERT_EQ(rgb.size(), 1080u * 1080u * 3u);
+    EXPECT_EQ(rgb[0], 10);
+    EXPECT_EQ(rgb[1], 20);
+    EXPECT_EQ(rgb[2], 30);
+    EXPECT_FALSE(renderWorld->ReadPixels(*target, {1, 0, 1080, 1080}, rgb));
+}
 } // namespace
