@@ -17,7 +17,8 @@ class Renderer;
 /// decides each renderer's visibility against every enabled camera (sending "left every camera's view"
 /// events), then has its backend draw the enabled cameras in order of depth and the interface's quads
 /// (the OverlayDrawList system) over them. Headless runs use the HeadlessRenderBackend: the same
-/// cameras, the same visibility and events, nothing rasterised.
+/// cameras, the same visibility and events, nothing rasterised. Add it before any scene is built:
+/// renderers and cameras join the world that exists when they are enabled.
 class RenderWorld : public EngineSystem {
 public:
     explicit RenderWorld(std::unique_ptr<RenderBackend> backend = std::make_unique<HeadlessRenderBackend>());
