@@ -19,6 +19,12 @@ struct Options {
     std::optional<std::filesystem::path> dataDir;
     /// A phone whose safe area the screen pretends to have ("none", "iphonex").
     std::string device = "none";
+    /// Window size in window points (--window WxH), and full screen.
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool fullscreen = false;
+    /// After --frames N frames, write the window's pixels here as PNG and exit.
+    std::optional<std::filesystem::path> screenshot;
 
     /// Parses argv (without the program name). On a bad flag or value, returns nothing and puts what is
     /// wrong in error.
