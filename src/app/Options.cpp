@@ -12,6 +12,20 @@ bool ParseUnsigned(const std::string& text, uint64_t& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
 }
+bool ParseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find('x');
+    uint64_t w = 0, h = 0;
+    if (x == std::string::npos || !ParseUnsigned(text.substr(0, x), w) ||
+        !ParseUnsigned(text.substr(x + 1), h)) {
+        return false;
+    }
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) {
+        return false;
+    }
+    width = int(w);
+    height = int(h);
+    return true;
+}
 } // namespace
 
 std::string Options::Usage() {
@@ -22,6 +36,10 @@ std::string Options::Usage() {
            "  --frames N         stop after N frames\n"
            "  --seed S           seed of the random numbers (default 1)\n"
            "  --data-dir DIR     keep settings and saved data in DIR instead of the per-user folders\n"
+           "  --device NAME      pretend the screen is a phone's, with its safe area (none, iphonex)\n"
+           "  --window WxH       window size in points (default 540x960)\n"
+           "  --fullscreen       fill the screen\n"
+           "  --screenshot FILE  with --frames N: write the window as a PNG after N frames and exit\n"
            "  --audio-out FILE   write the sound of the run to FILE as a WAV file\n";
 }
 
@@ -71,6 +89,37 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             options.dataDir = *dir;
+        } else if (flag == "--device") {
+            const std::string* name = value("a device name");
+            if (!name) {
+                return std::nullopt;
+            }
+            if (*name != "none" && *name != "iphonex") {
+                error = "--device needs none or iphonex, not \"" + *name + "\"";
+                return std::nullopt;
+            }
+            options.device = *name;
+        } else if (flag == "--window") {
+            const std::string* size = value("a size WxH");
+            if (!size) {
+                return std::nullopt;
+            }
+            if (!ParseSize(*size, options.windowWidth, options.windowHeight)) {
+                error = "--window needs a size like 540x960 (1 to 16384 each), not \"" + *size + "\"";
+                return std::nullopt;
+            }
+        } else if (flag == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (flag == "--screenshot") {
+            const std::string* file = value("a file name");
+            if (!file) {
+                return std::nullopt;
+            }
+            if (file->empty()) {
+                error = "--screenshot needs a file name, not an empty string";
+                return std::nullopt;
+            }
+            options.screenshot = *file;
         } else if (flag == "--audio-out") {
             const std::string* file = value("a file name");
             if (!file) {
@@ -85,6 +134,14 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             error = "unknown option \"" + flag + "\"";
             return std::nullopt;
         }
+    }
+    if (options.screenshot && options.frames == 0) {
+        error = "--screenshot needs --frames N (N >= 1): the picture is taken after frame N";
+        return std::nullopt;
+    }
+    if (options.screenshot && options.headless) {
+        error = "--screenshot needs the window; it cannot be used with --headless";
+        return std::nullopt;
     }
     return options;
 }

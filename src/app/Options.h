@@ -17,6 +17,14 @@ struct Options {
     uint64_t frames = 0;
     uint64_t seed = 1;
     std::optional<std::filesystem::path> dataDir;
+    /// A phone whose safe area the screen pretends to have ("none", "iphonex").
+    std::string device = "none";
+    /// Window size in window points (--window WxH), and full screen.
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool fullscreen = false;
+    /// After --frames N frames, write the window's pixels here as PNG and exit.
+    std::optional<std::filesystem::path> screenshot;
     /// Write everything the game's sound mixes during the run to this WAV file.
     std::optional<std::filesystem::path> audioOut;
 

@@ -266,8 +266,8 @@ void Engine::RemoveDeleted() {
 
 // --- Templates -------------------------------------------------------------------------------------------
 
-const Template* Engine::RegisterTemplate(std::string name, std::function<SceneObject*(Engine&)> build) {
-    templates.push_back(std::make_unique<Template>(Template{std::move(name), std::move(build)}));
+const Template* Engine::RegisterTemplate(Template source) {
+    templates.push_back(std::make_unique<Template>(std::move(source)));
     return templates.back().get();
 }
 
@@ -284,7 +284,12 @@ SceneObject* Engine::Instantiate(const Template& source, SceneObject* parent) {
     SceneObject* root = nullptr;
     Build([&] {
         root = source.build(*this);
-        if (root && parent) {
+        if (!root) {
+            return;
+        }
+        root->SetTag(source.tag);
+        root->activeSelf = source.active;
+        if (parent) {
             root->transform.SetParent(&parent->transform, false);
         }
     });

@@ -80,7 +80,7 @@ public:
     // --- Templates -----------------------------------------------------------------------------------
 
     /// Registers a template; the returned pointer stays valid for the engine's life.
-    const Template* RegisterTemplate(std::string name, std::function<SceneObject*(Engine&)> build);
+    const Template* RegisterTemplate(Template source);
     const Template* FindTemplate(const std::string& name) const;
     /// A fresh copy of the template, optionally under parent. A copy of an active template has run its
     /// creation and enable steps when this returns (unless made inside a scene build).

@@ -27,12 +27,23 @@ public:
 
     /// For the driver: a new size keeps a safe area that covered the whole screen covering it.
     void Resize(int newWidth, int newHeight, float newPixelScale = 1);
-    void SetSafeArea(Rectangle area) { safeArea = area; }
+    void SetSafeArea(Rectangle area) {
+        safeArea = area;
+        simulated = false;
+    }
+    /// For a simulated notched device: the safe area as fractions of the screen (x, y, width, height,
+    /// origin lower left), one for portrait (height >= width) and one for landscape; follows resizes.
+    void SimulateSafeArea(Rectangle portraitFraction, Rectangle landscapeFraction);
 
 private:
     int width;
     int height;
+    void ApplySimulatedSafeArea();
+
     Rectangle safeArea;
+    Rectangle portraitFraction;
+    Rectangle landscapeFraction;
+    bool simulated = false;
     float pixelScale = 1;
     int targetFrameRate = 60;
     bool keepAwake = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/EngineSystem.h"
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,9 +12,9 @@ namespace zintor {
 class Log;
 
 /// The settings store: integers and strings by key, kept in memory and written to a JSON file only by
-/// an explicit Save. Reading: a missing file gives an empty store; a file that does not parse gives an
+/// an explicit Save. Added to the engine as a system so components find it. Reading: a missing file gives an empty store; a file that does not parse gives an
 /// empty store, is moved aside (to "<file>.corrupt-<n>") and a warning names both paths.
-class KeyValueStore {
+class KeyValueStore : public EngineSystem {
 public:
     KeyValueStore(std::filesystem::path file, Log* log = nullptr);
 

@@ -94,14 +94,14 @@ TEST(Lifecycle, FirstFrameOnlyOnceAndBeforeFrameSteps) {
 TEST(Lifecycle, CopyOfActiveTemplateHasRunItsStepsWhenInstantiateReturns) {
     Log log; // outlives the world, whose teardown still records
     TestWorld world;
-    const Template* piece = world.engine.RegisterTemplate("Piece", [&](Engine& e) {
-        SceneObject* root = e.CreateObject("Piece");
-        root->SetTag("P_Tube_01");
-        root->AddComponent<Steps>(log, "root");
-        SceneObject* part = e.CreateObject("Part", root);
-        part->AddComponent<Steps>(log, "part");
-        return root;
-    });
+    const Template* piece = world.engine.RegisterTemplate({"Piece", "P_Tube_01", true, [&](Engine& e) {
+                                                               SceneObject* root = e.CreateObject("Piece");
+                                                               root->AddComponent<Steps>(log, "root");
+                                                               SceneObject* part =
+                                                                   e.CreateObject("Part", root);
+                                                               part->AddComponent<Steps>(log, "part");
+                                                               return root;
+                                                           }});
     SceneObject* copy = world.engine.Instantiate(*piece);
     EXPECT_EQ(log, (Log{"root:Create", "root:Enable", "part:Create", "part:Enable"}));
     SceneObject* second = world.engine.Instantiate(*piece);
@@ -110,6 +110,18 @@ TEST(Lifecycle, CopyOfActiveTemplateHasRunItsStepsWhenInstantiateReturns) {
         << "each copy has its own components";
     EXPECT_EQ(world.engine.FindAllWithTag("P_Tube_01").size(), 2u);
     EXPECT_EQ(copy->GetTransform().Child(0)->GetObject().GetComponentInParent<Steps>()->name, "part");
+
+    log.clear();
+    const Template* hidden = world.engine.RegisterTemplate({"Hidden", "Burst", false, [&](Engine& e) {
+                                                                SceneObject* root = e.CreateObject("Hidden");
+                                                                root->AddComponent<Steps>(log, "hidden");
+                                                                return root;
+                                                            }});
+    SceneObject* burst = world.engine.Instantiate(*hidden);
+    EXPECT_TRUE(log.empty()) << "a copy of an inactive template runs no steps";
+    EXPECT_EQ(burst->Tag(), "Burst");
+    burst->SetActive(true);
+    EXPECT_EQ(log, (Log{"hidden:Create", "hidden:Enable"}));
 }
 
 TEST(Lifecycle, LookupsSkipInactiveObjectsAndFindNearestAncestor) {

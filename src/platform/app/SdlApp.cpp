@@ -1,0 +1,301 @@
+#include "platform/app/SdlApp.h"
+
+#include "platform/app/PngWriter.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/render/GlHeaders.h"
+#include "platform/render/GlRenderBackend.h"
+#include "platform/render/RenderWorld.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace zintor {
+
+namespace {
+
+std::runtime_error SdlError(const std::string& what) {
+    return std::runtime_error(what + ": " + SDL_GetError());
+}
+
+template <class T, class... Args> T* EnsureSystem(Engine& engine, Args&&... args) {
+    if (T* existing = engine.GetSystem<T>()) {
+        return existing;
+    }
+    return engine.AddSystem(std::make_unique<T>(std::forward<Args>(args)...));
+}
+
+void RequestContext() {
+#if ZINTOR_GLES
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+} // namespace
+
+SdlApp::SdlApp(Engine& e, SdlSettings s) : engine(e), settings(std::move(s)) {
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // Touches arrive as touches; the mouse is handled on its own, so neither is doubled.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw SdlError("cannot start SDL video");
+    }
+    RequestContext();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              std::max(1, settings.width), std::max(1, settings.height), flags);
+    if (!window) {
+        std::string message = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error(message);
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+        std::string message = std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error(message);
+    }
+    SDL_GL_MakeCurrent(window, context);
+    vsyncOn = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!settings.vsync) {
+        SDL_GL_SetSwapInterval(0);
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    finishEachFrame = driver && std::strcmp(driver, "offscreen") == 0;
+    if (finishEachFrame) {
+        vsyncOn = false; // a pbuffer has no display to wait for
+    }
+
+    screen = EnsureSystem<Screen>(engine, settings.width, settings.height);
+    input = EnsureSystem<Input>(engine);
+    world = EnsureSystem<RenderWorld>(engine);
+    try {
+        auto gl = std::make_unique<GlRenderBackend>();
+        backend = gl.get();
+        world->SetBackend(std::move(gl));
+    } catch (...) {
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw;
+    }
+    UpdateScreen();
+    lastCounter = SDL_GetPerformanceCounter();
+    nextFrameCounter = lastCounter;
+}
+
+SdlApp::~SdlApp() {
+    // The GL objects go while their context still exists; the world draws headless from now on.
+    world->SetBackend(nullptr);
+    if (screensaverOff) {
+        SDL_EnableScreenSaver();
+    }
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Vector2 SdlApp::WindowToDrawable(float x, float y) const {
+    int windowWidth = 1, windowHeight = 1;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    float sx = float(drawableWidth) / float(std::max(1, windowWidth));
+    float sy = float(drawableHeight) / float(std::max(1, windowHeight));
+    // SDL counts from the top; the game from the bottom.
+    return {x * sx, float(drawableHeight) - y * sy};
+}
+
+int SdlApp::FingerFor(int64_t sdlFinger, bool create) {
+    if (auto it = fingers.find(sdlFinger); it != fingers.end()) {
+        return it->second;
+    }
+    if (!create) {
+        return -1;
+    }
+    // The lowest id that no finger holds (and not the mouse's while its button is down).
+    int id = 0;
+    for (;; ++id) {
+        bool taken =
+            (mouseDown && id == Input::kMouseFinger) ||
+            std::any_of(fingers.begin(), fingers.end(), [&](const auto& f) { return f.second == id; });
+        if (!taken) {
+            break;
+        }
+    }
+    fingers[sdlFinger] = id;
+    return id;
+}
+
+void SdlApp::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        engine.RequestQuit(0);
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL)) {
+            engine.RequestQuit(0);
+        } else if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
+                   !event.key.repeat) {
+            input->BackPressed();
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID &&
+            !AnyRealTouch() && !mouseDown) {
+            mouseDown = true;
+            input->PointerDown(Input::kMouseFinger,
+                               WindowToDrawable(float(event.button.x), float(event.button.y)));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (mouseDown && event.motion.which != SDL_TOUCH_MOUSEID) {
+            input->PointerMove(Input::kMouseFinger,
+                               WindowToDrawable(float(event.motion.x), float(event.motion.y)));
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && mouseDown) {
+            mouseDown = false;
+            input->PointerUp(Input::kMouseFinger,
+                             WindowToDrawable(float(event.button.x), float(event.button.y)));
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // Touch positions are fractions of the window, top first.
+        Vector2 p{event.tfinger.x * float(drawableWidth), (1 - event.tfinger.y) * float(drawableHeight)};
+        int id = FingerFor(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
+        if (id < 0) {
+            break;
+        }
+        if (event.type == SDL_FINGERDOWN) {
+            input->PointerDown(id, p);
+        } else if (event.type == SDL_FINGERMOTION) {
+            input->PointerMove(id, p);
+        } else {
+            input->PointerUp(id, p);
+            fingers.erase(event.tfinger.fingerId);
+        }
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown) {
+            // The release will never come to us: the press ends without a tap.
+            mouseDown = false;
+            input->PointerCancel(Input::kMouseFinger);
+        }
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        for (const auto& [sdlId, id] : fingers) {
+            input->PointerCancel(id);
+        }
+        fingers.clear();
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlApp::UpdateScreen() {
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    int windowWidth = 1, windowHeight = 1;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    float scale = float(drawableWidth) / float(std::max(1, windowWidth));
+    if (drawableWidth != screen->Width() || drawableHeight != screen->Height() ||
+        scale != screen->PixelScale()) {
+        screen->Resize(drawableWidth, drawableHeight, scale);
+    }
+    if (screen->KeepAwake() != screensaverOff) {
+        screensaverOff = screen->KeepAwake();
+        screensaverOff ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+    }
+}
+
+void SdlApp::Pace() {
+    int fps = screen->TargetFrameRate();
+    if (vsyncOn || fps <= 0 || settings.screenshot) {
+        return;
+    }
+    uint64_t frequency = SDL_GetPerformanceFrequency();
+    uint64_t period = frequency / uint64_t(fps);
+    uint64_t now = SDL_GetPerformanceCounter();
+    nextFrameCounter += period;
+    if (nextFrameCounter > now) {
+        SDL_Delay(Uint32((nextFrameCounter - now) * 1000 / frequency));
+    } else if (now - nextFrameCounter > period) {
+        nextFrameCounter = now; // fell behind: do not rush to catch up
+    }
+}
+
+bool SdlApp::WriteScreenshot() {
+    std::vector<uint8_t> rgb;
+    std::string error;
+    if (!world->ReadScreen({0, 0, float(drawableWidth), float(drawableHeight)}, rgb)) {
+        error = "cannot read the window's pixels";
+    } else if (WritePng(*settings.screenshot, drawableWidth, drawableHeight, rgb, error)) {
+        engine.GetLog().Info("screenshot written to " + settings.screenshot->string());
+        return true;
+    }
+    engine.GetLog().Warning("screenshot: " + error);
+    return false;
+}
+
+void SdlApp::SwapWindow() {
+    SDL_GL_SwapWindow(window);
+    if (finishEachFrame) {
+        glFinish();
+    }
+}
+
+bool SdlApp::Step() {
+    if (engine.QuitRequested() || (settings.maxFrames > 0 && framesRun >= settings.maxFrames)) {
+        return false;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        HandleEvent(event);
+    }
+    UpdateScreen();
+    uint64_t now = SDL_GetPerformanceCounter();
+    float frameTime = float(double(now - lastCounter) / double(SDL_GetPerformanceFrequency()));
+    lastCounter = now;
+    if (settings.screenshot || framesRun == 0) {
+        frameTime = 1.0f / 60.0f;
+    }
+    engine.Frame(frameTime);
+    ++framesRun;
+    bool last = settings.maxFrames > 0 && framesRun >= settings.maxFrames;
+    if (last && settings.screenshot && !WriteScreenshot()) {
+        exitStatus = 1;
+    }
+    SwapWindow();
+    Pace();
+    return !engine.QuitRequested() && !last;
+}
+
+int SdlApp::Run() {
+    while (Step()) {
+    }
+    return exitStatus != 0 ? exitStatus : engine.ExitCode();
+}
+
+} // namespace zintor

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/core/Engine.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace zintor {
+
+class GlRenderBackend;
+class Input;
+class RenderWorld;
+class Screen;
+
+struct SdlSettings {
+    /// Window size in window points (drawn at the drawable size on high-DPI screens).
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    bool vsync = true;
+    std::string title = "Zintor";
+    /// Stop after this many frames; 0 runs until the window is closed.
+    uint64_t maxFrames = 0;
+    /// After maxFrames frames, write the window's pixels here as PNG, then stop. Frames then last
+    /// exactly 1/60 s of game time, so the picture is the same on every run.
+    std::optional<std::filesystem::path> screenshot;
+};
+
+/// The frame driver with a window: SDL2 for the window, events and the GL context (OpenGL 3.3 core, or
+/// OpenGL ES 3.0 on phones and the web), the GlRenderBackend for drawing. Like HeadlessApp it runs one
+/// frame per Step, so no loop blocks the caller. It keeps the engine's Screen at the drawable size,
+/// feeds Input from touches and the mouse (finger 0 when no real touch is down; positions in drawable
+/// pixels, origin lower left), reports Escape and the Android back key as "back", quits with status 0
+/// when the window is closed or Ctrl+Q is pressed, keeps the screen saver off while the Screen asks to
+/// keep awake, and paces frames to the Screen's target frame rate (vsync where the display has it).
+/// Under SDL_VIDEODRIVER=offscreen every frame is finished before the next (that driver's swap does
+/// not wait for the GPU). Adds Screen, Input and RenderWorld to the engine when it has none.
+class SdlApp {
+public:
+    /// Opens the window and the GL context; throws std::runtime_error naming what failed.
+    SdlApp(Engine& engine, SdlSettings settings);
+    ~SdlApp();
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    /// Runs one frame; false once the game asked to quit, the window was closed or the frame limit
+    /// (and its screenshot) is reached.
+    bool Step();
+    /// Steps until Step returns false; the engine's exit code (1 when the screenshot failed).
+    int Run();
+    uint64_t FramesRun() const { return framesRun; }
+    /// Drawable size in pixels.
+    int DrawableWidth() const { return drawableWidth; }
+    int DrawableHeight() const { return drawableHeight; }
+    /// Presents the frame drawn last (and waits for it under the offscreen driver). Step does this.
+    void SwapWindow();
+    GlRenderBackend& Backend() { return *backend; }
+
+private:
+    void HandleEvent(const SDL_Event& event);
+    void UpdateScreen();
+    void Pace();
+    bool WriteScreenshot();
+    Vector2 WindowToDrawable(float x, float y) const;
+    int FingerFor(int64_t sdlFinger, bool create);
+    bool AnyRealTouch() const { return !fingers.empty(); }
+
+    Engine& engine;
+    SdlSettings settings;
+    SDL_Window* window = nullptr;
+    void* context = nullptr;
+    GlRenderBackend* backend = nullptr; // owned by the RenderWorld
+    Screen* screen = nullptr;
+    Input* input = nullptr;
+    RenderWorld* world = nullptr;
+    std::map<int64_t, int> fingers; // SDL finger id -> engine finger id
+    bool mouseDown = false;
+    bool finishEachFrame = false;
+    bool screensaverOff = false;
+    bool vsyncOn = false;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    uint64_t framesRun = 0;
+    uint64_t lastCounter = 0;
+    uint64_t nextFrameCounter = 0;
+    int exitStatus = 0;
+};
+
+} // namespace zintor

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/core/Colour.h"
+#include "platform/core/Component.h"
+#include "platform/core/Matrix.h"
+#include "platform/render/Bounds.h"
+#include "platform/render/RenderTarget.h"
+
+#include <memory>
+
+namespace zintor {
+
+class RenderWorld;
+
+/// What a camera does with its image before drawing.
+enum class ClearMode {
+    /// Fill with the background (clear colour, or the gradient), reset depth.
+    Background,
+    /// Keep the colour, reset depth (a camera drawn over another).
+    DepthOnly,
+    /// Keep both.
+    Nothing,
+};
+
+/// A view of the scene. The camera sits at its object's position and looks along its forward (+z) with
+/// its up (+y) up. The projection matrix is column-major with OpenGL's depth convention; until the game
+/// sets one it is a 60-degree perspective at the aspect of what the camera draws into. Enabled cameras
+/// draw every frame in order of depth (lower first), into their target or the screen; enabled cameras
+/// also decide visibility (see Renderer).
+class Camera : public Component {
+public:
+    /// The matrix in force; the automatic one until SetProjection is called.
+    const Matrix& GetProjection() const { return projection; }
+    /// Puts a matrix in force (blends write entry by entry through this).
+    void SetProjection(const Matrix& m) {
+        projection = m;
+        customProjection = true;
+    }
+    /// Back to the automatic perspective of fieldOfView, nearPlane, farPlane.
+    void ResetProjection() { customProjection = false; }
+    bool HasCustomProjection() const { return customProjection; }
+
+    /// The automatic projection's vertical angle (degrees) and planes (world units).
+    float fieldOfView = 60;
+    float nearPlane = 0.3f;
+    float farPlane = 1000;
+
+    /// Background: the clear colour, or a vertical gradient from clearColour at the top to
+    /// gradientBottom at the bottom when useGradient is set.
+    Colour clearColour{0.05f, 0.05f, 0.12f, 1};
+    Colour gradientBottom{0, 0, 0, 1};
+    bool useGradient = false;
+    ClearMode clearMode = ClearMode::Background;
+    /// Drawing order among cameras, lower first.
+    float depth = 0;
+
+    /// nullptr draws to the screen.
+    const std::shared_ptr<RenderTarget>& GetTarget() const { return target; }
+    void SetTarget(std::shared_ptr<RenderTarget> t) { target = std::move(t); }
+
+    /// World to camera space (camera space looks down -z, as the projections expect).
+    Matrix ViewMatrix() const;
+    /// Width / height of the target, or of the screen (the Screen system; 9:16 without one).
+    float Aspect() const;
+    /// Keeps the automatic projection in step with the aspect; called by the RenderWorld each frame.
+    void UpdateAutomaticProjection();
+    /// Whether any part of the box may be inside the view (tested against the six clip planes, so
+    /// boxes near a frustum corner can count as seen: never the other way round).
+    bool Sees(const Bounds& worldBounds) const;
+
+    /// Draws this camera once, now, into its target (or the screen), whether or not it is enabled.
+    /// Does nothing without a RenderWorld.
+    void Render();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderWorld;
+    Matrix projection = Matrix::Perspective(60, 9.0f / 16.0f, 0.3f, 1000);
+    bool customProjection = false;
+    std::shared_ptr<RenderTarget> target;
+    RenderWorld* world = nullptr;
+};
+
+} // namespace zintor

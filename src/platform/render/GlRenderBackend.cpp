@@ -1,0 +1,603 @@
+#include "platform/render/GlRenderBackend.h"
+
+#include "platform/render/GlShaderSources.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace zintor {
+
+namespace {
+
+constexpr int kMeshFloatsPerVertex = 8;     // position, normal, uv
+constexpr int kOverlayFloatsPerVertex = 14; // position, uv, colour, local, shape
+constexpr uint64_t kTextureKeepFrames = 120;
+
+GLuint MakeTexture(int w, int h, GLenum filter, const void* pixels = nullptr) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+GLuint MakeDepth(int w, int h) {
+    GLuint depth = 0;
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    return depth;
+}
+
+void CheckFramebuffer(const char* what) {
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        throw std::runtime_error(std::string("the GL cannot draw into the ") + what);
+    }
+}
+
+void SetMatrix(GLint location, const Matrix& m) {
+    glUniformMatrix4fv(location, 1, GL_FALSE, m.m.data());
+}
+
+void SetColour3(GLint location, Colour c) {
+    glUniform3f(location, c.r, c.g, c.b);
+}
+
+/// The inverse transpose of the model's upper 3 x 3, which keeps normals perpendicular under
+/// non-uniform scale.
+std::array<float, 9> NormalMatrix(const Matrix& model) {
+    Matrix inverse = model.Inverse();
+    std::array<float, 9> n;
+    for (int col = 0; col < 3; ++col) {
+        for (int row = 0; row < 3; ++row) {
+            n[col * 3 + row] = inverse(col, row);
+        }
+    }
+    return n;
+}
+
+/// A view that mirrors (ours flips z so the camera looks along +z) turns counter-clockwise faces
+/// clockwise on the screen; GL must be told which winding is the front.
+bool Mirrors(const Matrix& view) {
+    float det = view(0, 0) * (view(1, 1) * view(2, 2) - view(1, 2) * view(2, 1)) -
+                view(0, 1) * (view(1, 0) * view(2, 2) - view(1, 2) * view(2, 0)) +
+                view(0, 2) * (view(1, 0) * view(2, 1) - view(1, 1) * view(2, 0));
+    return det < 0;
+}
+
+bool IsOrthographic(const Matrix& projection) {
+    return projection(3, 3) > 0.5f;
+}
+
+} // namespace
+
+GlRenderBackend::GlRenderBackend() {
+    lit = std::make_unique<GlProgram>("lit", shaders::kLitVertex, shaders::kLitFragment);
+    gradient =
+        std::make_unique<GlProgram>("gradient", shaders::kFullScreenVertex, shaders::kGradientFragment);
+    particle = std::make_unique<GlProgram>("particle", shaders::kParticleVertex, shaders::kParticleFragment);
+    blur = std::make_unique<GlProgram>("blur", shaders::kFullScreenVertex, shaders::kBlurFragment);
+    composite =
+        std::make_unique<GlProgram>("composite", shaders::kFullScreenVertex, shaders::kCompositeFragment);
+    overlay = std::make_unique<GlProgram>("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment);
+
+    glGenVertexArrays(1, &emptyVao);
+
+    glGenVertexArrays(1, &particleVao);
+    glGenBuffers(1, &particleBuffer);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<const void*>(offsetof(ParticleVertex, colour)));
+
+    glGenVertexArrays(1, &overlayVao);
+    glGenBuffers(1, &overlayBuffer);
+    glBindVertexArray(overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer);
+    const GLsizei stride = kOverlayFloatsPerVertex * sizeof(float);
+    const int sizes[] = {2, 2, 4, 2, 4};
+    size_t offset = 0;
+    for (GLuint i = 0; i < 5; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        offset += size_t(sizes[i]) * sizeof(float);
+    }
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    whiteTexture = MakeTexture(1, 1, GL_NEAREST, white);
+}
+
+GlRenderBackend::~GlRenderBackend() {
+    for (auto& [key, m] : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vertexBuffer);
+        glDeleteBuffers(1, &m.indexBuffer);
+    }
+    for (auto& [key, t] : targets) {
+        glDeleteFramebuffers(1, &t.framebuffer);
+        glDeleteTextures(1, &t.colour);
+        glDeleteRenderbuffers(1, &t.depth);
+    }
+    for (auto& [key, t] : textures) {
+        glDeleteTextures(1, &t.texture);
+    }
+    FreeImages();
+    glDeleteTextures(1, &whiteTexture);
+    glDeleteVertexArrays(1, &emptyVao);
+    glDeleteVertexArrays(1, &particleVao);
+    glDeleteBuffers(1, &particleBuffer);
+    glDeleteVertexArrays(1, &overlayVao);
+    glDeleteBuffers(1, &overlayBuffer);
+}
+
+// --- Resources --------------------------------------------------------------------------------------
+
+const GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const std::shared_ptr<const Mesh>& mesh) {
+    GpuMesh& gpu = meshes[mesh.get()];
+    // A mesh at the address of a freed one, or one whose data changed, is uploaded (again).
+    bool fresh = gpu.vao == 0 || gpu.source.lock() != mesh;
+    if (!fresh && gpu.version == mesh->Version()) {
+        return gpu;
+    }
+    if (gpu.vao == 0) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vertexBuffer);
+        glGenBuffers(1, &gpu.indexBuffer);
+    }
+    gpu.source = mesh;
+    gpu.version = mesh->Version();
+    const MeshData& d = mesh->Data();
+    std::vector<float> vertices;
+    vertices.reserve(d.positions.size() * kMeshFloatsPerVertex);
+    for (size_t i = 0; i < d.positions.size(); ++i) {
+        const Vector& p = d.positions[i];
+        const Vector& n = d.normals[i];
+        const Vector2& uv = d.uvs[i];
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    }
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = kMeshFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    gpu.indexCount = GLsizei(d.indices.size());
+    return gpu;
+}
+
+const GlRenderBackend::GpuTarget& GlRenderBackend::TargetFor(const std::shared_ptr<RenderTarget>& target) {
+    GpuTarget& gpu = targets[target.get()];
+    if (gpu.framebuffer != 0 && gpu.source.lock() == target) {
+        return gpu;
+    }
+    if (gpu.framebuffer != 0) {
+        glDeleteFramebuffers(1, &gpu.framebuffer);
+        glDeleteTextures(1, &gpu.colour);
+        glDeleteRenderbuffers(1, &gpu.depth);
+    }
+    gpu.source = target;
+    gpu.colour = MakeTexture(target->Width(), target->Height(), GL_LINEAR);
+    gpu.depth = MakeDepth(target->Width(), target->Height());
+    glGenFramebuffers(1, &gpu.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu.colour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gpu.depth);
+    CheckFramebuffer("off-screen target");
+    return gpu;
+}
+
+GLuint GlRenderBackend::TextureFor(const OverlayTexture* texture) {
+    if (!texture || texture->width < 1 || texture->height < 1 ||
+        texture->rgba.size() < size_t(texture->width) * size_t(texture->height) * 4) {
+        return whiteTexture;
+    }
+    GpuTexture& gpu = textures[texture];
+    gpu.lastUsed = frame;
+    if (gpu.texture != 0 && gpu.version == texture->version && gpu.width == texture->width &&
+        gpu.height == texture->height) {
+        return gpu.texture;
+    }
+    if (gpu.texture != 0) {
+        glDeleteTextures(1, &gpu.texture);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows are uploaded top row first, so v (down from the top) is the texture's t.
+    gpu.texture = MakeTexture(texture->width, texture->height, GL_LINEAR, texture->rgba.data());
+    gpu.version = texture->version;
+    gpu.width = texture->width;
+    gpu.height = texture->height;
+    return gpu.texture;
+}
+
+void GlRenderBackend::FreeImages() {
+    glDeleteFramebuffers(1, &sceneFramebuffer);
+    glDeleteTextures(1, &sceneColour);
+    glDeleteTextures(1, &sceneGlow);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    glDeleteFramebuffers(2, blurFramebuffer);
+    glDeleteTextures(2, blurImage);
+    sceneFramebuffer = sceneColour = sceneGlow = sceneDepth = 0;
+    blurFramebuffer[0] = blurFramebuffer[1] = blurImage[0] = blurImage[1] = 0;
+}
+
+void GlRenderBackend::ResizeImages(int w, int h) {
+    if (w == width && h == height && sceneFramebuffer != 0) {
+        return;
+    }
+    FreeImages();
+    width = w;
+    height = h;
+    sceneColour = MakeTexture(w, h, GL_LINEAR);
+    sceneGlow = MakeTexture(w, h, GL_LINEAR);
+    sceneDepth = MakeDepth(w, h);
+    glGenFramebuffers(1, &sceneFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColour, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, sceneGlow, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    const GLenum buffers[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(2, buffers);
+    CheckFramebuffer("scene image");
+    blurWidth = std::max(1, w / 4);
+    blurHeight = std::max(1, h / 4);
+    glGenFramebuffers(2, blurFramebuffer);
+    for (int i = 0; i < 2; ++i) {
+        blurImage[i] = MakeTexture(blurWidth, blurHeight, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, blurFramebuffer[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blurImage[i], 0);
+        CheckFramebuffer("glow image");
+    }
+}
+
+void GlRenderBackend::FreeUnused() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (it->second.source.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vertexBuffer);
+            glDeleteBuffers(1, &it->second.indexBuffer);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = targets.begin(); it != targets.end();) {
+        if (it->second.source.expired()) {
+            glDeleteFramebuffers(1, &it->second.framebuffer);
+            glDeleteTextures(1, &it->second.colour);
+            glDeleteRenderbuffers(1, &it->second.depth);
+            it = targets.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Interface textures are not owned through shared pointers: drop those unused for a while.
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (frame - it->second.lastUsed > kTextureKeepFrames) {
+            glDeleteTextures(1, &it->second.texture);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// --- The frame --------------------------------------------------------------------------------------
+
+void GlRenderBackend::BeginFrame(int w, int h, const SceneLighting& l) {
+    ++frame;
+    drawCalls = 0;
+    lighting = l;
+    if (frame % 30 == 0) {
+        FreeUnused();
+    }
+    ResizeImages(std::max(1, w), std::max(1, h));
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    const float black[4] = {0, 0, 0, 1};
+    const float none[4] = {0, 0, 0, 0};
+    glClearBufferfv(GL_COLOR, 0, black);
+    glClearBufferfv(GL_COLOR, 1, none);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderBackend::Clear(const CameraDraw& draw, bool glowImage) {
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (draw.clearMode == ClearMode::Nothing) {
+        return;
+    }
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (draw.clearMode != ClearMode::Background) {
+        return;
+    }
+    const float clear[4] = {draw.clearColour.r, draw.clearColour.g, draw.clearColour.b, draw.clearColour.a};
+    const float none[4] = {0, 0, 0, 0};
+    glClearBufferfv(GL_COLOR, 0, clear);
+    if (glowImage) {
+        glClearBufferfv(GL_COLOR, 1, none);
+    }
+    if (draw.useGradient) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        gradient->Use();
+        const Colour& top = draw.clearColour;
+        const Colour& bottom = draw.gradientBottom;
+        glUniform4f(gradient->Uniform("uTop"), top.r, top.g, top.b, top.a);
+        glUniform4f(gradient->Uniform("uBottom"), bottom.r, bottom.g, bottom.b, bottom.a);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls;
+    }
+}
+
+void GlRenderBackend::DrawMeshes(const CameraDraw& draw, const std::vector<MeshDraw>& list) {
+    if (list.empty()) {
+        return;
+    }
+    lit->Use();
+    SetMatrix(lit->Uniform("uViewProjection"), draw.projection * draw.view);
+    Vector light = lighting.lightDirection;
+    glUniform3f(lit->Uniform("uLightDirection"), light.x, light.y, light.z);
+    SetColour3(lit->Uniform("uLightColour"), lighting.lightColour);
+    SetColour3(lit->Uniform("uAmbient"), lighting.ambient);
+    glUniform3f(lit->Uniform("uCameraPosition"), draw.position.x, draw.position.y, draw.position.z);
+    // The camera's back (towards the viewer) is the view matrix's third row.
+    glUniform3f(lit->Uniform("uCameraBack"), draw.view(2, 0), draw.view(2, 1), draw.view(2, 2));
+    glUniform1f(lit->Uniform("uOrthographic"), IsOrthographic(draw.projection) ? 1.0f : 0.0f);
+    GLint model = lit->Uniform("uModel"), normal = lit->Uniform("uNormalMatrix");
+    GLint base = lit->Uniform("uBaseColour"), emission = lit->Uniform("uEmission"),
+          gloss = lit->Uniform("uGloss");
+    for (const MeshDraw& item : list) {
+        const GpuMesh& gpu = Upload(item.mesh);
+        const Material& m = *item.material;
+        if (m.cullBackFaces) {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        SetMatrix(model, item.model);
+        std::array<float, 9> n = NormalMatrix(item.model);
+        glUniformMatrix3fv(normal, 1, GL_FALSE, n.data());
+        Colour c = m.GetColour();
+        glUniform4f(base, c.r, c.g, c.b, c.a);
+        Colour e = m.IsKeywordEnabled(Material::kEmissionKeyword) ? m.GetColour(Material::kEmissionColour)
+                                                                  : Colour::Black();
+        SetColour3(emission, e);
+        glUniform1f(gloss, std::clamp(m.gloss, 0.0f, 1.0f));
+        glBindVertexArray(gpu.vao);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls;
+    }
+}
+
+void GlRenderBackend::DrawParticles(const CameraDraw& draw) {
+    if (draw.particles.empty()) {
+        return;
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE); // streaks add light
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    particle->Use();
+    SetMatrix(particle->Uniform("uViewProjection"), draw.projection * draw.view);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(draw.particles.size() * sizeof(ParticleVertex)),
+                 draw.particles.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(draw.particles.size()));
+    ++drawCalls;
+}
+
+void GlRenderBackend::DrawCamera(const CameraDraw& draw) {
+    bool toScreen = !draw.target;
+    if (toScreen) {
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+        glViewport(0, 0, width, height);
+    } else {
+        const GpuTarget& gpu = TargetFor(draw.target);
+        glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffer);
+        glViewport(0, 0, draw.target->Width(), draw.target->Height());
+    }
+    Clear(draw, toScreen);
+    glFrontFace(Mirrors(draw.view) ? GL_CW : GL_CCW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    DrawMeshes(draw, draw.opaque);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE); // fading surfaces must not hide what lies behind them
+    DrawMeshes(draw, draw.transparent);
+    DrawParticles(draw);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlRenderBackend::Blur() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao);
+    blur->Use();
+    glUniform1i(blur->Uniform("uImage"), 0);
+    GLint step = blur->Uniform("uStep");
+    glViewport(0, 0, blurWidth, blurHeight);
+    glActiveTexture(GL_TEXTURE0);
+    // Two rounds of horizontal then vertical; the first reads the full-size glow (linear filtering
+    // averages it down).
+    GLuint source = sceneGlow;
+    for (int round = 0; round < 2; ++round) {
+        glBindFramebuffer(GL_FRAMEBUFFER, blurFramebuffer[0]);
+        glBindTexture(GL_TEXTURE_2D, source);
+        glUniform2f(step, 1.0f / float(blurWidth), 0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindFramebuffer(GL_FRAMEBUFFER, blurFramebuffer[1]);
+        glBindTexture(GL_TEXTURE_2D, blurImage[0]);
+        glUniform2f(step, 0, 1.0f / float(blurHeight));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        source = blurImage[1];
+        drawCalls += 2;
+    }
+}
+
+void GlRenderBackend::FinishScene() {
+    bool bloom = lighting.bloomStrength > 0;
+    if (bloom) {
+        Blur();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(emptyVao);
+    composite->Use();
+    glUniform1i(composite->Uniform("uScene"), 0);
+    glUniform1i(composite->Uniform("uGlow"), 1);
+    glUniform1f(composite->Uniform("uBloom"), bloom ? lighting.bloomStrength : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, bloom ? blurImage[1] : whiteTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColour);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls;
+}
+
+// --- The interface ----------------------------------------------------------------------------------
+
+void GlRenderBackend::FlushOverlay(size_t vertexCount, GLuint texture, const Rectangle& clip) {
+    if (vertexCount == 0) {
+        return;
+    }
+    if (clip.width > 0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(GLint(std::floor(clip.x)), GLint(std::floor(clip.y)), GLsizei(std::ceil(clip.width)),
+                  GLsizei(std::ceil(clip.height)));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(overlayVertices.size() * sizeof(float)), overlayVertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertexCount));
+    ++drawCalls;
+    overlayVertices.clear();
+}
+
+void GlRenderBackend::DrawOverlay(const std::vector<OverlayQuad>& quads) {
+    if (quads.empty()) {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    overlay->Use();
+    glUniform2f(overlay->Uniform("uScreen"), float(width), float(height));
+    glUniform1i(overlay->Uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer);
+    overlayVertices.clear();
+    GLuint batchTexture = 0;
+    Rectangle batchClip;
+    size_t batchVertices = 0;
+    for (const OverlayQuad& q : quads) {
+        if (q.rect.width <= 0 || q.rect.height <= 0 || q.radialFill <= 0 || q.colour.a <= 0) {
+            continue;
+        }
+        GLuint texture = TextureFor(q.texture);
+        if (batchVertices > 0 && (texture != batchTexture || !(q.clip == batchClip))) {
+            FlushOverlay(batchVertices, batchTexture, batchClip);
+            batchVertices = 0;
+        }
+        batchTexture = texture;
+        batchClip = q.clip;
+        float hw = q.rect.width / 2, hh = q.rect.height / 2;
+        float fill = std::min(q.radialFill, 1.0f);
+        // Corners lower left, lower right, upper right, upper left; v runs down from the top.
+        const float xs[4] = {q.rect.x, q.rect.XMax(), q.rect.XMax(), q.rect.x};
+        const float ys[4] = {q.rect.y, q.rect.y, q.rect.YMax(), q.rect.YMax()};
+        const float us[4] = {q.uv.x, q.uv.XMax(), q.uv.XMax(), q.uv.x};
+        const float vs[4] = {q.uv.YMax(), q.uv.YMax(), q.uv.y, q.uv.y};
+        for (int corner : {0, 1, 2, 0, 2, 3}) {
+            overlayVertices.insert(overlayVertices.end(),
+                                   {xs[corner], ys[corner], us[corner], vs[corner], q.colour.r, q.colour.g,
+                                    q.colour.b, q.colour.a, xs[corner] - (q.rect.x + hw),
+                                    ys[corner] - (q.rect.y + hh), hw, hh, std::max(0.0f, q.cornerRadius),
+                                    fill});
+        }
+        batchVertices += 6;
+    }
+    FlushOverlay(batchVertices, batchTexture, batchClip);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+// --- Read-back --------------------------------------------------------------------------------------
+
+bool GlRenderBackend::ReadPixels(const RenderTarget* target, Rectangle rect, std::vector<uint8_t>& rgb) {
+    rgb.clear();
+    int imageWidth = width, imageHeight = height;
+    GLuint framebuffer = 0;
+    if (target) {
+        auto it = targets.find(target);
+        if (it == targets.end() || it->second.source.expired()) {
+            return false; // never drawn into
+        }
+        framebuffer = it->second.framebuffer;
+        imageWidth = target->Width();
+        imageHeight = target->Height();
+    }
+    int x = int(rect.x), y = int(rect.y), w = int(rect.width), h = int(rect.height);
+    if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > imageWidth || y + h > imageHeight) {
+        return false;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL gives the bottom row first; images want the top row first.
+    rgb.resize(size_t(w) * size_t(h) * 3);
+    for (int row = 0; row < h; ++row) {
+        const uint8_t* from = rgba.data() + size_t(h - 1 - row) * size_t(w) * 4;
+        uint8_t* to = rgb.data() + size_t(row) * size_t(w) * 3;
+        for (int col = 0; col < w; ++col) {
+            to[col * 3 + 0] = from[col * 4 + 0];
+            to[col * 3 + 1] = from[col * 4 + 1];
+            to[col * 3 + 2] = from[col * 4 + 2];
+        }
+    }
+    return true;
+}
+
+} // namespace zintor

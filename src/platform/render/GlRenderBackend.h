@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/render/GlHeaders.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/RenderBackend.h"
+
+#include <memory>
+#include <unordered_map>
+
+namespace zintor {
+
+/// Draws with OpenGL 3.3 core / OpenGL ES 3.0 in the context current on the calling thread. The scene
+/// is drawn into an image of its own with a second "glow" image (emission and highlights), which is
+/// blurred at a quarter of the size and added back on the screen (the bloom); the interface goes over
+/// that. Meshes, targets and interface textures get their GPU side the first time they are drawn; the
+/// GPU side of one that no longer exists is freed within a frame or two. Every GL object is freed by the
+/// destructor, which must run while the context is still current.
+class GlRenderBackend : public RenderBackend {
+public:
+    /// Throws std::runtime_error when a shader does not build or the scene image cannot be made.
+    GlRenderBackend();
+    ~GlRenderBackend() override;
+
+    void BeginFrame(int width, int height, const SceneLighting& lighting) override;
+    void DrawCamera(const CameraDraw& draw) override;
+    void FinishScene() override;
+    void DrawOverlay(const std::vector<OverlayQuad>& quads) override;
+    bool ReadPixels(const RenderTarget* target, Rectangle rect, std::vector<uint8_t>& rgb) override;
+
+    /// Draw calls issued since the last BeginFrame (for the benchmark).
+    int DrawCallsThisFrame() const { return drawCalls; }
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> source;
+        uint32_t version = 0;
+        GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+        GLsizei indexCount = 0;
+    };
+    struct GpuTarget {
+        std::weak_ptr<RenderTarget> source;
+        GLuint framebuffer = 0, colour = 0, depth = 0;
+    };
+    struct GpuTexture {
+        GLuint texture = 0;
+        uint32_t version = 0;
+        int width = 0, height = 0;
+        uint64_t lastUsed = 0;
+    };
+
+    const GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
+    const GpuTarget& TargetFor(const std::shared_ptr<RenderTarget>& target);
+    GLuint TextureFor(const OverlayTexture* texture);
+    void ResizeImages(int width, int height);
+    void FreeImages();
+    void FreeUnused();
+    void Clear(const CameraDraw& draw, bool glowImage);
+    void DrawMeshes(const CameraDraw& draw, const std::vector<MeshDraw>& meshes);
+    void DrawParticles(const CameraDraw& draw);
+    void Blur();
+    void FlushOverlay(size_t vertexCount, GLuint texture, const Rectangle& clip);
+
+    std::unique_ptr<GlProgram> lit, gradient, particle, blur, composite, overlay;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<const RenderTarget*, GpuTarget> targets;
+    std::unordered_map<const OverlayTexture*, GpuTexture> textures;
+    GLuint emptyVao = 0;
+    GLuint particleVao = 0, particleBuffer = 0;
+    GLuint overlayVao = 0, overlayBuffer = 0;
+    GLuint whiteTexture = 0;
+    GLuint sceneFramebuffer = 0, sceneColour = 0, sceneGlow = 0, sceneDepth = 0;
+    GLuint blurFramebuffer[2] = {0, 0}, blurImage[2] = {0, 0};
+    int width = 0, height = 0, blurWidth = 0, blurHeight = 0;
+    SceneLighting lighting;
+    uint64_t frame = 0;
+    int drawCalls = 0;
+    std::vector<float> overlayVertices;
+};
+
+} // namespace zintor

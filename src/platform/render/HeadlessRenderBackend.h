@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/render/RenderBackend.h"
+
+#include <map>
+
+namespace zintor {
+
+/// The backend of headless runs and tests: no GL, nothing is rasterised. It records what it was asked to
+/// draw, and an image read back holds the background colour of the last camera that cleared it (so a
+/// capture in a headless run gives a real, if plain, picture). A target never drawn into reads as
+/// nothing (false), as with GL.
+class HeadlessRenderBackend : public RenderBackend {
+public:
+    struct Stats {
+        int frames = 0;
+        int cameraDraws = 0;
+        int meshDraws = 0;
+        int particleQuads = 0;
+        int overlayQuads = 0;
+    };
+    const Stats& GetStats() const { return stats; }
+
+    void BeginFrame(int width, int height, const SceneLighting& lighting) override;
+    void DrawCamera(const CameraDraw& draw) override;
+    void FinishScene() override {}
+    void DrawOverlay(const std::vector<OverlayQuad>& quads) override;
+    bool ReadPixels(const RenderTarget* target, Rectangle rect, std::vector<uint8_t>& rgb) override;
+
+private:
+    Stats stats;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    Colour screenColour = Colour::Black();
+    std::map<const RenderTarget*, Colour> targetColours;
+};
+
+} // namespace zintor

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+
+#include <memory>
+#include <vector>
+
+namespace zintor {
+
+/// Draws a mesh at its object's transform with one material. Material handling, as the track relies on:
+/// SharedMaterial is what it draws with now; GetMaterial returns the renderer's own copy, making one
+/// (and drawing with it from then on) when it is drawing with a material it did not copy itself;
+/// SetMaterial draws with the given material from then on.
+class MeshRenderer : public Renderer {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(std::shared_ptr<const Mesh> mesh, std::shared_ptr<Material> material)
+        : mesh(std::move(mesh)), material(std::move(material)) {}
+
+    const std::shared_ptr<const Mesh>& GetMesh() const { return mesh; }
+    void SetMesh(std::shared_ptr<const Mesh> m) { mesh = std::move(m); }
+
+    /// The material drawn with at this moment (may be nullptr: nothing is drawn).
+    const std::shared_ptr<Material>& SharedMaterial() const { return material; }
+    /// The renderer's own copy (named "<name> (Instance)"); nullptr when it draws with no material.
+    std::shared_ptr<Material> GetMaterial();
+    void SetMaterial(std::shared_ptr<Material> m) { material = std::move(m); }
+
+    Bounds WorldBounds() const override;
+
+private:
+    bool IsOwnCopy(const std::shared_ptr<Material>& m) const;
+
+    std::shared_ptr<const Mesh> mesh;
+    std::shared_ptr<Material> material;
+    std::vector<std::weak_ptr<Material>> copies; // every copy this renderer made
+};
+
+} // namespace zintor

@@ -1,0 +1,104 @@
+#include "platform/render/ParticleSystem.h"
+
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zintor {
+
+ParticleSystem::ParticleSystem(ParticleSettings s) : settings(s), random(s.seed) {}
+
+void ParticleSystem::OnEnable() {
+    Renderer::OnEnable();
+    if (settings.burstCount > 0) {
+        Emit(settings.burstCount);
+    }
+}
+
+void ParticleSystem::OnFrame() {
+    Simulate(GetTime().FrameTime() * simulationSpeed);
+}
+
+Vector ParticleSystem::RandomDirection() {
+    // Uniform on the sphere: z uniform in -1..1, angle uniform around it.
+    float z = random.Range(-1, 1);
+    float angle = random.Range(0, 6.2831853f);
+    float r = std::sqrt(std::max(0.0f, 1 - z * z));
+    return {r * std::cos(angle), r * std::sin(angle), z};
+}
+
+void ParticleSystem::Emit(int count) {
+    const Transform& t = GetTransform();
+    Matrix toWorld = t.LocalToWorld();
+    Vector localDirection = settings.direction.Normalized();
+    for (int i = 0; i < count && int(particles.size()) < settings.maxParticles; ++i) {
+        Vector local{random.Range(-0.5f, 0.5f) * settings.boxSize.x,
+                     random.Range(-0.5f, 0.5f) * settings.boxSize.y,
+                     random.Range(-0.5f, 0.5f) * settings.boxSize.z};
+        Vector direction =
+            localDirection.SquaredLength() > 0 ? t.Rotation().Rotate(localDirection) : RandomDirection();
+        float speed = settings.speed + random.Range(0, settings.speedSpread);
+        particles.push_back({toWorld.MultiplyPoint(local), direction * speed, 0, settings.lifetime});
+    }
+}
+
+void ParticleSystem::Simulate(float seconds) {
+    if (seconds <= 0) {
+        return;
+    }
+    for (Particle& p : particles) {
+        p.age += seconds;
+        p.position += p.velocity * seconds;
+    }
+    std::erase_if(particles, [](const Particle& p) { return p.age >= p.lifetime; });
+    emitCarry += settings.rate * seconds;
+    int due = int(emitCarry);
+    emitCarry -= float(due);
+    if (due > 0) {
+        Emit(due);
+    }
+}
+
+void ParticleSystem::AppendQuads(const Matrix& view, std::vector<ParticleVertex>& out) const {
+    // The camera's right and up in world space are the first two rows of the view's rotation.
+    Vector camRight{view(0, 0), view(0, 1), view(0, 2)};
+    Vector camUp{view(1, 0), view(1, 1), view(1, 2)};
+    Vector camBack{view(2, 0), view(2, 1), view(2, 2)};
+    float half = settings.size * 0.5f;
+    for (const Particle& p : particles) {
+        Colour c = settings.colour;
+        c.a *= 1 - std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+        Vector along = camUp * half;
+        Vector across = camRight * half;
+        if (settings.stretch > 0 && p.velocity.SquaredLength() > 0) {
+            // A streak: long side along the motion, short side facing the camera.
+            Vector dir = p.velocity.Normalized();
+            along = dir * (p.velocity.Length() * settings.stretch * 0.5f);
+            Vector side = Cross(dir, camBack);
+            across = (side.SquaredLength() > 1e-8f ? side.Normalized() : camRight) * half;
+        }
+        Vector a = p.position - along - across, b = p.position - along + across;
+        Vector d = p.position + along - across, e = p.position + along + across;
+        for (Vector v : {a, b, e, a, e, d}) {
+            out.push_back({v, c});
+        }
+    }
+}
+
+Bounds ParticleSystem::WorldBounds() const {
+    Bounds b;
+    for (const Particle& p : particles) {
+        b.Encapsulate(p.position);
+    }
+    if (!b.IsEmpty()) {
+        float reach = settings.size;
+        for (const Particle& p : particles) {
+            reach = std::max(reach, p.velocity.Length() * settings.stretch * 0.5f);
+        }
+        b.Expand(reach);
+    }
+    return b;
+}
+
+} // namespace zintor

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/core/Colour.h"
+#include "platform/core/Matrix.h"
+#include "platform/core/Rectangle.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/OverlayDrawList.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderTarget.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zintor {
+
+/// The scene's light: one directional light and an ambient term, plus the strength of the glow.
+struct SceneLighting {
+    /// The direction the light travels, world space (normalised by the shader).
+    Vector lightDirection{-0.35f, -1.0f, 0.45f};
+    Colour lightColour{1.0f, 0.96f, 0.92f, 1};
+    Colour ambient{0.22f, 0.22f, 0.34f, 1};
+    /// How strongly emission and highlights bleed into soft glow, 0 (off) .. about 2. The music's beat
+    /// may pulse it each frame.
+    float bloomStrength = 0.9f;
+};
+
+/// One mesh to draw with one material.
+struct MeshDraw {
+    std::shared_ptr<const Mesh> mesh;
+    std::shared_ptr<const Material> material;
+    Matrix model;
+    float viewDepth = 0; // distance along the view, for sorting see-through meshes back to front
+};
+
+/// Everything one camera draws, gathered by the RenderWorld for a backend.
+struct CameraDraw {
+    Matrix view;
+    Matrix projection;
+    Vector position;
+    ClearMode clearMode = ClearMode::Background;
+    Colour clearColour;
+    Colour gradientBottom;
+    bool useGradient = false;
+    /// nullptr: the screen.
+    std::shared_ptr<RenderTarget> target;
+    std::vector<MeshDraw> opaque;
+    /// Meshes whose "_BaseColor" alpha is below 1, farthest first.
+    std::vector<MeshDraw> transparent;
+    std::vector<ParticleVertex> particles;
+};
+
+/// Where drawing happens: the GL backend, or the headless one that draws nothing. The RenderWorld
+/// calls, per frame: BeginFrame, DrawCamera for each enabled camera, FinishScene, DrawOverlay.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    /// A new frame of the screen, width x height drawable pixels.
+    virtual void BeginFrame(int width, int height, const SceneLighting& lighting) = 0;
+    /// Draws one camera into its target, or into the frame's scene image.
+    virtual void DrawCamera(const CameraDraw& draw) = 0;
+    /// Puts the scene image (with its glow) on the screen.
+    virtual void FinishScene() = 0;
+    /// Draws the interface's quads over the screen, in order.
+    virtual void DrawOverlay(const std::vector<OverlayQuad>& quads) = 0;
+    /// Reads rect (pixels, origin lower left) of the target, or of the screen for nullptr, as 8-bit RGB
+    /// with the top row first. False, leaving rgb empty, when rect is not inside the image.
+    virtual bool ReadPixels(const RenderTarget* target, Rectangle rect, std::vector<uint8_t>& rgb) = 0;
+};
+
+} // namespace zintor

@@ -1,0 +1,164 @@
+#include "platform/render/RenderWorld.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+
+#include <algorithm>
+
+namespace zintor {
+
+RenderWorld::RenderWorld(std::unique_ptr<RenderBackend> b) : backend(std::move(b)) {}
+
+RenderWorld::~RenderWorld() {
+    // Components outliving the system must not call back into it.
+    for (Renderer* r : renderers) {
+        r->world = nullptr;
+    }
+    for (Camera* c : cameras) {
+        c->world = nullptr;
+    }
+}
+
+void RenderWorld::SetBackend(std::unique_ptr<RenderBackend> b) {
+    backend = b ? std::move(b) : std::make_unique<HeadlessRenderBackend>();
+}
+
+void RenderWorld::Add(Renderer& r) {
+    if (std::find(renderers.begin(), renderers.end(), &r) == renderers.end()) {
+        renderers.push_back(&r);
+    }
+}
+void RenderWorld::Remove(Renderer& r) {
+    std::erase(renderers, &r);
+}
+void RenderWorld::Add(Camera& c) {
+    if (std::find(cameras.begin(), cameras.end(), &c) == cameras.end()) {
+        cameras.push_back(&c);
+    }
+}
+void RenderWorld::Remove(Camera& c) {
+    std::erase(cameras, &c);
+}
+
+Camera* RenderWorld::MainCamera() const {
+    for (Camera* c : cameras) {
+        if (c->GetObject().CompareTag("MainCamera")) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+void RenderWorld::UpdateVisibility() {
+    for (Camera* c : cameras) {
+        c->UpdateAutomaticProjection();
+    }
+    // A left-view handler may deactivate objects (and so unregister renderers): walk a snapshot.
+    visibilityPass.assign(renderers.begin(), renderers.end());
+    for (const Ref<Renderer>& ref : visibilityPass) {
+        Renderer* r = ref.Get();
+        if (!r || !r->IsActiveAndEnabled()) {
+            continue;
+        }
+        Bounds bounds = r->WorldBounds();
+        bool seen =
+            std::any_of(cameras.begin(), cameras.end(), [&](const Camera* c) { return c->Sees(bounds); });
+        bool left = r->visible && !seen;
+        r->visible = seen;
+        if (!left) {
+            continue;
+        }
+        SceneObject& object = r->GetObject();
+        for (size_t i = 0; i < object.Components().size(); ++i) {
+            Component& c = *object.Components()[i];
+            if (c.IsActiveAndEnabled()) {
+                ComponentEvents::LeftView(c);
+            }
+        }
+    }
+}
+
+void RenderWorld::Gather(Camera& camera, CameraDraw& out) {
+    camera.UpdateAutomaticProjection();
+    out.view = camera.ViewMatrix();
+    out.projection = camera.GetProjection();
+    out.position = camera.GetTransform().Position();
+    out.clearMode = camera.clearMode;
+    out.clearColour = camera.clearColour;
+    out.gradientBottom = camera.gradientBottom;
+    out.useGradient = camera.useGradient;
+    out.target = camera.GetTarget();
+    out.opaque.clear();
+    out.transparent.clear();
+    out.particles.clear();
+    for (Renderer* r : renderers) {
+        if (!r->IsActiveAndEnabled()) {
+            continue;
+        }
+        if (auto* particles = dynamic_cast<ParticleSystem*>(r)) {
+            if (camera.Sees(particles->WorldBounds())) {
+                particles->AppendQuads(out.view, out.particles);
+            }
+            continue;
+        }
+        auto* meshRenderer = dynamic_cast<MeshRenderer*>(r);
+        if (!meshRenderer || !meshRenderer->GetMesh() || !meshRenderer->SharedMaterial() ||
+            !camera.Sees(meshRenderer->WorldBounds())) {
+            continue;
+        }
+        Matrix model = meshRenderer->GetTransform().LocalToWorld();
+        Vector centre = model.MultiplyPoint(meshRenderer->GetMesh()->LocalBounds().Centre());
+        float viewDepth = -out.view.MultiplyPoint(centre).z;
+        MeshDraw item{meshRenderer->GetMesh(), meshRenderer->SharedMaterial(), model, viewDepth};
+        (meshRenderer->SharedMaterial()->GetColour().a < 1 ? out.transparent : out.opaque)
+            .push_back(std::move(item));
+    }
+    std::sort(out.transparent.begin(), out.transparent.end(),
+              [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });
+}
+
+void RenderWorld::DrawOverlay(Engine& engine) {
+    static const std::vector<OverlayQuad> kNone;
+    const OverlayDrawList* overlay = engine.GetSystem<OverlayDrawList>();
+    backend->DrawOverlay(overlay ? overlay->quads : kNone);
+}
+
+void RenderWorld::Render(Engine& engine) {
+    if (const Screen* screen = engine.GetSystem<Screen>()) {
+        screenWidth = screen->Width();
+        screenHeight = screen->Height();
+    }
+    UpdateVisibility();
+    backend->BeginFrame(screenWidth, screenHeight, lighting);
+    drawOrder.assign(cameras.begin(), cameras.end());
+    std::stable_sort(drawOrder.begin(), drawOrder.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (Camera* camera : drawOrder) {
+        Gather(*camera, draw);
+        backend->DrawCamera(draw);
+    }
+    backend->FinishScene();
+    DrawOverlay(engine);
+}
+
+void RenderWorld::DrawCameraNow(Camera& camera) {
+    Gather(camera, draw);
+    backend->DrawCamera(draw);
+    if (!draw.target) {
+        backend->FinishScene();
+        DrawOverlay(camera.GetEngine());
+    }
+}
+
+bool RenderWorld::ReadPixels(const RenderTarget& target, Rectangle rect, std::vector<uint8_t>& rgb) {
+    return backend->ReadPixels(&target, rect, rgb);
+}
+
+bool RenderWorld::ReadScreen(Rectangle rect, std::vector<uint8_t>& rgb) {
+    return backend->ReadPixels(nullptr, rect, rgb);
+}
+
+} // namespace zintor

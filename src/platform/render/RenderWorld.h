@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Ref.h"
+#include "platform/render/HeadlessRenderBackend.h"
+#include "platform/render/RenderBackend.h"
+
+#include <memory>
+#include <vector>
+
+namespace zintor {
+
+class Camera;
+class Renderer;
+
+/// The rendering system of an engine (add it with Engine::AddSystem). In phase 8 of every frame it
+/// decides each renderer's visibility against every enabled camera (sending "left every camera's view"
+/// events), then has its backend draw the enabled cameras in order of depth and the interface's quads
+/// (the OverlayDrawList system) over them. Headless runs use the HeadlessRenderBackend: the same
+/// cameras, the same visibility and events, nothing rasterised. Add it before any scene is built:
+/// renderers and cameras join the world that exists when they are enabled.
+class RenderWorld : public EngineSystem {
+public:
+    explicit RenderWorld(std::unique_ptr<RenderBackend> backend = std::make_unique<HeadlessRenderBackend>());
+    ~RenderWorld() override;
+
+    SceneLighting lighting;
+
+    RenderBackend& Backend() { return *backend; }
+    /// Replaces the backend (the app driver drops the GL one while its context still exists).
+    void SetBackend(std::unique_ptr<RenderBackend> b);
+
+    void Render(Engine& engine) override;
+
+    /// Draws one camera now into its target (or the screen, then with the interface again).
+    void DrawCameraNow(Camera& camera);
+    /// rect of the target, or of the screen's current image, as 8-bit RGB with the top row first
+    /// (width x height x 3 bytes). False, with rgb empty, when rect lies outside the image.
+    bool ReadPixels(const RenderTarget& target, Rectangle rect, std::vector<uint8_t>& rgb);
+    bool ReadScreen(Rectangle rect, std::vector<uint8_t>& rgb);
+
+    /// The first enabled camera whose object is tagged "MainCamera", else nullptr.
+    Camera* MainCamera() const;
+    const std::vector<Camera*>& Cameras() const { return cameras; }
+    const std::vector<Renderer*>& Renderers() const { return renderers; }
+
+    /// For Renderer and Camera: registration while active and enabled.
+    void Add(Renderer& r);
+    void Remove(Renderer& r);
+    void Add(Camera& c);
+    void Remove(Camera& c);
+
+private:
+    void UpdateVisibility();
+    void Gather(Camera& camera, CameraDraw& out);
+    void DrawOverlay(Engine& engine);
+
+    std::unique_ptr<RenderBackend> backend;
+    std::vector<Renderer*> renderers;
+    std::vector<Camera*> cameras;
+    // Scratch kept between frames so a steady frame allocates nothing.
+    std::vector<Ref<Renderer>> visibilityPass;
+    std::vector<Camera*> drawOrder;
+    CameraDraw draw;
+    int screenWidth = 540;
+    int screenHeight = 960;
+};
+
+} // namespace zintor

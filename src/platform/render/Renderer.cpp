@@ -1,0 +1,24 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/core/Engine.h"
+#include "platform/render/RenderWorld.h"
+
+namespace zintor {
+
+void Renderer::OnEnable() {
+    visible = false;
+    world = GetEngine().GetSystem<RenderWorld>();
+    if (world) {
+        world->Add(*this);
+    }
+}
+
+void Renderer::OnDisable() {
+    if (world) {
+        world->Remove(*this);
+        world = nullptr;
+    }
+    visible = false;
+}
+
+} // namespace zintor

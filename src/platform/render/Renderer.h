@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/render/Bounds.h"
+
+namespace zintor {
+
+class RenderWorld;
+
+/// Base of everything drawn in the 3D scene (meshes, particle systems). While active and enabled it is
+/// known to the scene's RenderWorld, which tests its world bounds against every enabled camera once a
+/// frame (phase 8, headless too). When it was seen and is now seen by no camera, every active component
+/// on its object gets OnLeftView once. Leaving is an event: activation starts a renderer as not seen,
+/// and it only counts as seen again once a camera sees it.
+class Renderer : public Component {
+public:
+    /// Seen by at least one enabled camera in the latest visibility pass.
+    bool IsVisible() const { return visible; }
+    /// The box the cameras test; empty when nothing is drawn (no mesh, no live particle).
+    virtual Bounds WorldBounds() const = 0;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderWorld;
+    RenderWorld* world = nullptr;
+    bool visible = false;
+};
+
+} // namespace zintor

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Vector.h"
+
+namespace zintor {
+
+class OverlayDrawList;
+class UISystem;
+
+/// The root of an interface drawn over the 3D scene. Everything below it is laid out in canvas units:
+/// pixels of the reference resolution, scaled to the screen so the interface looks the same on every
+/// window. The scale follows the width, the height, or a blend of the two (logarithmic, so a window
+/// twice as wide and half as tall as the reference keeps scale 1 at 0.5). The canvas's own rectangle
+/// covers the whole screen. Canvases draw in sortOrder (higher on top), their objects in hierarchy order.
+class Canvas : public Component {
+public:
+    Vector2 referenceResolution{1080, 1920};
+    /// 0 matches the width, 1 the height.
+    float matchWidthOrHeight = 0;
+    int sortOrder = 0;
+
+    /// Draw into this list at this size (pixels) instead of over the screen: a card drawn off-screen.
+    /// Such a canvas takes no touches. nullptr: the engine's OverlayDrawList and the screen's size.
+    OverlayDrawList* output = nullptr;
+    int outputWidth = 0;
+    int outputHeight = 0;
+
+    /// Screen pixels per canvas unit for a screen of width x height pixels; 1 for an empty screen.
+    float ScaleFactor(int width, int height) const;
+    /// The scale of the latest layout.
+    float Scale() const { return scale; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class UISystem;
+    float scale = 1;
+    UISystem* system = nullptr;
+};
+
+} // namespace zintor

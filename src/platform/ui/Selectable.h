@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/core/Colour.h"
+#include "platform/core/Component.h"
+
+#include <cstdint>
+
+namespace zintor {
+
+/// Base of the controls a touch presses (buttons, toggles). A press counts when a touch that began on
+/// the control ends on it; the control is "on it" where a Graphic that takes touches, on its object or
+/// below, lies under the finger. The look tints the Graphic on the control's own object.
+class Selectable : public Component {
+public:
+    /// false: shows disabledColour and ignores presses. A CanvasGroup above with interactable false
+    /// has the same effect.
+    bool interactable = true;
+    Colour normalColour = Colour::White();
+    Colour pressedColour = Colour::FromBytes(200, 200, 200);
+    Colour disabledColour = Colour::FromBytes(200, 200, 200, 128);
+
+    /// A finger that began on it was down over it at the latest interface update.
+    bool IsHeldDown() const;
+    /// The tint of the look for this frame; groupInteractable is the CanvasGroups' verdict.
+    Colour LookTint(bool groupInteractable) const;
+
+protected:
+    /// A completed press (the interface system has checked that it may be pressed).
+    virtual void OnPressed() = 0;
+
+private:
+    friend class UISystem;
+    uint64_t heldFrame = 0; ///< frame count of the latest update that found a finger holding it
+};
+
+} // namespace zintor

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/ui/Graphic.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zintor {
+
+class UISystem;
+
+/// A line or paragraph of UTF-8 text (Polish letters included) in the interface font, drawn in its
+/// rectangle with an alignment, wrapped at spaces when wrap is set. Glyphs are rasterised at the size
+/// they are drawn on the screen, so the text stays crisp at any window size. The lines are laid out
+/// again only when the text, its size, its rectangle or the canvas scale change: an unchanged text
+/// costs no allocation per frame. Text takes no touches unless asked (labels sit on buttons).
+class Text : public Graphic {
+public:
+    enum class Align { Left, Centre, Right };
+    enum class VerticalAlign { Top, Middle, Bottom };
+
+    Text() { takesTouches = false; }
+
+    const std::string& GetText() const { return text; }
+    /// Invalid UTF-8 bytes are drawn as U+FFFD.
+    void SetText(std::string_view value);
+
+    /// Em size in canvas units (reference pixels).
+    float fontSize = 40;
+    bool bold = false;
+    Align align = Align::Left;
+    VerticalAlign verticalAlign = VerticalAlign::Top;
+    bool wrap = true;
+    /// Multiplies the font's own line height.
+    float lineSpacing = 1;
+
+    /// The widest line without wrapping, canvas units, at the canvas scale pixelsPerUnit.
+    float PreferredWidth(float pixelsPerUnit);
+    /// The height of all lines wrapped at width (canvas units).
+    float PreferredHeight(float width, float pixelsPerUnit);
+    /// Lines in the latest layout.
+    int LineCount() const { return int(lines.size()); }
+
+    void Draw(const DrawState& state, std::vector<OverlayQuad>& out) override;
+
+private:
+    struct Line {
+        int begin, end; ///< glyph range, trailing spaces excluded
+        float width;    ///< pixels
+    };
+    struct GlyphQuad {
+        Rectangle rect; ///< pixels at the canvas scale, from the rectangle's lower left
+        Rectangle uv;
+    };
+    /// What the line breaks depend on.
+    struct BreakKey {
+        uint32_t textVersion = 0;
+        int pixelSize = 0;
+        float width = -1; ///< pixels
+        float lineSpacing = 0;
+        bool bold = false, wrap = false;
+        bool operator==(const BreakKey&) const = default;
+    };
+    /// What the glyph quads depend on besides the line breaks.
+    struct QuadKey {
+        BreakKey breaks;
+        float height = -1; ///< pixels
+        uint32_t atlasGeneration = 0;
+        Align align = Align::Left;
+        VerticalAlign verticalAlign = VerticalAlign::Top;
+        bool operator==(const QuadKey&) const = default;
+    };
+
+    UISystem& System();
+    int PixelSize(float pixelsPerUnit) const;
+    BreakKey MakeBreakKey(float widthPixels, int pixelSize) const;
+    void Decode();
+    void Measure(int pixelSize);
+    void BreakLines(const BreakKey& key);
+    void BuildQuads(float widthPixels, float heightPixels, int pixelSize);
+
+    std::string text;
+    uint32_t textVersion = 1;
+    UISystem* system = nullptr;
+
+    // Caches, reused from layout to layout.
+    uint32_t decodedVersion = 0;
+    std::vector<uint32_t> codepoints;
+    int measuredSize = 0;
+    uint32_t measuredVersion = 0;
+    bool measuredBold = false;
+    std::vector<float> advances; ///< pixels, kerning with the previous character included
+    float ascent = 0, lineHeight = 0;
+    std::vector<Line> lines;
+    std::vector<GlyphQuad> quads;
+    BreakKey brokenFor;
+    QuadKey builtFor;
+};
+
+} // namespace zintor

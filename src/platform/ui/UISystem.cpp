@@ -1,0 +1,329 @@
+#include "platform/ui/UISystem.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/render/OverlayDrawList.h"
+#include "platform/ui/AnimationController.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/LayoutMetrics.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/VerticalLayoutGroup.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zintor {
+
+UISystem::UISystem(UISettings s)
+    : settings(std::move(s)), regularFont(FontFace::Load(settings.fontPath)),
+      boldFont(FontFace::Load(settings.boldFontPath)) {
+    drawables.reserve(256);
+    hits.reserve(128);
+    presses.reserve(8);
+}
+
+UISystem::~UISystem() = default;
+
+UISystem* UISystem::AddTo(Engine& engine, UISettings settings) {
+    if (!engine.GetSystem<OverlayDrawList>()) {
+        engine.AddSystem(std::make_unique<OverlayDrawList>());
+    }
+    UISystem* system = engine.AddSystem(std::make_unique<UISystem>(std::move(settings)));
+    system->InstallHitTest(engine);
+    return system;
+}
+
+void UISystem::Register(Canvas& canvas) {
+    if (std::find(canvases.begin(), canvases.end(), &canvas) == canvases.end()) {
+        canvases.push_back(&canvas);
+    }
+}
+
+void UISystem::Unregister(Canvas& canvas) {
+    std::replace(canvases.begin(), canvases.end(), &canvas, static_cast<Canvas*>(nullptr));
+}
+
+void UISystem::Register(AnimationController& controller) {
+    if (std::find(controllers.begin(), controllers.end(), &controller) == controllers.end()) {
+        controllers.push_back(&controller);
+    }
+}
+
+void UISystem::Unregister(AnimationController& controller) {
+    // Cleared, not erased: this may run while the controllers are being advanced.
+    std::replace(controllers.begin(), controllers.end(), &controller,
+                 static_cast<AnimationController*>(nullptr));
+}
+
+void UISystem::Compact() {
+    canvases.erase(std::remove(canvases.begin(), canvases.end(), nullptr), canvases.end());
+    controllers.erase(std::remove(controllers.begin(), controllers.end(), nullptr), controllers.end());
+}
+
+void UISystem::InstallHitTest(Engine& engine) {
+    Input* input = engine.GetSystem<Input>();
+    if (input && input != hitTestInput) {
+        input->SetInterfaceHitTest([this](Vector2 position) { return IsOverInterface(position); });
+        hitTestInput = input;
+    }
+}
+
+void UISystem::UpdateInterface(Engine& engine) {
+    if (!hitTestInput) {
+        InstallHitTest(engine);
+    }
+    if (!engineList) {
+        engineList = engine.GetSystem<OverlayDrawList>();
+    }
+    realDeltaTime = engine.GetTime().RealFrameTime();
+    Compact();
+    AdvanceAnimations(engine);
+    LayOut(engine);
+    HandleTouches(engine);
+    Draw();
+}
+
+void UISystem::AdvanceAnimations(Engine& engine) {
+    const Time& time = engine.GetTime();
+    // By index: a track that activates an object can add a controller to the list.
+    for (size_t i = 0; i < controllers.size(); ++i) {
+        if (AnimationController* controller = controllers[i]) {
+            controller->Advance(time.RealFrameTime(), time.FrameTime());
+        }
+    }
+}
+
+void UISystem::LayOut(Engine& engine) {
+    int width = settings.fallbackWidth, height = settings.fallbackHeight;
+    pixelScale = 1;
+    if (const Screen* screen = engine.GetSystem<Screen>()) {
+        width = screen->Width();
+        height = screen->Height();
+        pixelScale = screen->PixelScale();
+    }
+    order.assign(canvases.begin(), canvases.end());
+    // Insertion sort: stable, and it allocates nothing.
+    for (size_t i = 1; i < order.size(); ++i) {
+        for (size_t j = i; j > 0 && order[j - 1]->sortOrder > order[j]->sortOrder; --j) {
+            std::swap(order[j - 1], order[j]);
+        }
+    }
+    drawables.clear();
+    hits.clear();
+    outputs.clear();
+    outputs.push_back(engineList);
+    for (Canvas* canvas : order) {
+        if (canvas->output) {
+            LayOutCanvas(*canvas, canvas->outputWidth, canvas->outputHeight, canvas->output, false);
+        } else {
+            LayOutCanvas(*canvas, width, height, engineList, true);
+        }
+    }
+}
+
+void UISystem::LayOutCanvas(Canvas& canvas, int width, int height, OverlayDrawList* list, bool onScreen) {
+    canvas.scale = canvas.ScaleFactor(width, height);
+    Walk walk;
+    walk.parent = {0, 0, width / canvas.scale, height / canvas.scale};
+    walk.scale = {canvas.scale, canvas.scale};
+    walk.canvasScale = canvas.scale;
+    walk.onScreen = onScreen;
+    auto found = std::find(outputs.begin(), outputs.end(), list);
+    walk.output = int(found - outputs.begin());
+    if (found == outputs.end()) {
+        outputs.push_back(list);
+    }
+    Visit(canvas.GetObject(), walk, true);
+}
+
+void UISystem::FitContent(RectTransform& rect, const Walk& walk, Rectangle& placed) {
+    const RectTransform::Parts& parts = rect.GetParts();
+    ContentSizeFitter* fitter = parts.fitter;
+    if (!fitter || !fitter->Enabled()) {
+        return;
+    }
+    auto resolve = [&] {
+        placed = RectTransform::Resolve(walk.parent, rect.anchorMin, rect.anchorMax, rect.offsetMin,
+                                        rect.offsetMax);
+    };
+    if (fitter->horizontalFit == ContentSizeFitter::Fit::PreferredSize) {
+        rect.SetWidth(LayoutMetrics::PreferredWidth(rect, walk.canvasScale));
+        resolve();
+    }
+    if (fitter->verticalFit == ContentSizeFitter::Fit::PreferredSize) {
+        rect.SetHeight(LayoutMetrics::PreferredHeight(rect, placed.width, walk.canvasScale));
+        resolve();
+    }
+}
+
+void UISystem::Visit(SceneObject& object, const Walk& parent, bool isRoot) {
+    Walk walk = parent;
+    RectTransform* rect = object.GetComponent<RectTransform>();
+    if (rect) {
+        const RectTransform::Parts& parts = rect->GetParts();
+        if (!isRoot && parts.canvas && parts.canvas->Enabled()) {
+            return; // a canvas of its own: laid out and drawn with the canvases
+        }
+        rect->parentSize = {parent.parent.width, parent.parent.height};
+        Rectangle placed = isRoot ? parent.parent
+                                  : RectTransform::Resolve(parent.parent, rect->anchorMin, rect->anchorMax,
+                                                           rect->offsetMin, rect->offsetMax);
+        if (!isRoot) {
+            FitContent(*rect, parent, placed);
+        }
+        rect->layoutRect = placed;
+        // Scale about the pivot: screen = origin + scale * (pivot + k * (q - pivot)).
+        Vector k{object.GetTransform().LocalScale()};
+        Vector2 pivot{placed.x + placed.width * rect->pivot.x, placed.y + placed.height * rect->pivot.y};
+        walk.origin = {parent.origin.x + parent.scale.x * pivot.x * (1 - k.x),
+                       parent.origin.y + parent.scale.y * pivot.y * (1 - k.y)};
+        walk.scale = {parent.scale.x * k.x, parent.scale.y * k.y};
+        Rectangle screen{walk.origin.x + walk.scale.x * placed.x, walk.origin.y + walk.scale.y * placed.y,
+                         walk.scale.x * placed.width, walk.scale.y * placed.height};
+        rect->screenRect = screen;
+        rect->pixelsPerUnit = walk.scale.y;
+        walk.parent = placed;
+
+        if (parts.group && parts.group->Enabled()) {
+            walk.alpha *= std::clamp(parts.group->alpha, 0.0f, 1.0f);
+            walk.interactable = walk.interactable && parts.group->interactable;
+            walk.blocks = walk.blocks && parts.group->blocksTouches;
+        }
+        Selectable* look =
+            parts.selectable && parts.selectable->IsActiveAndEnabled() ? parts.selectable : nullptr;
+        if (look) {
+            walk.handler = look;
+        }
+        if (parts.layoutGroup && parts.layoutGroup->Enabled()) {
+            parts.layoutGroup->Arrange(*rect, placed.width, walk.canvasScale);
+        }
+        if (parts.graphic && parts.graphic->IsActiveAndEnabled()) {
+            Graphic::DrawState state{screen,          walk.scale.y, walk.canvasScale,
+                                     Colour::White(), walk.clip,    walk.hasClip};
+            drawables.push_back({parts.graphic, look, state, walk.alpha, walk.interactable, walk.output});
+            if (walk.onScreen && parts.graphic->takesTouches && walk.blocks && walk.alpha > 0) {
+                Rectangle area = walk.hasClip ? IntersectRects(screen, walk.clip) : screen;
+                hits.push_back(
+                    {Ref<Graphic>(parts.graphic), area, walk.handler, walk.scroll, walk.interactable});
+            }
+        }
+        if (parts.scrollView && parts.scrollView->Enabled()) {
+            parts.scrollView->Update(placed.height, realDeltaTime);
+            walk.scroll = parts.scrollView;
+            walk.clip = walk.hasClip ? IntersectRects(walk.clip, screen) : screen;
+            walk.hasClip = true;
+        }
+    }
+    for (Transform* child : object.GetTransform().Children()) {
+        SceneObject& next = child->GetObject();
+        if (next.ActiveSelf()) {
+            Visit(next, walk, false);
+        }
+    }
+}
+
+const UISystem::HitTarget* UISystem::TopmostAt(Vector2 position) const {
+    for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
+        const Graphic* graphic = it->graphic.Get();
+        if (graphic && graphic->IsActiveAndEnabled() && it->rect.Contains(position)) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+bool UISystem::IsOverInterface(Vector2 position) const {
+    return TopmostAt(position) != nullptr;
+}
+
+void UISystem::HandleTouches(Engine& engine) {
+    Input* input = engine.GetSystem<Input>();
+    if (!input) {
+        return;
+    }
+    uint64_t frame = engine.GetTime().FrameCount();
+    for (const Touch& touch : input->Touches()) {
+        HandleTouch(touch, frame, realDeltaTime);
+    }
+}
+
+void UISystem::HandleTouch(const Touch& touch, uint64_t frame, float dt) {
+    auto press = std::find_if(presses.begin(), presses.end(),
+                              [&](const Press& p) { return p.fingerId == touch.fingerId; });
+    if (touch.phase == TouchPhase::Began) {
+        const HitTarget* hit = TopmostAt(touch.position);
+        Press fresh{touch.fingerId,
+                    hit ? hit->handler : nullptr,
+                    hit ? hit->scroll : nullptr,
+                    touch.position,
+                    touch.position,
+                    false};
+        if (press != presses.end()) {
+            *press = fresh;
+        } else {
+            presses.push_back(fresh);
+            press = presses.end() - 1;
+        }
+    }
+    if (press == presses.end()) {
+        return; // a finger that went down before the interface was watching
+    }
+    ScrollView* scroll = press->scroll.Get();
+    if (scroll && !press->dragging &&
+        (touch.position - press->start).Length() > settings.dragThreshold * pixelScale) {
+        press->dragging = true;
+        press->handler.Reset();
+        scroll->BeginDrag();
+    }
+    if (press->dragging && scroll) {
+        const RectTransform* view = scroll->GetObject().GetComponent<RectTransform>();
+        float perUnit = view && view->PixelsPerUnit() > 0 ? view->PixelsPerUnit() : 1;
+        scroll->Drag((touch.position.y - press->last.y) / perUnit, dt);
+    }
+    press->last = touch.position;
+
+    Selectable* handler = press->handler.Get();
+    const HitTarget* over = handler ? TopmostAt(touch.position) : nullptr;
+    bool onIt = over && over->handler == handler;
+    bool ends = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+    if (onIt && !ends) {
+        handler->heldFrame = frame;
+    }
+    if (!ends) {
+        return;
+    }
+    if (press->dragging && scroll) {
+        scroll->EndDrag();
+    }
+    presses.erase(press);
+    if (touch.phase == TouchPhase::Ended && onIt && handler->IsActiveAndEnabled() && handler->interactable &&
+        over->interactable) {
+        handler->OnPressed();
+    }
+}
+
+void UISystem::Draw() {
+    for (OverlayDrawList* list : outputs) {
+        if (list) {
+            list->Clear();
+        }
+    }
+    for (Drawable& d : drawables) {
+        OverlayDrawList* list = outputs[d.output];
+        // A press handled this frame may have switched the control off.
+        if (!list || !d.graphic->IsActiveAndEnabled()) {
+            continue;
+        }
+        Colour tint = d.look ? d.look->LookTint(d.interactable) : Colour::White();
+        tint.a *= d.alpha;
+        d.state.tint = tint;
+        d.graphic->Draw(d.state, list->quads);
+    }
+}
+
+} // namespace zintor

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Rectangle.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/FontFace.h"
+#include "platform/ui/GlyphAtlas.h"
+#include "platform/ui/Graphic.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace zintor {
+
+class AnimationController;
+class Canvas;
+class Input;
+class OverlayDrawList;
+class RectTransform;
+class ScrollView;
+class Selectable;
+struct Touch;
+class Engine;
+class SceneObject;
+
+struct UISettings {
+    std::filesystem::path fontPath = ZINTOR_FONT_PATH;
+    std::filesystem::path boldFontPath = ZINTOR_FONT_BOLD_PATH;
+    /// How far (pixels at pixel scale 1) a finger moves on a scroll view before it drags instead of
+    /// pressing.
+    float dragThreshold = 12;
+    /// The screen size used when the engine has no Screen system.
+    int fallbackWidth = 1080;
+    int fallbackHeight = 1920;
+};
+
+/// The interface toolkit's part of the frame (phase 7): advances the animation controllers, lays out
+/// every active canvas, turns this frame's touches into button and toggle presses and scroll drags, and
+/// fills the OverlayDrawList in hierarchy order. It owns the interface fonts and the glyph atlas, and
+/// answers the input's question whether a touch lies over the interface.
+class UISystem : public EngineSystem {
+public:
+    /// Throws std::runtime_error naming the font file when a font cannot be read.
+    explicit UISystem(UISettings settings = {});
+    ~UISystem() override;
+
+    /// Adds a UISystem to engine, with an OverlayDrawList if it has none, and installs the hit test in
+    /// its Input if it has one (Input can also be added later: the hit test is installed at the next
+    /// interface update).
+    static UISystem* AddTo(Engine& engine, UISettings settings = {});
+
+    void UpdateInterface(Engine& engine) override;
+
+    /// Whether a screen position (pixels, origin lower left) lies inside an active control that takes
+    /// touches on a visible canvas, as laid out at the latest update. A control deactivated since
+    /// counts as gone at once.
+    bool IsOverInterface(Vector2 position) const;
+
+    const FontFace& Font(bool bold) const { return bold ? *boldFont : *regularFont; }
+    GlyphAtlas& Atlas() { return atlas; }
+    const GlyphAtlas& Atlas() const { return atlas; }
+
+    // Canvases and animation controllers announce themselves while they are active and enabled.
+    void Register(Canvas& canvas);
+    void Unregister(Canvas& canvas);
+    void Register(AnimationController& controller);
+    void Unregister(AnimationController& controller);
+
+private:
+    struct Walk {
+        Rectangle parent;     ///< canvas units
+        Vector2 scale{1, 1};  ///< pixels per canvas unit along x and y
+        Vector2 origin{0, 0}; ///< pixels: screen = origin + scale * canvas point
+        float alpha = 1;
+        bool interactable = true;
+        bool blocks = true;
+        bool onScreen = true;
+        Selectable* handler = nullptr;
+        ScrollView* scroll = nullptr;
+        Rectangle clip;
+        bool hasClip = false;
+        float canvasScale = 1;
+        int output = 0;
+    };
+    struct Drawable {
+        Graphic* graphic;
+        Selectable* look; ///< the button or toggle on the graphic's own object
+        Graphic::DrawState state;
+        float alpha;
+        bool interactable;
+        int output;
+    };
+    struct HitTarget {
+        Ref<Graphic> graphic;
+        Rectangle rect; ///< clipped, pixels
+        Selectable* handler;
+        ScrollView* scroll;
+        bool interactable;
+    };
+    struct Press {
+        int fingerId;
+        Ref<Selectable> handler;
+        Ref<ScrollView> scroll;
+        Vector2 start, last;
+        bool dragging;
+    };
+
+    void Compact();
+    void InstallHitTest(Engine& engine);
+    void AdvanceAnimations(Engine& engine);
+    void LayOut(Engine& engine);
+    void LayOutCanvas(Canvas& canvas, int screenWidth, int screenHeight, OverlayDrawList* list,
+                      bool onScreen);
+    void Visit(SceneObject& object, const Walk& walk, bool isRoot);
+    void FitContent(RectTransform& rect, const Walk& walk, Rectangle& placed);
+    void HandleTouches(Engine& engine);
+    void HandleTouch(const Touch& touch, uint64_t frame, float realDeltaTime);
+    const HitTarget* TopmostAt(Vector2 position) const;
+    void Draw();
+
+    UISettings settings;
+    std::unique_ptr<FontFace> regularFont;
+    std::unique_ptr<FontFace> boldFont;
+    GlyphAtlas atlas;
+    std::vector<Canvas*> canvases;
+    std::vector<Canvas*> order;
+    std::vector<AnimationController*> controllers;
+    std::vector<Drawable> drawables;
+    std::vector<HitTarget> hits;
+    std::vector<Press> presses;
+    std::vector<OverlayDrawList*> outputs; ///< index 0: the engine's list
+    OverlayDrawList* engineList = nullptr;
+    Input* hitTestInput = nullptr;
+    float realDeltaTime = 0;
+    float pixelScale = 1;
+};
+
+} // namespace zintor

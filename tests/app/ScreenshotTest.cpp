@@ -1,0 +1,97 @@
+// The game binary's window flags, run for real under SDL_VIDEODRIVER=offscreen.
+#include "app/Options.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+using namespace zintor;
+
+namespace {
+
+int RunGame(const std::string& args) {
+    std::string command = std::string(ZINTOR_BINARY) + " " + args + " >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Screenshot, WritesANonBlankPictureOfTheWindowAndExitsZero) {
+    struct Case {
+        std::string flags;
+        int width, height;
+    };
+    const std::vector<Case> cases = {{"", 540, 960}, {"--window 300x420", 300, 420}};
+    auto folder = std::filesystem::temp_directory_path() / ("zintor-shot-" + std::to_string(getpid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        auto png = folder / "out.png";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        ASSERT_EQ(RunGame("--data-dir " + folder.string() + " --frames 60 --screenshot " + png.string() +
+                          " " + c.flags),
+                  0);
+        int w = 0, h = 0, channels = 0;
+        unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &channels, 3);
+        ASSERT_NE(pixels, nullptr) << "not a PNG: " << png;
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        // Not blank: the background runs from blue at the top to violet at the bottom.
+        const unsigned char* top = pixels + (size_t(w) / 2) * 3;
+        const unsigned char* bottom = pixels + ((size_t(h) - 1) * size_t(w) + size_t(w) / 2) * 3;
+        EXPECT_GT(top[2], top[0]) << "blue at the top";
+        EXPECT_GT(bottom[0], top[0] + 20) << "redder (violet) at the bottom";
+        stbi_image_free(pixels);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Screenshot, WindowFlagsAreCheckedBeforeAnythingOpens) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message; // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {{"--window", "400x700", "--fullscreen"}, ""},
+        {{"--window", "400"}, "--window needs a size like 540x960"},
+        {{"--window", "0x700"}, "not \"0x700\""},
+        {{"--window", "-4x700"}, "not \"-4x700\""},
+        {{"--window"}, "--window needs a size WxH"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
+        {{"--screenshot", "a.png", "--frames", "0"}, "--screenshot needs --frames N"},
+        {{"--screenshot", "a.png", "--frames", "3", "--headless"}, "cannot be used with --headless"},
+        {{"--screenshot", ""}, "--screenshot needs a file name"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        std::optional<Options> options = Options::Parse(c.args, error);
+        if (c.message.empty()) {
+            ASSERT_TRUE(options) << error;
+            EXPECT_EQ(options->windowWidth, 400);
+            EXPECT_EQ(options->windowHeight, 700);
+            EXPECT_TRUE(options->fullscreen);
+        } else {
+            EXPECT_FALSE(options) << c.args[0];
+            EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+        }
+    }
+}
+
+TEST(Screenshot, AnUnwritablePathFailsTheRun) {
+    auto folder = std::filesystem::temp_directory_path() / ("zintor-shot-fail-" + std::to_string(getpid()));
+    EXPECT_EQ(RunGame("--data-dir " + folder.string() + " --frames 2 --screenshot /nonexistent-folder/x.png"),
+              1);
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// The SDL driver's input and quitting, with real SDL events pushed into its queue (offscreen driver).
+#include "platform/app/SdlApp.h"
+#include "harness/TestWorld.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+using namespace zintor;
+
+namespace {
+
+class SdlAppTest : public ::testing::Test {
+protected:
+    SdlAppTest() {
+        SdlSettings settings;
+        settings.width = 200;
+        settings.height = 400;
+        app = std::make_unique<SdlApp>(world.engine, settings);
+        input = world.engine.GetSystem<Input>();
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void Push(SDL_Event e) { SDL_PushEvent(&e); }
+    void Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        Push(e);
+    }
+    void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        Push(e);
+    }
+    void Key(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
+        Push(e);
+    }
+    test::TestWorld world;
+    std::unique_ptr<SdlApp> app;
+    Input* input;
+};
+
+TEST_F(SdlAppTest, TheScreenIsTheDrawableSize) {
+    app->Step();
+    const Screen* screen = world.engine.GetSystem<Screen>();
+    EXPECT_EQ(screen->Width(), app->DrawableWidth());
+    EXPECT_EQ(screen->Height(), app->DrawableHeight());
+    EXPECT_GT(screen->Width(), 0);
+}
+
+TEST_F(SdlAppTest, TheMouseIsFingerZeroWithTheOriginAtTheLowerLeft) {
+    float h = float(app->DrawableHeight());
+    float scale = float(app->DrawableWidth()) / 200.0f;
+    Mouse(SDL_MOUSEBUTTONDOWN, 50, 100);
+    Mouse(SDL_MOUSEBUTTONUP, 50, 100); // pressed and released between two frames: still a tap
+    app->Step();
+    ASSERT_EQ(input->TouchCount(), 1);
+    EXPECT_EQ(input->GetTouch(0).fingerId, 0);
+    EXPECT_TRUE(input->GetTouch(0).BeganThisFrame());
+    EXPECT_FLOAT_EQ(input->GetTouch(0).position.x, 50 * scale);
+    EXPECT_FLOAT_EQ(input->GetTouch(0).position.y, h - 100 * scale);
+    app->Step();
+    ASSERT_EQ(input->TouchCount(), 1);
+    EXPECT_EQ(input->GetTouch(0).phase, TouchPhase::Ended);
+    app->Step();
+    EXPECT_EQ(input->TouchCount(), 0);
+}
+
+TEST_F(SdlAppTest, RealTouchesTakeTheLowestFreeIdsAndTheMouseWaitsForThem) {
+    float w = float(app->DrawableWidth()), h = float(app->DrawableHeight());
+    Finger(SDL_FINGERDOWN, 9001, 0.25f, 0.25f);
+    Finger(SDL_FINGERDOWN, 9002, 0.5f, 0.5f);
+    Mouse(SDL_MOUSEBUTTONDOWN, 10, 10); // ignored while a real touch is down
+    app->Step();
+    ASSERT_EQ(input->TouchCount(), 2);
+    EXPECT_EQ(input->GetTouch(0).fingerId, 0);
+    EXPECT_EQ(input->GetTouch(1).fingerId, 1);
+    EXPECT_FLOAT_EQ(input->GetTouch(0).position.x, 0.25f * w);
+    EXPECT_FLOAT_EQ(input->GetTouch(0).position.y, 0.75f * h);
+    Finger(SDL_FINGERUP, 9001, 0.25f, 0.25f);
+    app->Step();
+    app->Step();
+    Finger(SDL_FINGERDOWN, 9003, 0.1f, 0.1f);
+    app->Step();
+    ASSERT_EQ(input->TouchCount(), 2);
+    EXPECT_EQ(input->GetTouch(1).fingerId, 0) << "id 0 was free again";
+}
+
+TEST_F(SdlAppTest, EscapeAndBackAreBackAndQuittingEndsWithStatusZero) {
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+        Key(key);
+        app->Step();
+        EXPECT_TRUE(input->BackPressedThisFrame());
+        app->Step();
+        EXPECT_FALSE(input->BackPressedThisFrame());
+    }
+    Key(SDLK_q); // without Ctrl: nothing
+    EXPECT_TRUE(app->Step());
+    Key(SDLK_q, KMOD_LCTRL);
+    EXPECT_FALSE(app->Step());
+    EXPECT_EQ(app->Run(), 0);
+}
+
+TEST_F(SdlAppTest, ClosingTheWindowEndsWithStatusZero) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    Push(e);
+    EXPECT_FALSE(app->Step());
+    EXPECT_EQ(app->Run(), 0);
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+// Real GL under SDL_VIDEODRIVER=offscreen (Mesa llvmpipe): drawing, read-back, interface quads.
+#include "harness/TestWorld.h"
+#include "platform/app/PngWriter.h"
+#include "platform/app/SdlApp.h"
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderWorld.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace zintor;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(const std::vector<uint8_t>& rgb, int width, int column, int rowFromTop) {
+    size_t i = (size_t(rowFromTop) * size_t(width) + size_t(column)) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+/// A flat square of side 2 in the x-y plane, facing +z... and -z (no culling).
+std::shared_ptr<const Mesh> Square(float cx, float cy, float half) {
+    MeshData d;
+    d.positions = {{cx - half, cy - half, 0},
+                   {cx + half, cy - half, 0},
+                   {cx + half, cy + half, 0},
+                   {cx - half, cy + half, 0}};
+    d.indices = {0, 1, 2, 0, 2, 3};
+    return std::make_shared<Mesh>(d);
+}
+
+/// An open pipe along z: the shape of a tube segment, seen from outside and through its ends.
+std::shared_ptr<const Mesh> Pipe(float radius, float length, int sides) {
+    MeshData d;
+    for (int end = 0; end < 2; ++end) {
+        for (int i = 0; i <= sides; ++i) {
+            float a = 6.2831853f * float(i) / float(sides);
+            d.positions.push_back(
+                {radius * std::cos(a), radius * std::sin(a), (end ? 0.5f : -0.5f) * length});
+            d.normals.push_back({std::cos(a), std::sin(a), 0});
+        }
+    }
+    for (int i = 0; i < sides; ++i) {
+        uint32_t a = uint32_t(i), b = uint32_t(i + 1), c = uint32_t(i + sides + 1),
+                 e = uint32_t(i + sides + 2);
+        d.indices.insert(d.indices.end(), {a, b, e, a, e, c});
+    }
+    return std::make_shared<Mesh>(d);
+}
+
+class GlRenderTest : public ::testing::Test {
+protected:
+    GlRenderTest() {
+        SdlSettings settings;
+        settings.width = 180;
+        settings.height = 320;
+        app = std::make_unique<SdlApp>(world.engine, settings);
+        renderWorld = world.engine.GetSystem<RenderWorld>();
+    }
+    Camera* AddCamera(Colour clear) {
+        SceneObject* o = world.engine.CreateObject("Camera");
+        o->GetTransform().SetPosition({0, 0, -10});
+        Camera* c = o->AddComponent<Camera>();
+        c->clearColour = clear;
+        c->SetProjection(Matrix::Orthographic(-2, 2, -2, 2, 0.3f, 100));
+        return c;
+    }
+    test::TestWorld world;
+    std::unique_ptr<SdlApp> app;
+    RenderWorld* renderWorld;
+};
+
+TEST_F(GlRenderTest, ACameraDrawsOnceIntoATargetAndReadsBackTopRowFirst) {
+    Camera* camera = AddCamera({0, 0, 1, 1});
+    camera->SetEnabled(false);
+    auto target = std::make_shared<RenderTarget>(64, 64);
+    camera->SetTarget(target);
+    // A glowing green square over the upper half of the view, on a black matt base.
+    auto material = std::make_shared<Material>("glow", Colour::Black());
+    material->gloss = 0;
+    material->EnableKeyword(Material::kEmissionKeyword);
+    material->SetColour(Material::kEmissionColour, {0, 1, 0, 1});
+    world.engine.CreateObject("Square")->AddComponent<MeshRenderer>(Square(0, 1, 1), material);
+
+    camera->Render();
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(renderWorld->ReadPixels(*target, {0, 0, 64, 64}, rgb));
+    ASSERT_EQ(rgb.size(), 64u * 64u * 3u);
+    Rgb top = PixelAt(rgb, 64, 32, 8);
+    Rgb bottom = PixelAt(rgb, 64, 32, 56);
+    EXPECT_EQ(top.r, 0);
+    EXPECT_GT(top.g, 10) << "the upper half shows the glowing square";
+    EXPECT_EQ(top.b, 0);
+    EXPECT_EQ(bottom.r, 0);
+    EXPECT_EQ(bottom.g, 0);
+    EXPECT_EQ(bottom.b, 255) << "the lower half shows the clear colour";
+
+    // A part of the image, and a rectangle outside it.
+    ASSERT_TRUE(renderWorld->ReadPixels(*target, {16, 48, 16, 16}, rgb));
+    EXPECT_EQ(rgb.size(), 16u * 16u * 3u);
+    EXPECT_GT(PixelAt(rgb, 16, 8, 8).g, 10);
+    EXPECT_FALSE(renderWorld->ReadPixels(*target, {60, 60, 8, 8}, rgb));
+    EXPECT_TRUE(rgb.empty());
+}
+
+TEST_F(GlRenderTest, FadingSurfacesBlendAndBothSidesOfATubeAreDrawn) {
+    Camera* camera = AddCamera(Colour::Black());
+    auto target = std::make_shared<RenderTarget>(32, 32);
+    camera->SetTarget(target);
+    auto red = std::make_shared<Material>("red", Colour(1, 0, 0, 1));
+    auto fading = std::make_shared<Material>("fade", Colour(1, 0, 0, 0.5f));
+    red->gloss = fading->gloss = 0;
+    world.engine.CreateObject("Left")->AddComponent<MeshRenderer>(Square(-1, 0, 1), red);
+    SceneObject* right = world.engine.CreateObject("Right");
+    right->AddComponent<MeshRenderer>(Square(1, 0, 1), fading);
+    // Turned away from the camera: its back faces the camera and is still drawn, lit from behind.
+    right->GetTransform().SetEulerAngles({0, 180, 0});
+    right->GetTransform().SetPosition({2, 0, 0});
+    world.Step();
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(renderWorld->ReadPixels(*target, {0, 0, 32, 32}, rgb));
+    Rgb opaque = PixelAt(rgb, 32, 8, 16);
+    Rgb half = PixelAt(rgb, 32, 24, 16);
+    EXPECT_GT(opaque.r, 40);
+    EXPECT_NEAR(half.r, opaque.r / 2, 3) << "half alpha over black is half as bright";
+}
+
+TEST_F(GlRenderTest, InterfaceQuadsGoOverTheSceneWithClipAndRoundedCorners) {
+    Camera* camera = AddCamera({0, 0, 0, 1});
+    (void)camera;
+    auto* overlay = world.engine.AddSystem(std::make_unique<OverlayDrawList>());
+    OverlayTexture texture{2, 1, {255, 255, 0, 255, 0, 255, 255, 255}, 1};
+    OverlayQuad plain;
+    plain.rect = {0, 0, 40, 40};
+    plain.colour = {1, 0, 0, 1};
+    OverlayQuad clipped = plain;
+    clipped.rect = {100, 0, 80, 40};
+    clipped.clip = {100, 0, 40, 40};
+    OverlayQuad rounded = plain;
+    rounded.rect = {0, 100, 60, 60};
+    rounded.cornerRadius = 20;
+    OverlayQuad textured;
+    textured.rect = {0, 200, 40, 20};
+    textured.texture = &texture;
+    OverlayQuad half = plain;
+    half.rect = {100, 200, 40, 40};
+    half.radialFill = 0.5f; // the right half, clockwise from the top
+    overlay->quads = {plain, clipped, rounded, textured, half};
+    world.Step();
+    std::vector<uint8_t> rgb;
+    int w = app->DrawableWidth(), h = app->DrawableHeight();
+    ASSERT_TRUE(renderWorld->ReadScreen({0, 0, float(w), float(h)}, rgb));
+    auto at = [&](int x, int y) { return PixelAt(rgb, w, x, h - 1 - y); }; // y up from the bottom
+    EXPECT_EQ(at(20, 20).r, 255);
+    EXPECT_EQ(at(120, 20).r, 255) << "inside the clip";
+    EXPECT_EQ(at(160, 20).r, 0) << "outside the clip";
+    EXPECT_EQ(at(30, 130).r, 255) << "middle of the rounded quad";
+    EXPECT_EQ(at(1, 101).r, 0) << "its cut corner";
+    Rgb leftTexel = at(5, 210), rightTexel = at(35, 210);
+    EXPECT_EQ(leftTexel.r, 255);
+    EXPECT_EQ(leftTexel.b, 0);
+    EXPECT_EQ(rightTexel.r, 0);
+    EXPECT_EQ(rightTexel.b, 255);
+    EXPECT_EQ(at(130, 220).r, 255) << "the filled right half";
+    EXPECT_EQ(at(110, 220).r, 0) << "the empty left half";
+
+    // A new version of the texture is uploaded again.
+    texture.rgba = {0, 255, 0, 255, 0, 255, 0, 255};
+    ++texture.version;
+    world.Step();
+    ASSERT_TRUE(renderWorld->ReadScreen({0, 0, float(w), float(h)}, rgb));
+    EXPECT_EQ(at(5, 210).g, 255);
+    EXPECT_EQ(at(5, 210).r, 0);
+}
+
+// The look a player sees: gradient, glossy dark tubes with glowing rims, streaks, interface. Written
+// to the build folder as render_demo.png for a person to look at.
+TEST_F(GlRenderTest, DemoSceneShowsTubesGlowAndStreaks) {
+    Camera* camera = AddCamera(Colour::FromBytes(18, 26, 82));
+    camera->useGradient = true;
+    camera->gradientBottom = Colour::FromBytes(74, 28, 102);
+    camera->GetTransform().SetPosition({0, 6, 4});
+    camera->GetTransform().SetEulerAngles({50, 180, 0});
+    float aspect = float(app->DrawableWidth()) / float(app->DrawableHeight());
+    camera->SetProjection(Matrix::Orthographic(-4 * aspect, 4 * aspect, -4, 4, 0.3f, 100));
+    auto tubeMat = std::make_shared<Material>("tubeMat", Colour(0.08f, 0.08f, 0.12f, 1));
+    tubeMat->EnableKeyword(Material::kEmissionKeyword);
+    tubeMat->SetColour(Material::kEmissionColour, {0.1f, 0.9f, 1.0f, 1});
+    auto pipe = Pipe(0.6f, 2.5f, 32);
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* t = world.engine.CreateObject("P_Tube_01");
+        t->GetTransform().SetPosition({float(i % 2) * 0.6f - 0.3f, -float(i) * 0.6f, -float(i) * 2.6f});
+        t->AddComponent<MeshRenderer>(pipe, tubeMat);
+    }
+    auto ballMat = std::make_shared<Material>("ballMat", Colour(1, 0.4f, 0.1f, 1));
+    world.engine.CreateObject("SM_Ball_01")->AddComponent<MeshRenderer>(Pipe(0.25f, 0.5f, 16), ballMat);
+    ParticleSettings streaks;
+    streaks.rate = 60;
+    streaks.lifetime = 1.5f;
+    streaks.speed = 8;
+    streaks.direction = {0, 0, 1};
+    streaks.boxSize = {8, 4, 2};
+    streaks.size = 0.03f;
+    streaks.stretch = 0.08f;
+    SceneObject* p = world.engine.CreateObject("Particle System");
+    p->GetTransform().SetPosition({0, 0, -10});
+    p->AddComponent<ParticleSystem>(streaks);
+    auto* overlay = world.engine.AddSystem(std::make_unique<OverlayDrawList>());
+    OverlayQuad button;
+    button.rect = {40, 20, 100, 36};
+    button.colour = {1, 1, 1, 0.85f};
+    button.cornerRadius = 18;
+    overlay->quads = {button};
+    for (int i = 0; i < 60; ++i) {
+        app->Step();
+    }
+    std::vector<uint8_t> rgb;
+    int w = app->DrawableWidth(), h = app->DrawableHeight();
+    ASSERT_TRUE(renderWorld->ReadScreen({0, 0, float(w), float(h)}, rgb));
+    std::string error;
+    EXPECT_TRUE(WritePng("render_demo.png", w, h, rgb, error)) << error;
+    // The tubes' rims glow cyan somewhere: a pixel far greener and bluer than the background.
+    bool glow = false;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        glow = glow || (rgb[i + 1] > 150 && rgb[i + 2] > 150 && rgb[i] < 120);
+    }
+    EXPECT_TRUE(glow);
+}
+
+} // namespace

@@ -1,0 +1,299 @@
+#include "ui/UIWorld.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace zintor;
+using namespace zintor::test;
+
+namespace {
+
+// A scene component whose operations controls are bound to, as the menus' handlers are.
+class Handlers : public Component {
+public:
+    int clicks = 0;
+    std::vector<bool> argumentsSeen;
+    std::vector<std::pair<Toggle*, bool>> toggles;
+    void Pressed() { ++clicks; }
+    void PressedWith(bool value) { argumentsSeen.push_back(value); }
+    void ToggleChanged(Toggle& toggle) { toggles.push_back({&toggle, toggle.IsOn()}); }
+};
+
+struct Fixture {
+    UIWorld world;
+    Handlers* handlers = nullptr;
+    SceneObject* canvasObject = nullptr;
+    SceneObject* panel = nullptr;
+    Button* button = nullptr;
+    Image* buttonImage = nullptr;
+    Toggle* toggle = nullptr;
+    SceneObject* checkmark = nullptr;
+
+    // Button at the screen's centre (200 x 100), toggle below it, both inside a panel.
+    Fixture() {
+        world.Build([&] {
+            canvasObject = world.MakeCanvas();
+            handlers = canvasObject->AddComponent<Handlers>();
+            RectTransform* panelRect = world.MakeRect("Panel", canvasObject);
+            panelRect->Stretch();
+            panel = &panelRect->GetObject();
+            RectTransform* b = world.MakeRect("Button", panel);
+            b->Place({0.5f, 0.5f}, {0, 0}, {200, 100});
+            buttonImage = b->GetObject().AddComponent<Image>();
+            button = b->GetObject().AddComponent<Button>();
+            button->Bind(handlers, &Handlers::Pressed);
+            RectTransform* t = world.MakeRect("Toggle", panel);
+            t->Place({0.5f, 0.5f}, {0, -300}, {100, 100});
+            t->GetObject().AddComponent<Image>();
+            toggle = t->GetObject().AddComponent<Toggle>();
+            toggle->Bind(handlers, &Handlers::ToggleChanged);
+            RectTransform* mark = world.MakeRect("Checkmark", &t->GetObject());
+            mark->Stretch(20, 20, 20, 20);
+            mark->GetObject().AddComponent<Image>()->takesTouches = false;
+            checkmark = &mark->GetObject();
+            toggle->onLook = checkmark;
+        });
+        world.Step();
+    }
+    Vector2 ButtonCentre() const {
+        return button->GetObject().GetComponent<RectTransform>()->ScreenRect().Centre();
+    }
+    Vector2 ToggleCentre() const {
+        return toggle->GetObject().GetComponent<RectTransform>()->ScreenRect().Centre();
+    }
+};
+
+TEST(Toggles, NotifyOnlyOnAChangeAndNeverWithoutNotify) {
+    Fixture f;
+    ASSERT_TRUE(f.toggle->IsOn());
+    f.toggle->SetIsOn(true);
+    EXPECT_TRUE(f.handlers->toggles.empty()) << "setting the state it has is no change";
+    f.toggle->SetIsOn(false);
+    ASSERT_EQ(f.handlers->toggles.size(), 1u);
+    EXPECT_EQ(f.handlers->toggles[0], (std::pair<Toggle*, bool>{f.toggle, false}))
+        << "the handler gets the toggle";
+    EXPECT_FALSE(f.checkmark->ActiveSelf()) << "the on look hides while off";
+    f.toggle->SetIsOnWithoutNotify(true);
+    f.toggle->SetIsOnWithoutNotify(false);
+    f.toggle->SetIsOnWithoutNotify(true);
+    EXPECT_EQ(f.handlers->toggles.size(), 1u);
+    EXPECT_TRUE(f.checkmark->ActiveSelf());
+
+    // The settings panel is set up while it is hidden: toggles there still notify.
+    f.panel->SetActive(false);
+    f.toggle->SetIsOn(false);
+    EXPECT_EQ(f.handlers->toggles.size(), 2u);
+}
+
+TEST(Toggles, APressFlipsAndNotifiesUnlessItMayNotSwitchOff) {
+    Fixture f;
+    f.world.Tap(f.ToggleCentre());
+    ASSERT_EQ(f.handlers->toggles.size(), 1u);
+    EXPECT_FALSE(f.toggle->IsOn());
+    f.world.Tap(f.ToggleCentre());
+    EXPECT_TRUE(f.toggle->IsOn());
+    f.toggle->pressSwitchesOff = false;
+    f.world.Tap(f.ToggleCentre());
+    EXPECT_TRUE(f.toggle->IsOn());
+    EXPECT_EQ(f.handlers->toggles.size(), 2u);
+
+    f.toggle->Bind(f.handlers, &Handlers::PressedWith);
+    f.toggle->SetIsOn(false);
+    EXPECT_EQ(f.handlers->argumentsSeen, std::vector<bool>{false}) << "a handler may take the new state";
+}
+
+TEST(Buttons, InvokeOnlyWhenATouchThatBeganOnThemEndsOnThem) {
+    struct Case {
+        const char* name;
+        Vector2 from, to;
+        int clicks;
+    };
+    Vector2 centre{540, 960};
+    Vector2 outside{540, 1500};
+    Vector2 edge{540 + 99, 960 - 49}; // inside, near the lower-right corner
+    const Case cases[] = {
+        {"pressed and released inside", centre, centre, 1},
+        {"slid within the button", centre, edge, 1},
+        {"released outside", centre, outside, 0},
+        {"began elsewhere, released on it", outside, centre, 0},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        ASSERT_EQ(f.ButtonCentre(), centre);
+        f.world.Tap(c.from, c.to);
+        EXPECT_EQ(f.handlers->clicks, c.clicks) << c.name;
+    }
+}
+
+TEST(Buttons, APressAndReleaseBetweenTwoFramesStillCounts) {
+    Fixture f;
+    // Down and up between two frames: Began in one frame, Ended in the next.
+    f.world.input->PointerDown(0, f.ButtonCentre());
+    f.world.input->PointerUp(0, f.ButtonCentre());
+    f.world.Step(2);
+    EXPECT_EQ(f.handlers->clicks, 1);
+}
+
+TEST(Buttons, DisabledOrLockedByAGroupIgnorePressesAndShowTheirLooks) {
+    Fixture f;
+    auto drawnColourOfButton = [&] {
+        Rectangle r = f.button->GetObject().GetComponent<RectTransform>()->ScreenRect();
+        for (const OverlayQuad& quad : f.world.drawList->quads) {
+            if (quad.rect == r) {
+                return quad.colour;
+            }
+        }
+        return Colour::Clear();
+    };
+    f.buttonImage->colour = Colour(1, 0.5f, 0, 1);
+    f.world.input->PointerDown(0, f.ButtonCentre());
+    f.world.Step();
+    Colour pressed = f.button->pressedColour;
+    EXPECT_TRUE(f.button->IsHeldDown());
+    EXPECT_EQ(drawnColourOfButton(), Colour(pressed.r, 0.5f * pressed.g, 0, 1)) << "tinted while held";
+    f.world.input->PointerMove(0, {540, 1500});
+    f.world.Step();
+    EXPECT_FALSE(f.button->IsHeldDown()) << "not held once the finger slid off";
+    f.world.input->PointerUp(0, {540, 1500});
+    f.world.Step();
+
+    f.button->interactable = false;
+    f.world.Tap(f.ButtonCentre());
+    EXPECT_EQ(f.handlers->clicks, 0);
+    EXPECT_FLOAT_EQ(drawnColourOfButton().a, f.button->disabledColour.a);
+
+    f.button->interactable = true;
+    CanvasGroup* group = f.panel->AddComponent<CanvasGroup>();
+    group->interactable = false;
+    f.world.Tap(f.ButtonCentre());
+    EXPECT_EQ(f.handlers->clicks, 0) << "a group that is not interactable locks what it holds";
+    group->interactable = true;
+    f.world.Tap(f.ButtonCentre());
+    EXPECT_EQ(f.handlers->clicks, 1);
+}
+
+TEST(Buttons, BoundOperationsTakeTheirArgumentAndDoNothingOnceTheTargetIsGone) {
+    Fixture f;
+    f.button->Bind(f.handlers, &Handlers::PressedWith, false);
+    f.world.Tap(f.ButtonCentre());
+    EXPECT_EQ(f.handlers->argumentsSeen, std::vector<bool>{false});
+    f.world.engine.Destroy(f.handlers);
+    f.world.Step();
+    f.world.Tap(f.ButtonCentre()); // must not touch the destroyed component (the sanitizer build sees it)
+    EXPECT_FALSE(f.button->IsHeldDown());
+}
+
+TEST(Images, FillAmountIsClampedAndShowsThatShare) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<float, float> cases[] = {{-0.5f, 0}, {0, 0}, {0.25f, 0.25f}, {1, 1}, {7, 1}, {nan, 0}};
+    for (auto [given, kept] : cases) {
+        Image image;
+        image.SetFillAmount(given);
+        EXPECT_EQ(image.FillAmount(), kept) << given;
+    }
+
+    Fixture f;
+    f.buttonImage->fillMethod = Image::FillMethod::Horizontal;
+    f.buttonImage->SetFillAmount(0.5f);
+    f.world.Step();
+    Rectangle r = f.button->GetObject().GetComponent<RectTransform>()->ScreenRect();
+    auto quadOf = [&]() -> const OverlayQuad* {
+        for (const OverlayQuad& quad : f.world.drawList->quads) {
+            if (quad.rect == r) {
+                return &quad;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(quadOf());
+    EXPECT_EQ(quadOf()->clip, (Rectangle{r.x, r.y, r.width / 2, r.height})) << "the left half shows";
+    f.buttonImage->fillFromRight = true;
+    f.world.Step();
+    EXPECT_EQ(quadOf()->clip, (Rectangle{r.x + r.width / 2, r.y, r.width / 2, r.height}));
+    f.buttonImage->fillMethod = Image::FillMethod::Radial;
+    f.buttonImage->SetFillAmount(3);
+    f.world.Step();
+    EXPECT_EQ(quadOf()->radialFill, 1);
+    f.buttonImage->SetFillAmount(0);
+    f.world.Step();
+    EXPECT_EQ(quadOf(), nullptr) << "an empty fill draws nothing (a zero clip would draw everything)";
+    EXPECT_TRUE(f.world.ui->IsOverInterface(r.Centre())) << "but it still takes touches";
+}
+
+TEST(HitTest, OnlyActiveControlsThatTakeTouchesOnVisibleCanvasesCount) {
+    Fixture f;
+    Vector2 centre = f.ButtonCentre();
+    EXPECT_TRUE(f.world.input->IsOverInterface(centre)) << "installed in Input";
+    EXPECT_FALSE(f.world.input->IsOverInterface({20, 20})) << "nothing there";
+
+    f.button->GetObject().SetActive(false);
+    EXPECT_FALSE(f.world.ui->IsOverInterface(centre)) << "deactivated this frame counts at once";
+    f.button->GetObject().SetActive(true);
+    f.world.Step();
+    f.buttonImage->takesTouches = false;
+    f.world.Step();
+    EXPECT_FALSE(f.world.ui->IsOverInterface(centre)) << "an image that takes no touches";
+    f.buttonImage->takesTouches = true;
+
+    struct Hide {
+        const char* name;
+        std::function<void()> hide, show;
+    };
+    CanvasGroup* group = f.panel->AddComponent<CanvasGroup>();
+    const Hide hides[] = {
+        {"inactive panel", [&] { f.panel->SetActive(false); }, [&] { f.panel->SetActive(true); }},
+        {"disabled canvas", [&] { f.world.canvas->SetEnabled(false); },
+         [&] { f.world.canvas->SetEnabled(true); }},
+        {"inactive canvas", [&] { f.canvasObject->SetActive(false); },
+         [&] { f.canvasObject->SetActive(true); }},
+        {"faded-out group", [&] { group->alpha = 0; }, [&] { group->alpha = 1; }},
+        {"group letting touches through", [&] { group->blocksTouches = false; },
+         [&] { group->blocksTouches = true; }},
+        {"disabled image", [&] { f.buttonImage->SetEnabled(false); },
+         [&] { f.buttonImage->SetEnabled(true); }},
+    };
+    for (const Hide& h : hides) {
+        h.hide();
+        f.world.Step();
+        EXPECT_FALSE(f.world.ui->IsOverInterface(centre)) << h.name;
+        f.world.Tap(centre);
+        EXPECT_EQ(f.handlers->clicks, 0) << h.name;
+        h.show();
+        f.world.Step();
+        EXPECT_TRUE(f.world.ui->IsOverInterface(centre)) << h.name << " shown again";
+    }
+}
+
+TEST(HitTest, TheTopmostControlTakesThePress) {
+    Fixture f;
+    Handlers* other = f.canvasObject->AddComponent<Handlers>();
+    RectTransform* cover = f.world.MakeRect("Cover", f.canvasObject); // after the panel: drawn on top
+    cover->Stretch();
+    cover->GetObject().AddComponent<Image>()->colour = Colour(0, 0, 0, 0.5f);
+    cover->GetObject().AddComponent<Button>()->Bind(other, &Handlers::Pressed);
+    f.world.Step();
+    f.world.Tap(f.ButtonCentre());
+    EXPECT_EQ(other->clicks, 1);
+    EXPECT_EQ(f.handlers->clicks, 0);
+
+    SceneObject* second = f.world.MakeCanvas("Back");
+    f.world.canvas->sortOrder = -1; // drawn below the first canvas
+    RectTransform* backButton = f.world.MakeRect("BackButton", second);
+    backButton->Stretch();
+    backButton->GetObject().AddComponent<Image>();
+    backButton->GetObject().AddComponent<Button>()->Bind(f.handlers, &Handlers::Pressed);
+    f.world.Step();
+    f.world.Tap(f.ButtonCentre());
+    EXPECT_EQ(other->clicks, 2) << "the canvas with the higher sort order is on top";
+    EXPECT_EQ(f.handlers->clicks, 0);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#include "ui/UIWorld.h"
+
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+using namespace zintor;
+using namespace zintor::test;
+
+namespace {
+
+struct TextFixture {
+    UIWorld world{540, 960};
+    Text* text = nullptr;
+    RectTransform* rect = nullptr;
+
+    TextFixture(const char* value, Vector2 size) {
+        world.Build([&] {
+            rect = world.MakeRect("Label", world.MakeCanvas());
+            rect->Place({0.5f, 0.5f}, {0, 0}, size);
+            text = rect->GetObject().AddComponent<Text>();
+            text->SetText(value);
+            text->fontSize = 60;
+        });
+        world.Step();
+    }
+    std::vector<OverlayQuad> Glyphs() const { return world.drawList->quads; }
+};
+
+TEST(Texts, PolishLettersEachGetAGlyphAndInvalidBytesAReplacement) {
+    TextFixture f("Zażółć gęślą jaźń", {1000, 200});
+    EXPECT_EQ(f.Glyphs().size(), 15u) << "one quad per visible letter, none for spaces";
+    for (const OverlayQuad& quad : f.Glyphs()) {
+        EXPECT_EQ(quad.texture, &f.world.ui->Atlas().Texture());
+        EXPECT_GT(quad.rect.width, 0);
+    }
+    f.text->SetText("a\xff"
+                    "b");
+    f.world.Step();
+    EXPECT_EQ(f.Glyphs().size(), 3u) << "the stray byte shows as U+FFFD";
+}
+
+TEST(Texts, UnchangedTextIsNotLaidOutOrRasterisedAgain) {
+    TextFixture f("Wynik: 120", {1000, 200});
+    uint32_t version = f.world.ui->Atlas().Texture().version;
+    std::vector<OverlayQuad> before = f.Glyphs();
+    f.text->SetText("Wynik: 120");
+    f.world.Step(3);
+    EXPECT_EQ(f.world.ui->Atlas().Texture().version, version);
+    ASSERT_EQ(f.Glyphs().size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(f.Glyphs()[i].rect, before[i].rect);
+    }
+    f.text->SetText("Wynik: 129");
+    f.world.Step();
+    EXPECT_GT(f.world.ui->Atlas().Texture().version, version) << "a new digit is rasterised";
+}
+
+TEST(Texts, WrapAtSpacesWithinTheRectangleAndAlign) {
+    TextFixture f("Dotknij ekranu, aby zatrzymać rurę we właściwym miejscu", {500, 600});
+    Rectangle box = f.rect->ScreenRect();
+    EXPECT_GT(f.text->LineCount(), 2);
+    for (const OverlayQuad& quad : f.Glyphs()) {
+        EXPECT_GE(quad.rect.x, box.x - 2);
+        EXPECT_LE(quad.rect.XMax(), box.XMax() + 2);
+        EXPECT_LE(quad.rect.YMax(), box.YMax() + 1) << "top-aligned lines start at the top";
+    }
+    auto rightmost = [&] {
+        float edge = 0;
+        for (const OverlayQuad& quad : f.Glyphs()) {
+            edge = std::max(edge, quad.rect.XMax());
+        }
+        return edge;
+    };
+    f.text->align = Text::Align::Right;
+    f.world.Step();
+    EXPECT_NEAR(rightmost(), box.XMax(), 3);
+    f.text->wrap = false;
+    f.world.Step();
+    EXPECT_EQ(f.text->LineCount(), 1);
+}
+
+TEST(Texts, AFitterSizesTheRectangleToTheText) {
+    TextFixture f("Ustawienia", {10, 10});
+    auto* fitter = f.rect->GetObject().AddComponent<ContentSizeFitter>();
+    fitter->horizontalFit = ContentSizeFitter::Fit::PreferredSize;
+    f.world.Step();
+    float width = f.rect->LayoutRect().width;
+    EXPECT_GT(width, 200);
+    EXPECT_EQ(f.text->LineCount(), 1) << "a box the width of the line does not break it";
+    EXPECT_NEAR(f.rect->LayoutRect().height, f.text->PreferredHeight(width, 0.5f), 1e-3f);
+}
+
+} // namespace
