@@ -26,6 +26,11 @@ struct TrackGeometry {
     static constexpr float kTubeWallThickness = 0.08f;
     /// The wall reaches this many degrees up either side from the bottom (180 would close the pipe).
     static constexpr float kTubeWallHalfAngle = 120.0f;
+    /// The wall widens by kTubeEntryFlare at the entry, easing back to the plain section over
+    /// kTubeEntryFlareLength: the previous tube's exit edge sits just inside it, so a rolling ball drops a
+    /// hair onto the next floor instead of striking its edge.
+    static constexpr float kTubeEntryFlare = 0.02f;
+    static constexpr float kTubeEntryFlareLength = 0.5f;
 
     /// How far "P_Tube_02" swings sideways (+x) at its middle, and how far "P_Tube_03" dips below the
     /// straight line between its ends. Both kinds leave where they entered, heading the same way.

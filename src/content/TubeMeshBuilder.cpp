@@ -2,11 +2,12 @@
 
 #include "content/TrackGeometry.h"
 
+#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace zintor {
 
@@ -19,11 +20,30 @@ constexpr int kArcDivisions = 24; // 10 degrees each: the facets stay flatter th
 constexpr float kHalfAngle = G::kTubeWallHalfAngle * kPi / 180.0f;
 constexpr float kInner = G::kTubeInnerRadius * kUnits;
 constexpr float kOuter = (G::kTubeInnerRadius + G::kTubeWallThickness) * kUnits;
+constexpr float kFlareLength = G::kTubeEntryFlareLength / G::kSegmentLength; // as a fraction of the length
 
-// A straight tube is straight between any two sections; the curved ones need enough sections for the
-// bend to read as smooth and for the ball not to feel the kinks.
-int SectionCount(TubeShape shape) {
-    return shape == TubeShape::Straight ? 6 : 40;
+// Where the sections are, as fractions of the length. A straight tube needs none between its ends: an
+// edge across the ball's path kicks a fast ball up (Bullet meets the edge before the face beyond), so
+// there are as few as the shape allows. The curved ones need enough for the bend to read as smooth; the
+// entry flare needs its own few.
+std::vector<float> Sections(TubeShape shape) {
+    int body = shape == TubeShape::Straight ? 1 : 40;
+    constexpr int flare = 4;
+    std::vector<float> t;
+    for (int i = 0; i < flare; ++i) {
+        t.push_back(kFlareLength * float(i) / flare);
+    }
+    for (int i = 0; i <= body; ++i) {
+        t.push_back(kFlareLength + (1.0f - kFlareLength) * float(i) / float(body));
+    }
+    return t;
+}
+
+// The wall stands off by this much (tube units) at the entry: the previous tube's exit edge then hands the
+// ball down onto this floor instead of meeting this tube's entry edge head on.
+float Flare(float t) {
+    float rest = std::max(0.0f, 1.0f - t / kFlareLength);
+    return G::kTubeEntryFlare * kUnits * rest * rest;
 }
 
 Vector Radial(float angle) {
@@ -82,10 +102,10 @@ private:
 
 // Inner (facing the axis) or outer wall.
 void AddWall(MeshData& mesh, TubeShape shape, float radius, bool facesAxis) {
-    int sections = SectionCount(shape);
-    Grid grid(mesh, sections + 1, kArcDivisions + 1);
-    for (int i = 0; i <= sections; ++i) {
-        float t = float(i) / float(sections);
+    std::vector<float> sections = Sections(shape);
+    Grid grid(mesh, int(sections.size()), kArcDivisions + 1);
+    for (float t : sections) {
+        float r = radius + Flare(t);
         Vector centre = TubeMeshBuilder::Centreline(shape, t);
         Vector along = Tangent(shape, t);
         for (int j = 0; j <= kArcDivisions; ++j) {
@@ -94,7 +114,7 @@ void AddWall(MeshData& mesh, TubeShape shape, float radius, bool facesAxis) {
             if ((Dot(normal, Radial(angle)) < 0) != facesAxis) {
                 normal = -normal;
             }
-            grid.Add(centre + Radial(angle) * radius, normal, {float(j) / kArcDivisions, t});
+            grid.Add(centre + Radial(angle) * r, normal, {float(j) / kArcDivisions, t});
         }
     }
     grid.Close();
@@ -102,18 +122,17 @@ void AddWall(MeshData& mesh, TubeShape shape, float radius, bool facesAxis) {
 
 // The flat strip along the top edge of the wall on one side (side = -1 or +1).
 void AddRim(MeshData& mesh, TubeShape shape, float side) {
-    int sections = SectionCount(shape);
+    std::vector<float> sections = Sections(shape);
     float angle = side * kHalfAngle;
-    Grid grid(mesh, sections + 1, 2);
-    for (int i = 0; i <= sections; ++i) {
-        float t = float(i) / float(sections);
+    Grid grid(mesh, int(sections.size()), 2);
+    for (float t : sections) {
         Vector centre = TubeMeshBuilder::Centreline(shape, t);
         Vector normal = Cross(Radial(angle), Tangent(shape, t)).Normalized();
         if (Dot(normal, AlongArc(angle) * side) < 0) {
             normal = -normal;
         }
-        grid.Add(centre + Radial(angle) * kInner, normal, {0.0f, t});
-        grid.Add(centre + Radial(angle) * kOuter, normal, {1.0f, t});
+        grid.Add(centre + Radial(angle) * (kInner + Flare(t)), normal, {0.0f, t});
+        grid.Add(centre + Radial(angle) * (kOuter + Flare(t)), normal, {1.0f, t});
     }
     grid.Close();
 }
@@ -126,8 +145,8 @@ void AddEnd(MeshData& mesh, TubeShape shape, float t) {
     for (int j = 0; j <= kArcDivisions; ++j) {
         float angle = ArcAngle(j);
         float u = float(j) / kArcDivisions;
-        grid.Add(centre + Radial(angle) * kInner, normal, {u, 0.0f});
-        grid.Add(centre + Radial(angle) * kOuter, normal, {u, 1.0f});
+        grid.Add(centre + Radial(angle) * (kInner + Flare(t)), normal, {u, 0.0f});
+        grid.Add(centre + Radial(angle) * (kOuter + Flare(t)), normal, {u, 1.0f});
     }
     grid.Close();
 }

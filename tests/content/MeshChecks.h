@@ -41,7 +41,8 @@ inline void ExpectWellFormed(const MeshData& mesh) {
         Vector face = Cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
         ASSERT_GT(face.Length(), 0.0f) << "degenerate triangle " << i / 3;
         for (uint32_t v : {a, b, c}) {
-            ASSERT_GT(Dot(face, mesh.normals[v]), 0.0f) << "triangle " << i / 3 << " is wound against vertex " << v;
+            ASSERT_GT(Dot(face, mesh.normals[v]), 0.0f)
+                << "triangle " << i / 3 << " is wound against vertex " << v;
         }
     }
 }

@@ -1,11 +1,12 @@
-#include "content/TrackGeometry.h"
 #include "content/TubeMeshBuilder.h"
 #include "content/MeshChecks.h"
+#include "content/TrackGeometry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <stdexcept>
 
@@ -17,13 +18,13 @@ namespace {
 using G = TrackGeometry;
 constexpr TubeShape kShapes[] = {TubeShape::Straight, TubeShape::Bend, TubeShape::Dip};
 
-// The vertices of a mesh that lie in the plane z = planeZ, moved by offset and sorted, so that two ends
-// can be compared point for point.
-std::vector<Vector> EndSection(const MeshData& mesh, float planeZ, Vector offset) {
+// The vertices of a mesh that lie in the plane z = planeZ, mapped and sorted, so that two ends can be
+// compared point for point.
+std::vector<Vector> EndSection(const MeshData& mesh, float planeZ, const std::function<Vector(Vector)>& map) {
     std::vector<Vector> points;
     for (Vector p : mesh.positions) {
         if (std::fabs(p.z - planeZ) < 1e-3f) {
-            points.push_back(p + offset);
+            points.push_back(map(p));
         }
     }
     std::sort(points.begin(), points.end(), [](Vector a, Vector b) {
@@ -46,7 +47,8 @@ TEST(TubeMeshBuilder, KindsMapToShapesAndUnknownKindsAreRefused) {
 }
 
 TEST(TubeMeshBuilder, EveryShapeIsAClosedWellWoundSolidOfTheExpectedVolume) {
-    // Every section z = const is the same polygonal ring sector, so the volume is its area x the length.
+    // Every section z = const is the same polygonal ring sector, so the volume is its area x the length,
+    // and a little more for the flare at the entry.
     constexpr int divisions = 24;
     constexpr double pi = std::numbers::pi;
     double inner = G::kTubeInnerRadius * 100.0, outer = (G::kTubeInnerRadius + G::kTubeWallThickness) * 100.0;
@@ -57,23 +59,28 @@ TEST(TubeMeshBuilder, EveryShapeIsAClosedWellWoundSolidOfTheExpectedVolume) {
         SCOPED_TRACE(int(shape));
         MeshData mesh = TubeMeshBuilder::Build(shape);
         ExpectWellFormed(mesh);
-        EXPECT_NEAR(SignedVolume(mesh), expected, expected * 1e-3);
+        EXPECT_NEAR(SignedVolume(mesh), expected * 1.005, expected * 5e-3);
     }
 }
 
 TEST(TubeMeshBuilder, AnyShapeFollowsAnyOtherAtTheSpawnPoint) {
-    MeshData straight = TubeMeshBuilder::Build(TubeShape::Straight);
-    std::vector<Vector> entry = EndSection(straight, 0.0f, Vector::Zero());
-    ASSERT_FALSE(entry.empty());
-    for (TubeShape shape : kShapes) {
-        SCOPED_TRACE(int(shape));
-        MeshData mesh = TubeMeshBuilder::Build(shape);
-        std::vector<Vector> exit = EndSection(mesh, G::kSpawnPointLocal.z, -G::kSpawnPointLocal);
-        ASSERT_EQ(exit.size(), entry.size());
-        for (size_t i = 0; i < entry.size(); ++i) {
-            EXPECT_NEAR(Distance(exit[i], entry[i]), 0.0f, 0.05f) << "section point " << i;
+    // Every exit is the plain section; every entry is the same section widened by the flare, so the
+    // previous exit sits just inside the next entry.
+    float flare = G::kTubeEntryFlare * 100;
+    auto narrowed = [&](Vector p) { return p - Vector{p.x, p.y, 0}.Normalized() * flare; };
+    auto backToEntry = [](Vector p) { return p - G::kSpawnPointLocal; };
+    for (TubeShape entering : kShapes) {
+        std::vector<Vector> entry = EndSection(TubeMeshBuilder::Build(entering), 0.0f, narrowed);
+        ASSERT_FALSE(entry.empty());
+        for (TubeShape leaving : kShapes) {
+            SCOPED_TRACE(testing::Message() << int(leaving) << " into " << int(entering));
+            std::vector<Vector> exit =
+                EndSection(TubeMeshBuilder::Build(leaving), G::kSpawnPointLocal.z, backToEntry);
+            ASSERT_EQ(exit.size(), entry.size());
+            for (size_t i = 0; i < entry.size(); ++i) {
+                ASSERT_NEAR(Distance(exit[i], entry[i]), 0.0f, 0.05f) << "section point " << i;
+            }
         }
-        EXPECT_EQ(EndSection(mesh, 0.0f, Vector::Zero()).size(), entry.size());
     }
 }
 
@@ -91,6 +98,7 @@ TEST(TubeMeshBuilder, CentrelinesRunDownhillAllTheWayAndTheShapesDiffer) {
         EXPECT_NEAR(Distance(previous, G::kSpawnPointLocal), 0.0f, 1e-3f);
     }
     Vector straight = TubeMeshBuilder::Centreline(TubeShape::Straight, 0.5f);
-    EXPECT_NEAR(TubeMeshBuilder::Centreline(TubeShape::Bend, 0.5f).x - straight.x, G::kBendAmplitude * 100, 1e-3f);
+    EXPECT_NEAR(TubeMeshBuilder::Centreline(TubeShape::Bend, 0.5f).x - straight.x, G::kBendAmplitude * 100,
+                1e-3f);
     EXPECT_NEAR(TubeMeshBuilder::Centreline(TubeShape::Dip, 0.5f).y - straight.y, -G::kDipDepth * 100, 1e-3f);
 }

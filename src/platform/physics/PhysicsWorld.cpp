@@ -261,7 +261,8 @@ void PhysicsWorld::Simulate(Engine&, float step) {
 
 void PhysicsWorld::PushTransforms() {
     for (Collider* c : colliders) {
-        if (c->standalone) {
+        // A collider that became a body's shape keeps its standalone object, out of the simulation.
+        if (c->standalone && c->standalone->getBroadphaseHandle()) {
             PushStandalone(*c);
         }
     }
