@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/core/Vector.h"
+
+namespace zintor {
+
+/// The sizes that the track pieces and the ball are built to, shared by the mesh builders, the segment
+/// templates and the ball. World units at a tube's native scale unless a value says otherwise.
+///
+/// A segment is a root object (tagged with its kind) holding the tube object at its own origin; the tube's
+/// mesh is authored at 100 x world size, so the tube's native local scale is kNativeTubeScale on every
+/// axis. The tube runs from its origin (the centre of its entry section) downhill towards -z and ends at
+/// kSpawnPointLocal, where the tube's child "spawn point" sits and where the next segment's root goes.
+/// Narrowing a tube (local x scale, and z for the bent and dipped kinds) moves the spawn point with it.
+struct TrackGeometry {
+    static constexpr float kNativeTubeScale = 0.01f;
+    static constexpr float kMeshUnitsPerWorldUnit = 100.0f;
+
+    /// Length of a segment along -z and its fall along -y; the slope (9.5 degrees) lets a rolling ball
+    /// with the game's drag of 0.075 settle near 15 units/s.
+    static constexpr float kSegmentLength = 6.0f;
+    static constexpr float kSegmentDrop = 1.0f;
+
+    /// The tube's section is an arc of a circle about its axis, open at the top.
+    static constexpr float kTubeInnerRadius = 0.55f;
+    static constexpr float kTubeWallThickness = 0.08f;
+    /// The wall reaches this many degrees up either side from the bottom (180 would close the pipe).
+    static constexpr float kTubeWallHalfAngle = 120.0f;
+    /// The wall widens by kTubeEntryFlare at the entry, easing back to the plain section over
+    /// kTubeEntryFlareLength: the previous tube's exit edge sits just inside it, so a rolling ball drops a
+    /// hair onto the next floor instead of striking its edge.
+    static constexpr float kTubeEntryFlare = 0.02f;
+    static constexpr float kTubeEntryFlareLength = 0.5f;
+
+    /// How far "P_Tube_02" swings sideways (+x) at its middle, and how far "P_Tube_03" dips below the
+    /// straight line between its ends. Both kinds leave where they entered, heading the same way.
+    static constexpr float kBendAmplitude = 0.3f;
+    static constexpr float kDipDepth = 0.25f;
+
+    static constexpr float kBallRadius = 0.25f;
+    /// Height of the ball's centre above the tube's axis when it rests on the bottom of an unscaled tube
+    /// (negative: below the axis).
+    static constexpr float kBallRestHeight = -(kTubeInnerRadius - kBallRadius);
+
+    /// The exit of the tube, in the tube's own (mesh) units: the spawn point's local position.
+    static constexpr Vector kSpawnPointLocal{0.0f, -kSegmentDrop* kMeshUnitsPerWorldUnit,
+                                             -kSegmentLength* kMeshUnitsPerWorldUnit};
+};
+
+} // namespace zintor

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/core/Vector.h"
+#include "platform/render/MeshData.h"
+
+#include <string_view>
+
+namespace zintor {
+
+/// The three shapes of tube: straight, bent sideways and back ("P_Tube_02"), and dipping below the
+/// straight line and back ("P_Tube_03"). Every shape enters at its origin and leaves at
+/// TrackGeometry::kSpawnPointLocal heading the same way, so any kind follows any other.
+enum class TubeShape { Straight, Bend, Dip };
+
+/// Builds the tube of a segment kind: one mesh for drawing and for collision, in the tube's own units
+/// (100 x world size; see TrackGeometry). The section in every plane z = const is the same ring sector
+/// (inner radius, wall thickness, open top), centred on the shape's centreline; the mesh is a closed solid
+/// (inner and outer walls, the two rims, the two end faces), counter-clockwise seen from outside, with
+/// separate vertices per face so that rims and ends keep hard edges. u runs round the arc (0..1), v along
+/// the tube (0 at the entry, 1 at the exit).
+class TubeMeshBuilder {
+public:
+    /// "P_Tube_01" straight, "P_Tube_02" bent, "P_Tube_03" dipped, "P_Tube_04" and "P_Tube_05" (the
+    /// pickup carriers) straight. Throws std::invalid_argument for any other tag.
+    static TubeShape ShapeOfKind(std::string_view tag);
+    /// The centre of the section at fraction t of the way along (0 entry, 1 exit), in tube units.
+    static Vector Centreline(TubeShape shape, float t);
+    static MeshData Build(TubeShape shape);
+};
+
+} // namespace zintor

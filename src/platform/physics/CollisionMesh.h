@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/render/MeshData.h"
+
+#include <memory>
+#include <vector>
+
+class btBvhTriangleMeshShape;
+class btTriangleIndexVertexArray;
+
+namespace zintor {
+
+/// Triangles made ready for collision: a copy of a mesh's positions and indices with a bounding-volume
+/// tree over them. Built once per mesh and shared by every MeshCollider that uses it, at any scale.
+class CollisionMesh {
+public:
+    /// Throws std::invalid_argument for a mesh without triangles, with an index count that is not a
+    /// multiple of 3 or with an index out of range.
+    static std::shared_ptr<const CollisionMesh> Create(const MeshData& mesh);
+    ~CollisionMesh();
+    CollisionMesh(const CollisionMesh&) = delete;
+    CollisionMesh& operator=(const CollisionMesh&) = delete;
+
+    size_t TriangleCount() const { return indices.size() / 3; }
+    /// The tree. Bullet's scaled-instance shape takes it by non-const pointer but never changes it.
+    btBvhTriangleMeshShape* Shape() const { return shape.get(); }
+
+private:
+    explicit CollisionMesh(const MeshData& mesh);
+
+    std::vector<float> vertices; // x, y, z per vertex
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> triangles;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+};
+
+} // namespace zintor

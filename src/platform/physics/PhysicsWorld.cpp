@@ -1,0 +1,391 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/core/Engine.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace zintor {
+
+using namespace bullet;
+
+namespace {
+
+constexpr int kStaticMask = kDynamicGroup;
+constexpr int kDynamicMask = kStaticGroup | kDynamicGroup | kKinematicGroup;
+constexpr int kKinematicMask = kDynamicGroup;
+constexpr int kTriggerMask = kQueryGroup;
+
+// The sweep sphere is a little smaller than the body's core, so that rolling along a surface (touching
+// it) is never mistaken for an impact.
+constexpr float kSweptRadiusFraction = 0.8f;
+
+// Collects the trigger volumes that one body's collider touches or is inside.
+struct TriggerQuery : btCollisionWorld::ContactResultCallback {
+    explicit TriggerQuery(const btCollisionObject* self) : self(self) {
+        m_collisionFilterGroup = kQueryGroup;
+        m_collisionFilterMask = kTriggerGroup;
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (point.getDistance() <= 0) {
+            const btCollisionObject* hit =
+                a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
+            hits.push_back(static_cast<Collider*>(hit->getUserPointer()));
+        }
+        return 0;
+    }
+    const btCollisionObject* self;
+    std::vector<Collider*> hits;
+};
+
+} // namespace
+
+struct PhysicsWorld::Bullet {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+};
+
+PhysicsWorld::PhysicsWorld(PhysicsWorldSettings s) : settings(s), bullet(std::make_unique<Bullet>()) {
+    if (settings.subSteps < 1) {
+        throw std::invalid_argument("PhysicsWorld: subSteps must be at least 1");
+    }
+    bullet->world.setGravity(ToBt(settings.gravity));
+    // Static colliders sleep; the ones that move get their bounds updated when they are pushed.
+    bullet->world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components that outlive the world must not reach back into it.
+    while (!bodies.empty()) {
+        Remove(*bodies.back());
+    }
+    while (!colliders.empty()) {
+        Remove(*colliders.back());
+    }
+}
+
+int PhysicsWorld::SimulatedObjectCount() const {
+    return bullet->world.getNumCollisionObjects();
+}
+
+// --- Membership ------------------------------------------------------------------------------------------
+
+void PhysicsWorld::Add(Collider& collider) {
+    collider.world = this;
+    collider.serial = ++nextSerial;
+    colliders.push_back(&collider);
+    Rebind(collider.GetObject());
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+    SceneObject& object = collider.GetObject();
+    Unbind(object);
+    std::erase(colliders, &collider);
+    overlaps.Forget(&collider);
+    collider.world = nullptr;
+    collider.standalone.reset();
+    Bind(object);
+}
+
+void PhysicsWorld::Add(RigidBody& body) {
+    body.world = this;
+    bodies.push_back(&body);
+    Rebind(body.GetObject());
+}
+
+void PhysicsWorld::Remove(RigidBody& body) {
+    SceneObject& object = body.GetObject();
+    Unbind(object);
+    std::erase(bodies, &body);
+    body.world = nullptr;
+    Bind(object);
+}
+
+void PhysicsWorld::Rebind(SceneObject& object) {
+    Unbind(object);
+    Bind(object);
+}
+
+RigidBody* PhysicsWorld::BodyOf(const SceneObject& object) const {
+    for (RigidBody* body : bodies) {
+        if (&body->GetObject() == &object) {
+            return body;
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Unbind(SceneObject& object) {
+    for (Collider* c : colliders) {
+        if (&c->GetObject() != &object) {
+            continue;
+        }
+        if (c->standalone && c->standalone->getBroadphaseHandle()) {
+            bullet->world.removeCollisionObject(c->standalone.get());
+        }
+        c->body = nullptr;
+    }
+    if (RigidBody* body = BodyOf(object)) {
+        if (body->body->getBroadphaseHandle()) {
+            bullet->world.removeRigidBody(body->body.get());
+        }
+        body->collider = nullptr;
+    }
+}
+
+void PhysicsWorld::Bind(SceneObject& object) {
+    RigidBody* body = BodyOf(object);
+    Collider* shapeOfBody = nullptr;
+    for (Collider* c : colliders) {
+        if (&c->GetObject() != &object) {
+            continue;
+        }
+        if (body && !shapeOfBody && !c->IsTrigger()) {
+            shapeOfBody = c;
+        } else {
+            BindStandalone(*c);
+        }
+    }
+    if (body) {
+        BindBody(*body, shapeOfBody);
+    }
+}
+
+void PhysicsWorld::ApplyScale(Collider& collider, Vector scale) {
+    collider.ApplyScale(collider.Shape(), ShapeScale(scale));
+}
+
+void PhysicsWorld::BindStandalone(Collider& c) {
+    if (!c.standalone) {
+        c.standalone = std::make_unique<btCollisionObject>();
+        c.standalone->setUserPointer(&c);
+    }
+    WorldPose pose = WorldPose::Of(c.GetTransform());
+    ApplyScale(c, pose.scale);
+    c.synced = pose;
+    btCollisionObject& object = *c.standalone;
+    object.setCollisionShape(&c.Shape());
+    object.setWorldTransform(ToBt(pose.position, pose.rotation));
+    // Against a body, the body's own friction and bounciness count (Bullet multiplies the two).
+    object.setFriction(1);
+    object.setRestitution(1);
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.IsTrigger()) {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    }
+    object.setCollisionFlags(flags);
+    bullet->world.addCollisionObject(&object, c.IsTrigger() ? kTriggerGroup : kStaticGroup,
+                                     c.IsTrigger() ? kTriggerMask : kStaticMask);
+    object.forceActivationState(ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::BindBody(RigidBody& b, Collider* c) {
+    b.collider = c;
+    if (c) {
+        c->body = &b;
+    }
+    WorldPose pose = WorldPose::Of(b.GetTransform());
+    if (c) {
+        ApplyScale(*c, pose.scale);
+    }
+    b.synced = pose;
+    btRigidBody& body = *b.body;
+    body.setCollisionShape(c ? &c->Shape() : static_cast<btCollisionShape*>(b.noShape.get()));
+    body.setWorldTransform(ToBt(pose.position, pose.rotation));
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+    ConfigureMotion(b);
+    bool kinematic = b.IsKinematic();
+    bullet->world.addRigidBody(&body, kinematic ? kKinematicGroup : kDynamicGroup,
+                               kinematic ? kKinematicMask : kDynamicMask);
+    body.forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void PhysicsWorld::ConfigureMotion(RigidBody& b) {
+    btRigidBody& body = *b.body;
+    Collider* c = b.collider;
+    if (!b.IsKinematic() && c && !c->CanBeDynamic()) {
+        if (!b.warnedMesh) {
+            b.GetEngine().GetLog().Warning("the rigid body on \"" + b.GetObject().Name() +
+                                           "\" has a triangle mesh collider, which cannot move dynamically;"
+                                           " it is made kinematic");
+            b.warnedMesh = true;
+        }
+        b.settings.kinematic = true;
+    }
+    body.setFriction(b.settings.friction);
+    body.setRestitution(b.settings.bounciness);
+    body.setDamping(0, 0); // drag is applied by ApplyDrag, by the engine's own rule
+    if (b.IsKinematic()) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        // setMassProps marks a massless body static; a kinematic one must stay in the moving list.
+        body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                               btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.setCcdMotionThreshold(0);
+    } else {
+        btVector3 inertia(0, 0, 0);
+        body.getCollisionShape()->calculateLocalInertia(b.settings.mass, inertia);
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(b.settings.mass, inertia);
+        body.updateInertiaTensor();
+        float core = c && settings.continuousCollision ? c->CoreRadius(ShapeScale(b.synced.scale)) : 0.0f;
+        body.setCcdMotionThreshold(core);
+        body.setCcdSweptSphereRadius(core * kSweptRadiusFraction);
+    }
+    body.clearForces();
+}
+
+// --- The step --------------------------------------------------------------------------------------------
+
+void PhysicsWorld::Simulate(Engine&, float step) {
+    PushTransforms();
+    ApplyDrag(step);
+    float subStep = step / float(settings.subSteps);
+    for (int i = 0; i < settings.subSteps; ++i) {
+        // No sub-step count: exactly one Bullet step of subStep seconds, no interpolation.
+        bullet->world.stepSimulation(subStep, 0);
+    }
+    PullTransforms();
+    Dispatch(overlaps.Update(FindOverlaps()));
+}
+
+void PhysicsWorld::PushTransforms() {
+    for (Collider* c : colliders) {
+        // A collider that became a body's shape keeps its standalone object, out of the simulation.
+        if (c->standalone && c->standalone->getBroadphaseHandle()) {
+            PushStandalone(*c);
+        }
+    }
+    for (RigidBody* b : bodies) {
+        PushBody(*b);
+    }
+}
+
+void PhysicsWorld::PushStandalone(Collider& c) {
+    WorldPose pose = WorldPose::Of(c.GetTransform());
+    if (pose == c.synced) {
+        return;
+    }
+    if (!(pose.scale == c.synced.scale)) {
+        ApplyScale(c, pose.scale);
+    }
+    c.synced = pose;
+    c.standalone->setWorldTransform(ToBt(pose.position, pose.rotation));
+    bullet->world.updateSingleAabb(c.standalone.get());
+}
+
+void PhysicsWorld::PushBody(RigidBody& b) {
+    WorldPose pose = WorldPose::Of(b.GetTransform());
+    if (pose == b.synced) {
+        return;
+    }
+    bool rescaled = !(pose.scale == b.synced.scale);
+    b.synced = pose;
+    btRigidBody& body = *b.body;
+    body.setWorldTransform(ToBt(pose.position, pose.rotation));
+    if (!b.IsKinematic()) {
+        // A teleport: no interpolated motion from the old place. (A kinematic body keeps its previous
+        // place there, so Bullet gives it the velocity of the move and it pushes what it meets.)
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+    }
+    if (rescaled && b.collider) {
+        ApplyScale(*b.collider, pose.scale);
+        ConfigureMotion(b);
+    }
+    bullet->world.updateSingleAabb(&body);
+}
+
+void PhysicsWorld::ApplyDrag(float step) {
+    for (RigidBody* b : bodies) {
+        if (b->IsKinematic()) {
+            continue;
+        }
+        btRigidBody& body = *b->body;
+        body.setLinearVelocity(body.getLinearVelocity() * std::max(0.0f, 1.0f - b->settings.drag * step));
+        body.setAngularVelocity(body.getAngularVelocity() *
+                                std::max(0.0f, 1.0f - b->settings.angularDrag * step));
+    }
+}
+
+void PhysicsWorld::PullTransforms() {
+    for (RigidBody* b : bodies) {
+        if (b->IsKinematic()) {
+            continue;
+        }
+        const btTransform& t = b->body->getWorldTransform();
+        Transform& transform = b->GetTransform();
+        transform.SetPosition(FromBt(t.getOrigin()));
+        transform.SetRotation(FromBt(t.getRotation()));
+        // What the transform reads back, so that only a component's own move counts as a change.
+        b->synced = WorldPose::Of(transform);
+    }
+}
+
+// --- Trigger events --------------------------------------------------------------------------------------
+
+std::vector<TriggerOverlaps::Pair> PhysicsWorld::FindOverlaps() const {
+    std::vector<TriggerOverlaps::Pair> found;
+    for (RigidBody* b : bodies) {
+        Collider* own = b->collider;
+        if (!own) {
+            continue;
+        }
+        TriggerQuery query(b->body.get());
+        bullet->world.contactTest(b->body.get(), query);
+        for (Collider* volume : query.hits) {
+            if (&volume->GetObject() != &b->GetObject()) {
+                found.push_back({volume, own, volume->serial, own->serial});
+            }
+        }
+    }
+    return found;
+}
+
+bool PhysicsWorld::StillInWorld(const Collider& collider, uint64_t serial) const {
+    return collider.world == this && collider.serial == serial;
+}
+
+void PhysicsWorld::Dispatch(const std::vector<TriggerOverlaps::Event>& events) {
+    for (const TriggerOverlaps::Event& e : events) {
+        const TriggerOverlaps::Pair& p = e.pair;
+        if (!StillInWorld(*p.trigger, p.triggerSerial) || !StillInWorld(*p.other, p.otherSerial)) {
+            continue;
+        }
+        Deliver(p.trigger->GetObject(), *p.other, e.enter);
+        if (!StillInWorld(*p.trigger, p.triggerSerial) || !StillInWorld(*p.other, p.otherSerial)) {
+            continue;
+        }
+        Deliver(p.other->GetObject(), *p.trigger, e.enter);
+    }
+}
+
+void PhysicsWorld::Deliver(SceneObject& to, Collider& other, bool enter) {
+    // A handler may add components to its own object: those wait for the next event.
+    std::vector<Ref<Component>> targets;
+    for (const auto& c : to.Components()) {
+        targets.emplace_back(c.get());
+    }
+    for (const Ref<Component>& ref : targets) {
+        Component* c = ref.Get();
+        if (!c || !c->IsActiveAndEnabled()) {
+            continue;
+        }
+        if (enter) {
+            ComponentEvents::TriggerEnter(*c, other);
+        } else {
+            ComponentEvents::TriggerExit(*c, other);
+        }
+    }
+}
+
+} // namespace zintor
