@@ -1,0 +1,193 @@
+#include "app/AutoplayBot.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
+#include "run/GameManager.h"
+#include "run/PathMovement.h"
+#include "run/ScoreManager.h"
+#include "screens/SceneTransition.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace zintor {
+
+AutoplayBot::AutoplayBot(Settings settings, std::function<void(const std::string&)> report)
+    : settings(settings), report(std::move(report)), random(settings.seed ^ 0x9e3779b97f4a7c15ull),
+      runStartWall(std::chrono::steady_clock::now()) {}
+
+bool AutoplayBot::ParseMode(const std::string& text, Mode& mode) {
+    if (text == "perfect") {
+        mode = Mode::Perfect;
+    } else if (text == "human") {
+        mode = Mode::Human;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+float AutoplayBot::Gaussian() {
+    // Box-Muller from the bot's own generator, so the game's random numbers are not disturbed.
+    float u1 = std::max(random.Range(0.0f, 1.0f), 1e-7f);
+    float u2 = random.Range(0.0f, 1.0f);
+    return std::sqrt(-2.0f * std::log(u1)) * std::cos(2.0f * std::numbers::pi_v<float> * u2);
+}
+
+PathMovement* AutoplayBot::SlidingSegment() const {
+    GameManager* run = GameManager::instance.Get();
+    if (!run) {
+        return nullptr;
+    }
+    for (const auto& entry : run->trackList) {
+        if (SceneObject* object = entry.Get(); object && object->ActiveInHierarchy()) {
+            auto* segment = object->GetComponent<PathMovement>();
+            if (segment && segment->canPlace && segment->canMove && segment->prevTrack) {
+                return segment;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void AutoplayBot::Tap(Engine& engine) {
+    Input* input = engine.GetSystem<Input>();
+    Screen* screen = engine.GetSystem<Screen>();
+    if (!input) {
+        return;
+    }
+    // High on the screen, clear of the buttons at the bottom and the score at the top.
+    Vector2 where = screen ? Vector2{screen->Width() * 0.5f, screen->Height() * 0.62f} : Vector2{10, 10};
+    input->PointerDown(Input::kMouseFinger, where);
+    input->PointerUp(Input::kMouseFinger, where);
+}
+
+void AutoplayBot::ConsiderTap(Engine& engine, PathMovement& segment) {
+    const Time& time = engine.GetTime();
+    float x = segment.tubeObj->GetTransform().Position().x;
+    float h = segment.prevTrack->spawnPoint->GetTransform().Position().x;
+    float dx = x - h;
+    float direction = segment.nextPos.x > x ? 1.0f : -1.0f;
+    float stepThisFrame = segment.speed * time.FrameTime();
+    if (settings.mode == Mode::Perfect) {
+        // The tap is judged where the tube stands now; one more frame would move it by stepThisFrame.
+        if (std::fabs(dx) <= 0.15f && std::fabs(dx) <= std::fabs(dx + direction * stepThisFrame)) {
+            Tap(engine);
+        }
+        return;
+    }
+    double now = time.RealTimeSinceStart();
+    if (aimedAt != &segment) {
+        aimedAt = &segment;
+        aimReadyAt = now + settings.reactionDelay * random.Range(0.8f, 1.3f);
+        plannedTapAt = -1;
+    }
+    if (now < aimReadyAt) {
+        return;
+    }
+    if (plannedTapAt < 0) {
+        bool approaching = dx * direction < 0;
+        float realSpeed = segment.speed * time.Scale();
+        if (!approaching || realSpeed <= 0) {
+            return; // wait for it to turn and come back
+        }
+        plannedTapAt = now + std::fabs(dx) / realSpeed + settings.timingSpread * Gaussian();
+    }
+    if (now >= plannedTapAt) {
+        Tap(engine);
+        plannedTapAt = -1;
+        aimedAt = nullptr;
+    }
+}
+
+void AutoplayBot::BeginFrame(Engine& engine) {
+    if (runOver) {
+        return;
+    }
+    GameManager* run = GameManager::instance.Get();
+    if (continueWanted && run) {
+        continueWanted = false;
+        ++continues;
+        run->HandlePhase2();
+        return;
+    }
+    if (removalWanted && run) {
+        removalWanted = false;
+        if (run->pickupSpawned) {
+            run->HandleTrackRemoval(false);
+        }
+    }
+    if (run && run->GameEnded()) {
+        return;
+    }
+    if (PathMovement* segment = SlidingSegment();
+        segment && segment->tubeObj && segment->prevTrack->spawnPoint) {
+        ConsiderTap(engine, *segment);
+    }
+}
+
+void AutoplayBot::OnEvent(Engine& engine, const std::string& ev, const nlohmann::json& fields) {
+    if (ev == "sceneLoaded" && fields.value("name", "") == "Game") {
+        runOver = false;
+        segments = 0;
+        continues = 0;
+        lastEndType.clear();
+        runStartFrame = engine.GetTime().FrameCount();
+        runStartSimTime = engine.GetTime().RealTimeSinceStart();
+        runStartWall = std::chrono::steady_clock::now();
+        return;
+    }
+    if (runOver) {
+        return;
+    }
+    if (ev == "placed") {
+        ++segments;
+        if (fields.value("result", "") == "miss") {
+            removalWanted = true;
+        }
+        if (settings.maxSegments > 0 && segments >= settings.maxSegments) {
+            FinishRun(engine, "cap");
+        }
+    } else if (ev == "gameOver") {
+        lastEndType = fields.value("endType", "");
+    } else if (ev == "endPanelShown") {
+        if (continues == 0) {
+            continueWanted = true;
+        } else {
+            FinishRun(engine, lastEndType);
+        }
+    }
+}
+
+void AutoplayBot::FinishRun(Engine& engine, const std::string& endType) {
+    runOver = true;
+    const ScoreManager* keeper = ScoreManager::instance.Get();
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStartWall).count();
+    nlohmann::json line = {{"run", run},
+                           {"score", keeper ? keeper->score : 0},
+                           {"good", keeper ? keeper->goodPlacement : 0},
+                           {"perfect", keeper ? keeper->perfectPlacement : 0},
+                           {"segments", segments},
+                           {"endType", endType},
+                           {"continues", continues},
+                           {"frames", engine.GetTime().FrameCount() - runStartFrame},
+                           {"simSeconds", engine.GetTime().RealTimeSinceStart() - runStartSimTime},
+                           {"wallSeconds", wall}};
+    report(line.dump());
+    if (++run > settings.runs) {
+        engine.RequestQuit(0);
+        return;
+    }
+    StartNextRun(engine);
+}
+
+void AutoplayBot::StartNextRun(Engine& engine) {
+    if (SceneTransition::instance) {
+        SceneTransition::instance->LoadScene("Game");
+    } else {
+        engine.LoadScene("Game");
+    }
+}
+
+} // namespace zintor

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Random.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace zintor {
+
+class PathMovement;
+
+/// Plays the game by itself: taps to stop the sliding segment, takes the continue once per run, uses a
+/// track removal right after a miss, and restarts for the next run. Each finished run is reported as
+/// one JSON line. Add it before the input system so its taps land in the frame it decides them.
+class AutoplayBot : public EngineSystem {
+public:
+    enum class Mode { Perfect, Human };
+    struct Settings {
+        Mode mode = Mode::Perfect;
+        /// Human timing: the spread of the tap around the ideal moment, seconds (one standard deviation).
+        float timingSpread = 0.035f;
+        /// Human reaction: a fresh segment is not tapped before this many seconds of real time.
+        float reactionDelay = 0.35f;
+        int runs = 1;
+        /// A run ends after this many placements; 0: no cap.
+        int maxSegments = 0;
+        uint64_t seed = 1;
+    };
+
+    AutoplayBot(Settings settings, std::function<void(const std::string&)> report);
+
+    /// Called by the game's trace with each event.
+    void OnEvent(Engine& engine, const std::string& ev, const nlohmann::json& fields);
+    void BeginFrame(Engine& engine) override;
+
+    static bool ParseMode(const std::string& text, Mode& mode);
+
+private:
+    PathMovement* SlidingSegment() const;
+    void ConsiderTap(Engine& engine, PathMovement& segment);
+    float Gaussian();
+    void Tap(Engine& engine);
+    void FinishRun(Engine& engine, const std::string& endType);
+    void StartNextRun(Engine& engine);
+
+    Settings settings;
+    std::function<void(const std::string&)> report;
+    Random random;
+    int run = 1;
+    int segments = 0;
+    int continues = 0;
+    bool runOver = false;
+    bool continueWanted = false;
+    bool removalWanted = false;
+    std::string lastEndType;
+    uint64_t runStartFrame = 0;
+    double runStartSimTime = 0;
+    std::chrono::steady_clock::time_point runStartWall;
+    // Human timing for the segment being aimed at.
+    const PathMovement* aimedAt = nullptr;
+    double aimReadyAt = 0;
+    double plannedTapAt = -1;
+};
+
+} // namespace zintor

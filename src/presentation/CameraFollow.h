@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Matrix.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Vector.h"
+
+namespace zintor {
+
+class ProjectionBlend;
+class SceneObject;
+
+/// The game's main camera: follows the ball, centred sideways between the ball and the newest segment,
+/// with a slow roll; at the end of a run it blends to perspective and flies towards the ball.
+class CameraFollow : public Component {
+public:
+    Ref<SceneObject> ball;
+    Ref<SceneObject> xObj;
+    float yOffset = 0;
+    float zOffset = 0;
+    Vector ballPos;
+    bool lockToBall = false;
+    Vector origRot;
+    Vector newRot;
+    Ref<ProjectionBlend> camBlender;
+    Matrix ortho;
+    Matrix perspective;
+    float aspect = 1;
+
+    /// The follow component on the engine's main camera, or nullptr.
+    static CameraFollow* OnMainCamera(Engine& engine);
+
+    /// The end-of-run view, to be run by the run controller.
+    Sequence EndGameCam();
+    /// Blends back to the play projection over half a second.
+    void CameraToOrtho();
+
+protected:
+    void OnFirstFrame() override;
+    void OnFrame() override;
+
+private:
+    float fov = 60;
+    float near = 0.3f;
+    float far = 100;
+    float orthographicSize = 8.5f;
+};
+
+} // namespace zintor

@@ -1,0 +1,56 @@
+#include "presentation/MusicManager.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/MathUtil.h"
+
+namespace zintor {
+
+void MusicManager::OnCreate() {
+    if (!instance) {
+        instance = this;
+    } else {
+        GetEngine().Destroy(&GetObject());
+    }
+    GetObject().MarkSurvivesSceneLoads();
+    audioSrc = GetObject().GetComponent<AudioSource>();
+    if (audioSrc) {
+        audioSrc->SetIgnoreListenerVolume(true);
+    }
+    GetEngine().OnSceneLoaded(this, &MusicManager::OnSceneWasLoaded);
+}
+
+void MusicManager::OnSceneWasLoaded(const std::string& sceneName) {
+    if (!audioSrc) {
+        return;
+    }
+    if (sceneName == "MainMenu") {
+        setPitch = 1;
+        audioSrc->SetClip(menuMusic);
+        audioSrc->Play();
+    } else if (sceneName == "Game") {
+        audioSrc->SetClip(gameMusic);
+        audioSrc->Play();
+    }
+}
+
+void MusicManager::MusicControl(bool playMusic) {
+    if (!audioSrc) {
+        return;
+    }
+    if (playMusic) {
+        audioSrc->SetVolume(maxVolume);
+        audioSrc->Play();
+    } else {
+        audioSrc->SetVolume(0);
+        audioSrc->Pause();
+    }
+}
+
+void MusicManager::OnPhysicsStep() {
+    if (audioSrc) {
+        audioSrc->SetPitch(MoveTowards(audioSrc->Pitch(), setPitch, 4 * GetTime().RealFrameTime()));
+    }
+}
+
+} // namespace zintor

@@ -1,0 +1,23 @@
+#include "presentation/SFXManager.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/SceneObject.h"
+#include "run/RunTrace.h"
+
+namespace zintor {
+
+void SFXManager::OnFirstFrame() {
+    instance = this;
+    audioSrc = GetObject().GetComponent<AudioSource>();
+}
+
+void SFXManager::PlaySound(int clip) {
+    if (!audioSrc || clip < 0 || clip >= static_cast<int>(audioClips.size())) {
+        return;
+    }
+    audioSrc->SetClip(audioClips[clip]);
+    audioSrc->Play();
+    Trace(GetEngine(), "effect", [&] { return nlohmann::json({{"index", clip}}); });
+}
+
+} // namespace zintor

@@ -1,0 +1,51 @@
+#include "run/ObjectPooler.h"
+
+#include "platform/core/Engine.h"
+#include "run/GameManager.h"
+
+namespace zintor {
+
+void ObjectPooler::OnCreate() {
+    if (!instance) {
+        instance = this;
+    }
+}
+
+SceneObject* ObjectPooler::MakeCopy(const Template& source) {
+    SceneObject* copy = GetEngine().Instantiate(source);
+    copy->SetActive(false);
+    pooledObjects.emplace_back(copy);
+    return copy;
+}
+
+void ObjectPooler::OnFirstFrame() {
+    pooledObjects.clear();
+    for (const ObjectPoolItem& row : itemsToPool) {
+        if (!row.objectToPool) {
+            continue;
+        }
+        for (int i = 0; i < row.amountToPool; ++i) {
+            MakeCopy(*row.objectToPool);
+        }
+    }
+    if (GameManager::instance) {
+        GameManager::instance->trackList.clear();
+    }
+}
+
+SceneObject* ObjectPooler::GetPooledObject(const std::string& tag) {
+    for (const auto& copy : pooledObjects) {
+        SceneObject* object = copy.Get();
+        if (object && !object->ActiveInHierarchy() && object->Tag() == tag) {
+            return object;
+        }
+    }
+    for (const ObjectPoolItem& row : itemsToPool) {
+        if (row.objectToPool && row.shouldExpand && row.objectToPool->tag == tag) {
+            return MakeCopy(*row.objectToPool);
+        }
+    }
+    return nullptr;
+}
+
+} // namespace zintor

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/core/Colour.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Vector.h"
+
+#include <memory>
+#include <string>
+
+namespace zintor {
+
+class AnimationController;
+class BallTracker;
+class CameraFollow;
+class ClearPath;
+class Material;
+class MeshRenderer;
+class ParticleSpeed;
+class SceneObject;
+class Text;
+
+/// A track segment: sets itself up for the score tier when enabled, slides its tube between two end
+/// points until the player taps, then judges the stop, chains the next segment and retires itself.
+class PathMovement : public Component {
+public:
+    Ref<CameraFollow> camFollow;
+    Ref<SceneObject> tubeObj;
+    Ref<MeshRenderer> tubeRender;
+    Colour originalColour;
+    Ref<SceneObject> spawnPoint;
+    float speed = 0;
+    float offset = 0;
+    Ref<ClearPath> clearPath;
+    std::shared_ptr<Material> sharedMat;
+    bool canMove = true;
+    bool destroyThis = false;
+    bool canPlace = true;
+    Ref<SceneObject> removePickupObj;
+    Ref<PathMovement> prevTrack;
+    Ref<BallTracker> ballTracker;
+    Ref<ParticleSpeed> particleSpeed;
+    Ref<SceneObject> leftPoint;
+    Ref<SceneObject> rightPoint;
+    Vector nextPos;
+    Ref<AnimationController> anim;
+    Ref<Text> pathText;
+
+    /// The placement sequence: judge, pay, apply the pickup, wait for the camera, chain, retire.
+    Sequence EndUse();
+    /// Chooses and places the next segment after this one, without judging.
+    void SpawnTrack();
+
+    /// The speed tier of a score.
+    struct Tier {
+        float speed;
+        float offset;
+        float pitch;
+        float tubeScale; // 0: the tube keeps its width
+    };
+    static Tier TierFor(int score);
+    /// The next segment's tag from the two rolls and the run's state at this moment.
+    static std::string NextKind(int tubeSelection, float chancePercentage, bool pickupSpawned, int score,
+                                float timeScale);
+
+protected:
+    void OnEnable() override;
+    void OnFrame() override;
+    void OnDisable() override;
+
+private:
+    Sequence FadeIn();
+    void HandleTap();
+    void Slide();
+    void ApplyTier();
+    void ShowBurst();
+    void TintMissed();
+    void PlaceNext(const std::string& tag);
+
+    int tubeSelection = 0;
+    float chancePercentage = 0;
+};
+
+} // namespace zintor

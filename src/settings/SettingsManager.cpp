@@ -1,0 +1,77 @@
+#include "settings/SettingsManager.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
+#include "platform/render/Material.h"
+#include "platform/storage/KeyValueStore.h"
+#include "run/GameManager.h"
+
+#include <charconv>
+
+namespace zintor {
+
+namespace {
+bool ReadFlag(const KeyValueStore* store, const std::string& key) {
+    return !store || !store->HasKey(key) || store->GetInt(key) == 1;
+}
+} // namespace
+
+Colour SettingsManager::SwatchColour(const std::vector<Colour>& range, const std::string& swatchName) {
+    if (range.empty()) {
+        return Colour::White();
+    }
+    int n = 0;
+    auto [end, ec] = std::from_chars(swatchName.data(), swatchName.data() + swatchName.size(), n);
+    bool valid = ec == std::errc() && end == swatchName.data() + swatchName.size() && n >= 1 &&
+                 n <= static_cast<int>(range.size());
+    return range[valid ? n - 1 : 0];
+}
+
+void SettingsManager::OnCreate() {
+    Engine& engine = GetEngine();
+    if (!instance) {
+        instance = this;
+    } else {
+        engine.Destroy(&GetObject());
+    }
+    GetObject().MarkSurvivesSceneLoads();
+    if (Screen* screen = engine.GetSystem<Screen>()) {
+        screen->SetKeepAwake(true);
+        screen->SetTargetFrameRate(60);
+    }
+    const KeyValueStore* store = engine.GetSystem<KeyValueStore>();
+    musicEnabled = ReadFlag(store, "MusicEnabled");
+    soundEnabled = ReadFlag(store, "SoundEnabled");
+    ballColour = SwatchColour(ballColourRange, store ? store->GetString("BallColour", "1") : "1");
+    pathColour = SwatchColour(pathColourRange, store ? store->GetString("PathColour", "1") : "1");
+    rightHanded = ReadFlag(store, "RightHanded");
+    languageSet = store && store->HasKey("LanguageSet") ? store->GetString("LanguageSet") : "en_GB.json";
+    UpdateColours();
+}
+
+void SettingsManager::OnFirstFrame() {
+    for (const auto& material : {tubeMat, tubeMat2}) {
+        if (material) {
+            material->EnableKeyword("_EmissionColor");
+        }
+    }
+}
+
+void SettingsManager::UpdateColours() {
+    if (ballMat) {
+        ballMat->SetColour("_BaseColor", ballColour);
+    }
+    for (const auto& material : {tubeMat, tubeMat2}) {
+        if (material) {
+            material->SetColour("_EmissionColor", pathColour);
+        }
+    }
+}
+
+void SettingsManager::UpdateHandMode() {
+    if (GameManager::instance) {
+        GameManager::instance->UpdateRemovalButtonPosition();
+    }
+}
+
+} // namespace zintor

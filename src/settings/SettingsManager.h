@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/core/Colour.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zintor {
+
+class Material;
+
+/// The player's settings for the whole process, read from the key-value store when created; applies the
+/// ball and track colours to the shared materials.
+class SettingsManager : public Component {
+public:
+    static inline Ref<SettingsManager> instance;
+
+    bool musicEnabled = true;
+    bool soundEnabled = true;
+    Colour ballColour;
+    Colour pathColour;
+    std::vector<Colour> ballColourRange;
+    std::vector<Colour> pathColourRange;
+    std::shared_ptr<Material> ballMat;
+    std::shared_ptr<Material> tubeMat;
+    std::shared_ptr<Material> tubeMat2;
+    bool rightHanded = true;
+    std::string languageSet = "en_GB.json";
+
+    void UpdateColours();
+    void UpdateHandMode();
+
+    /// The range entry a stored swatch name selects: "n" is entry n - 1; anything else the first entry.
+    static Colour SwatchColour(const std::vector<Colour>& range, const std::string& swatchName);
+
+protected:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+};
+
+} // namespace zintor
