@@ -40,7 +40,12 @@ std::string Options::Usage() {
            "  --window WxH       window size in points (default 540x960)\n"
            "  --fullscreen       fill the screen\n"
            "  --screenshot FILE  with --frames N: write the window as a PNG after N frames and exit\n"
-           "  --audio-out FILE   write the sound of the run to FILE as a WAV file\n";
+           "  --audio-out FILE   write the sound of the run to FILE as a WAV file\n"
+           "  --autoplay MODE    let the bot play: perfect (taps at the centre) or human (a player's "
+           "timing)\n"
+           "  --runs N           with --autoplay: play N runs, then quit (default 1)\n"
+           "  --max-segments N   with --autoplay: end a run after N placements\n"
+           "  --trace FILE       write one JSON line per game event to FILE\n";
 }
 
 std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -130,6 +135,37 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             options.audioOut = *file;
+        } else if (flag == "--autoplay") {
+            const std::string* mode = value("a mode");
+            if (!mode) {
+                return std::nullopt;
+            }
+            if (*mode != "perfect" && *mode != "human") {
+                error = "--autoplay needs perfect or human, not \"" + *mode + "\"";
+                return std::nullopt;
+            }
+            options.autoplay = *mode;
+        } else if (flag == "--runs" || flag == "--max-segments") {
+            uint64_t n = 0;
+            if (!number(n)) {
+                return std::nullopt;
+            }
+            if (n > 1000000 || (flag == "--runs" && n == 0)) {
+                error = flag + " needs a number from " + (flag == "--runs" ? "1" : "0") +
+                        " to 1000000, not " + std::to_string(n);
+                return std::nullopt;
+            }
+            (flag == "--runs" ? options.runs : options.maxSegments) = static_cast<int>(n);
+        } else if (flag == "--trace") {
+            const std::string* file = value("a file name");
+            if (!file) {
+                return std::nullopt;
+            }
+            if (file->empty()) {
+                error = "--trace needs a file name, not an empty string";
+                return std::nullopt;
+            }
+            options.trace = *file;
         } else {
             error = "unknown option \"" + flag + "\"";
             return std::nullopt;

@@ -27,6 +27,13 @@ struct Options {
     std::optional<std::filesystem::path> screenshot;
     /// Write everything the game's sound mixes during the run to this WAV file.
     std::optional<std::filesystem::path> audioOut;
+    /// The autoplay bot: "perfect" or "human"; empty: a person plays.
+    std::string autoplay;
+    /// Runs the bot plays before the game quits, and placements after which a run ends (0: no cap).
+    int runs = 1;
+    int maxSegments = 0;
+    /// One JSON line per game event goes here.
+    std::optional<std::filesystem::path> trace;
 
     /// Parses argv (without the program name). On a bad flag or value, returns nothing and puts what is
     /// wrong in error.

@@ -1,7 +1,6 @@
 #include "content/GameAudio.h"
 
 #include "platform/audio/AudioMixer.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "platform/audio/WavWriter.h"
@@ -25,13 +24,14 @@ std::unique_ptr<AudioDevice> OpenDevice(Engine& engine, bool headless) {
 }
 } // namespace
 
-bool GameAudio::Start(Engine& engine, bool headless, const std::optional<std::filesystem::path>& recordTo,
-                      std::string& error) {
+std::optional<SoundBank> GameAudio::Start(Engine& engine, bool headless,
+                                          const std::optional<std::filesystem::path>& recordTo,
+                                          std::string& error) {
     std::unique_ptr<WavWriter> wav;
     if (recordTo) {
         wav = WavWriter::Open(*recordTo, kDeviceRate, error);
         if (!wav) {
-            return false;
+            return std::nullopt;
         }
     }
     AudioMixer* mixer =
@@ -44,20 +44,7 @@ bool GameAudio::Start(Engine& engine, bool headless, const std::optional<std::fi
     std::snprintf(line, sizeof line, "audio: composed the music and effects in %.1f ms",
                   bank.renderMilliseconds);
     engine.GetLog().Info(line);
-    PlayGameTrackUntilScenesExist(engine, bank);
-    return true;
-}
-
-void GameAudio::PlayGameTrackUntilScenesExist(Engine& engine, const SoundBank& bank) {
-    // Placeholder: the game's music player replaces this once the scenes exist.
-    SceneObject* music = engine.CreateObject("Music");
-    music->MarkSurvivesSceneLoads();
-    auto* source = music->AddComponent<AudioSource>();
-    source->SetIgnoreListenerVolume(true);
-    source->SetLoop(true);
-    source->SetVolume(0.8f);
-    source->SetClip(bank.gameMusic);
-    source->Play();
+    return bank;
 }
 
 } // namespace zintor

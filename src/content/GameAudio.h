@@ -16,13 +16,10 @@ class AudioMixer;
 class GameAudio {
 public:
     /// Adds the mixer to engine and composes the sounds. With recordTo, everything mixed from now on is
-    /// written there as a WAV file. False, with the reason in error, when that file cannot be written.
-    static bool Start(Engine& engine, bool headless, const std::optional<std::filesystem::path>& recordTo,
-                      std::string& error);
-
-    /// Until the game's scenes carry their own music player: a looping game track on a music source that
-    /// survives scene loads and ignores the listener volume.
-    static void PlayGameTrackUntilScenesExist(Engine& engine, const SoundBank& bank);
+    /// written there as a WAV file. Nothing, with the reason in error, when that file cannot be written.
+    static std::optional<SoundBank> Start(Engine& engine, bool headless,
+                                          const std::optional<std::filesystem::path>& recordTo,
+                                          std::string& error);
 };
 
 } // namespace zintor

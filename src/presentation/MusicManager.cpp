@@ -40,7 +40,8 @@ void MusicManager::MusicControl(bool playMusic) {
     }
     if (playMusic) {
         audioSrc->SetVolume(maxVolume);
-        audioSrc->Play();
+        // Carries on from where the music was paused; a track just set by a scene load is already playing.
+        audioSrc->UnPause();
     } else {
         audioSrc->SetVolume(0);
         audioSrc->Pause();

@@ -80,8 +80,10 @@ Sequence SceneTransition::Load(std::string sceneName) {
         GetEngine().GetLog().Warning(error.what());
         co_return;
     }
+    // The named local keeps the load alive while the condition looks at it through a plain pointer.
     std::shared_ptr<SceneLoad> load = async;
-    co_await WaitUntil([load] { return load->IsDone(); });
+    SceneLoad* pending = load.get();
+    co_await WaitUntil([pending] { return pending->IsDone(); });
     isReturning = false;
 }
 

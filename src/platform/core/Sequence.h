@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace zintor {
@@ -100,7 +101,12 @@ struct WaitRealSeconds {
 };
 
 /// Resumes in the first later frame in which the condition holds; tested once a frame.
+/// Let the condition capture only pointers and references (keep what it reads in named locals): the
+/// compiler we build with (GCC 12) can destroy the temporaries of a co_await expression twice, which
+/// is harmless only for captures that own nothing.
 template <class Predicate> struct WaitUntil {
+    static_assert(std::is_trivially_destructible_v<Predicate>,
+                  "capture pointers or references only; see the note above WaitUntil");
     Predicate predicate;
     explicit WaitUntil(Predicate p) : predicate(std::move(p)) {}
     bool await_ready() const noexcept { return false; }

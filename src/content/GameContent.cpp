@@ -1,0 +1,65 @@
+#include "content/GameContent.h"
+
+#include "content/GameScene.h"
+#include "content/PreMenuScene.h"
+#include "content/SphereMeshBuilder.h"
+#include "content/TrackGeometry.h"
+#include "content/TrackPieces.h"
+#include "content/TubeMeshBuilder.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/CollisionMesh.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace zintor {
+
+namespace {
+std::shared_ptr<Material> Glowing(const char* name, Colour base, Colour glow, float gloss) {
+    auto material = std::make_shared<Material>(name, base);
+    material->SetColour(Material::kEmissionColour, glow);
+    material->EnableKeyword(Material::kEmissionKeyword);
+    material->gloss = gloss;
+    return material;
+}
+} // namespace
+
+std::shared_ptr<GameContent> GameContent::Create(SoundBank sounds) {
+    auto content = std::make_shared<GameContent>();
+    for (TubeShape shape : {TubeShape::Straight, TubeShape::Bend, TubeShape::Dip}) {
+        MeshData data = TubeMeshBuilder::Build(shape);
+        content->tubeCollision[int(shape)] = CollisionMesh::Create(data);
+        content->tubeMeshes[int(shape)] = std::make_shared<Mesh>(std::move(data));
+    }
+    content->ballMesh = std::make_shared<Mesh>(SphereMeshBuilder::Build(TrackGeometry::kBallRadius, 20, 40));
+    // Few rings and segments make a cut gem rather than a sphere.
+    content->pickupMesh = std::make_shared<Mesh>(SphereMeshBuilder::Build(0.22f, 2, 6));
+
+    // Dark glossy tubes; their rims glow in the track colour, which the settings store writes.
+    content->tubeMat =
+        Glowing("tubeMat", Colour::FromBytes(24, 26, 52), Colour::FromBytes(26, 217, 255), 0.8f);
+    content->tubeMat2 =
+        Glowing("tubeMat2", Colour::FromBytes(34, 28, 62), Colour::FromBytes(26, 217, 255), 0.8f);
+    content->ballMat = Glowing("ballMat", Colour::White(), Colour::FromBytes(60, 60, 60), 0.9f);
+    content->removalPickupMat =
+        Glowing("removalPickupMat", Colour::FromBytes(255, 90, 160), Colour::FromBytes(255, 60, 140), 0.9f);
+    content->slowdownPickupMat =
+        Glowing("slowdownPickupMat", Colour::FromBytes(110, 200, 255), Colour::FromBytes(80, 170, 255), 0.9f);
+
+    // Saturated, and paired with lightness so neighbours stay apart for common colour-vision deficiencies.
+    content->ballColourRange = {Colour::FromBytes(255, 214, 51),  Colour::FromBytes(51, 204, 255),
+                                Colour::FromBytes(255, 84, 130),  Colour::FromBytes(140, 255, 110),
+                                Colour::FromBytes(190, 140, 255), Colour::FromBytes(250, 250, 250)};
+    content->pathColourRange = {Colour::FromBytes(26, 217, 255),  Colour::FromBytes(255, 77, 184),
+                                Colour::FromBytes(255, 166, 26),  Colour::FromBytes(102, 255, 102),
+                                Colour::FromBytes(153, 102, 255), Colour::FromBytes(255, 242, 102)};
+    content->sounds = std::move(sounds);
+    return content;
+}
+
+void GameContent::Register(Engine& engine, const std::shared_ptr<GameContent>& content) {
+    TrackPieces pieces = TrackPieces::Register(engine, *content);
+    engine.RegisterScene("PreMenu", [content](Engine& e) { PreMenuScene::Build(e, *content); });
+    engine.RegisterScene("Game", [content, pieces](Engine& e) { GameScene::Build(e, *content, pieces); });
+}
+
+} // namespace zintor

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "content/SoundBank.h"
+#include "platform/core/Colour.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace zintor {
+
+class CollisionMesh;
+class Engine;
+class Material;
+class Mesh;
+
+/// The game's shared assets, made once at start-up: meshes, collision meshes, the shared materials, the
+/// colour ranges and the sounds. Scenes and templates built from it share these objects.
+struct GameContent {
+    /// Indexed by TubeShape: straight, bend, dip.
+    std::array<std::shared_ptr<const Mesh>, 3> tubeMeshes;
+    std::array<std::shared_ptr<const CollisionMesh>, 3> tubeCollision;
+    std::shared_ptr<const Mesh> ballMesh;
+    std::shared_ptr<const Mesh> pickupMesh;
+    /// tubeMat: the plain segments; tubeMat2: the pickup segments. Both glow in the track colour.
+    std::shared_ptr<Material> tubeMat;
+    std::shared_ptr<Material> tubeMat2;
+    std::shared_ptr<Material> ballMat;
+    std::shared_ptr<Material> removalPickupMat;
+    std::shared_ptr<Material> slowdownPickupMat;
+    /// Swatch "1" first.
+    std::vector<Colour> ballColourRange;
+    std::vector<Colour> pathColourRange;
+    SoundBank sounds;
+
+    static std::shared_ptr<GameContent> Create(SoundBank sounds);
+    /// Registers the track pieces and the scenes "PreMenu" and "Game" on the engine.
+    static void Register(Engine& engine, const std::shared_ptr<GameContent>& content);
+};
+
+} // namespace zintor

@@ -1,0 +1,208 @@
+#include "content/GameScene.h"
+
+#include "content/GameContent.h"
+#include "content/InterfaceBuilder.h"
+#include "content/TrackGeometry.h"
+#include "content/TrackPieces.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/ProjectionBlend.h"
+#include "platform/ui/AnimationController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "presentation/BallSound.h"
+#include "presentation/CameraFollow.h"
+#include "presentation/SFXManager.h"
+#include "run/BallTracker.h"
+#include "run/GameManager.h"
+#include "run/ObjectPooler.h"
+#include "run/ParticleSpeed.h"
+#include "run/PathMovement.h"
+#include "run/ScoreManager.h"
+#include "screens/SceneTransition.h"
+
+namespace zintor {
+
+namespace {
+
+const Colour kWhite = Colour::White();
+const Colour kGood{0, 1, 0, 1};
+const Colour kPerfect{1, 1, 0, 1};
+const Colour kPink = Colour::FromBytes(255, 84, 160);
+const Colour kCyan = Colour::FromBytes(26, 217, 255);
+
+SceneObject* BuildBall(Engine& engine, const GameContent& content, Vector position) {
+    SceneObject* ball = engine.CreateObject("SM_Ball_01");
+    ball->GetTransform().SetPosition(position);
+    ball->AddComponent<MeshRenderer>(content.ballMesh, content.ballMat);
+    ball->AddComponent<SphereCollider>(TrackGeometry::kBallRadius);
+    RigidBodySettings body;
+    body.mass = 1;
+    body.drag = 0.075f;
+    body.angularDrag = 0.05f;
+    body.friction = 0.4f;
+    body.bounciness = 0;
+    ball->AddComponent<RigidBody>(body);
+    ball->AddComponent<BallTracker>()->scoreIncrease = 1;
+    auto* rolling = ball->AddComponent<AudioSource>();
+    rolling->SetClip(content.sounds.rolling);
+    rolling->SetLoop(true);
+    rolling->Play();
+    ball->AddComponent<BallSound>()->rollVolume = 0.45f;
+    return ball;
+}
+
+void BuildCamera(Engine& engine, SceneObject* ball) {
+    SceneObject* object = engine.CreateObject("Main Camera");
+    object->SetTag("MainCamera");
+    Vector at = ball->GetTransform().Position();
+    object->GetTransform().SetPosition(
+        {at.x, at.y + GameScene::kCameraHeight, at.z + GameScene::kCameraDistance});
+    object->GetTransform().SetEulerAngles({GameScene::kCameraPitch, 180, 0});
+    Camera* camera = object->AddComponent<Camera>();
+    camera->useGradient = true;
+    camera->clearColour = Colour::FromBytes(18, 26, 82);
+    camera->gradientBottom = Colour::FromBytes(74, 28, 102);
+    object->AddComponent<ProjectionBlend>();
+    auto* follow = object->AddComponent<CameraFollow>();
+    follow->ball = ball;
+    follow->yOffset = GameScene::kCameraHeight;
+    follow->zOffset = GameScene::kCameraDistance;
+
+    // Streaks fly at the camera from ahead; the segments' slide speed sets how fast.
+    SceneObject* streaks = engine.CreateObject("Particle System", object);
+    streaks->GetTransform().SetLocalPosition({0, 0, 14});
+    ParticleSettings settings;
+    settings.rate = 30;
+    settings.lifetime = 1.2f;
+    settings.speed = 9;
+    settings.speedSpread = 4;
+    settings.direction = {0, 0, -1};
+    settings.boxSize = {16, 22, 2};
+    settings.size = 0.035f;
+    settings.stretch = 0.06f;
+    settings.colour = Colour{1, 1, 1, 0.45f};
+    streaks->AddComponent<ParticleSystem>(settings);
+    streaks->AddComponent<ParticleSpeed>();
+}
+
+struct Hud {
+    Ref<SceneObject> slowdownTimer;
+    Ref<Button> removeLeft, removeRight;
+    Ref<AnimationController> removeLeftAnim, removeRightAnim;
+};
+
+Hud BuildHud(InterfaceBuilder& ui, GameManager& run) {
+    Canvas* canvas = ui.MakeCanvas("Game Canvas", 10);
+    SceneObject* root = &canvas->GetObject();
+    ui.MakeText(ui.Place("ScoreText", root, {0.5f, 1}, {0, -190}, {900, 220}), "0", 180, kWhite,
+                Text::Align::Centre, true);
+    ui.MakeText(ui.Place("Best Label", root, {0.5f, 1}, {-90, -330}, {220, 70}), "BEST", 46,
+                Colour{1, 1, 1, 0.6f}, Text::Align::Right);
+    ui.MakeText(ui.Place("HighScoreText", root, {0.5f, 1}, {60, -330}, {220, 70}), "0", 46,
+                Colour{1, 1, 1, 0.85f}, Text::Align::Left, true);
+
+    Hud hud;
+    RectTransform* timer = ui.Place("SlowdownTimer", root, {1, 1}, {-140, -200}, {150, 150});
+    Image* fill = ui.MakeImage(timer, Colour::FromBytes(110, 200, 255, 230));
+    fill->fillMethod = Image::FillMethod::Radial;
+    hud.slowdownTimer = &timer->GetObject();
+
+    auto removal = [&](const char* name, Vector2 anchor, Vector2 position, const char* show,
+                       const char* hide) {
+        Button* button = ui.MakeButton(name, root, anchor, position, {260, 260}, "CUT", kPink);
+        button->Bind(&run, &GameManager::HandleTrackRemoval, false);
+        AnimationController* anim = ui.FadeInOut(&button->GetObject(), show, hide, 0.3f, false);
+        return std::make_pair(button, anim);
+    };
+    auto [left, leftAnim] = removal("RemoveTrackL", {0, 0}, {190, 300}, "EnableL", "DisableL");
+    auto [right, rightAnim] = removal("RemoveTrackR", {1, 0}, {-190, 300}, "EnableR", "DisableR");
+    hud.removeLeft = left;
+    hud.removeRight = right;
+    hud.removeLeftAnim = leftAnim;
+    hud.removeRightAnim = rightAnim;
+    return hud;
+}
+
+void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
+    Canvas* canvas = ui.MakeCanvas("End Canvas", 20);
+    RectTransform* panel = ui.Place("GameOverPanel", &canvas->GetObject(), {0.5f, 0.5f}, {0, 0}, {920, 1180});
+    ui.MakeImage(panel, Colour::FromBytes(16, 14, 44, 235), 60);
+    SceneObject* p = &panel->GetObject();
+    run.gameOverAnim = ui.FadeInOut(p, "ShowPanel", "HidePanel", 0.3f, true);
+    run.gameOverText = ui.MakeText(ui.Place("GameOverText", p, {0.5f, 1}, {0, -110}, {840, 120}), "GAME OVER",
+                                   60, kWhite, Text::Align::Centre, true);
+    run.scoreText = &ui.MakeText(ui.Place("EndScoreLabel", p, {0.5f, 1}, {0, -240}, {700, 80}), "SCORE", 52,
+                                 Colour{1, 1, 1, 0.7f})
+                         ->GetObject();
+    run.highScoreText = &ui.MakeText(ui.Place("NewBestLabel", p, {0.5f, 1}, {0, -240}, {700, 80}),
+                                     "NEW BEST!", 60, kPerfect, Text::Align::Centre, true)
+                             ->GetObject();
+    run.endScoreText = ui.MakeText(ui.Place("EndScore", p, {0.5f, 1}, {0, -400}, {700, 220}), "0", 200,
+                                   kWhite, Text::Align::Centre, true);
+    ui.MakeText(ui.Place("EndGoodLabel", p, {0.5f, 1}, {-200, -590}, {360, 70}), "GOOD", 50, kGood);
+    run.endGoodText = ui.MakeText(ui.Place("EndGood", p, {0.5f, 1}, {-200, -670}, {360, 90}), "0", 80, kWhite,
+                                  Text::Align::Centre, true);
+    ui.MakeText(ui.Place("EndPerfectLabel", p, {0.5f, 1}, {200, -590}, {360, 70}), "PERFECT", 50, kPerfect);
+    run.endPerfectText = ui.MakeText(ui.Place("EndPerfect", p, {0.5f, 1}, {200, -670}, {360, 90}), "0", 80,
+                                     kWhite, Text::Align::Centre, true);
+    run.retryTokenButton = ui.MakeButton("RetryToken", p, {0.5f, 0}, {0, 300}, {620, 150}, "CONTINUE", kCyan);
+    run.retryTokenButton->Bind(&run, &GameManager::HandlePhase2);
+    Button* again =
+        ui.MakeButton("Restart", p, {0.5f, 0}, {0, 120}, {620, 130}, "NEW RUN", Colour{1, 1, 1, 0.9f});
+    if (SceneTransition* loader = SceneTransition::instance.Get()) {
+        again->Bind(loader, &SceneTransition::ReloadScene);
+    }
+}
+
+} // namespace
+
+void GameScene::Build(Engine& engine, const GameContent& content, const TrackPieces& pieces) {
+    auto* run = engine.CreateObject("GameManager")->AddComponent<GameManager>();
+    engine.CreateObject("ScoreManager")->AddComponent<ScoreManager>();
+    auto* pool = engine.CreateObject("ObjectPooler")->AddComponent<ObjectPooler>();
+    for (int kind = 0; kind < 5; ++kind) {
+        pool->itemsToPool.push_back({pieces.segments[kind], kind < 3 ? 5 : 2, true});
+    }
+    pool->itemsToPool.push_back({pieces.removalBurst, 2, true});
+    SceneObject* effects = engine.CreateObject("SFXManager");
+    effects->AddComponent<AudioSource>();
+    auto* sfx = effects->AddComponent<SFXManager>();
+    sfx->audioClips.assign(content.sounds.effects.begin(), content.sounds.effects.end());
+
+    // The ball rests a little way into the start piece.
+    float restZ = -1.5f;
+    float axisY = restZ * TrackGeometry::kSegmentDrop / TrackGeometry::kSegmentLength;
+    SceneObject* ball =
+        BuildBall(engine, content, {0, axisY + TrackGeometry::kBallRestHeight + 0.02f, restZ});
+    BuildCamera(engine, ball);
+
+    // The start piece never slides: its track segment component stays off, and only its spawn point serves.
+    SceneObject* start = TrackPieces::BuildSegment(engine, content, 1);
+    auto* startPath = start->GetComponent<PathMovement>();
+    startPath->SetEnabled(false);
+    startPath->canMove = false;
+    SceneObject* first = TrackPieces::BuildSegment(engine, content, 1);
+    first->GetTransform().SetPosition(
+        start->GetTransform().TransformPoint(Vector{}) +
+        Vector{0, -TrackGeometry::kSegmentDrop, -TrackGeometry::kSegmentLength});
+    first->GetComponent<PathMovement>()->prevTrack = startPath;
+
+    InterfaceBuilder ui(engine);
+    Hud hud = BuildHud(ui, *run);
+    run->slowdownTimer = hud.slowdownTimer;
+    run->removeTrackLButton = hud.removeLeft;
+    run->removeTrackRButton = hud.removeRight;
+    run->removeButtonLAnim = hud.removeLeftAnim;
+    run->removeButtonRAnim = hud.removeRightAnim;
+    BuildEndPanel(ui, *run);
+}
+
+} // namespace zintor

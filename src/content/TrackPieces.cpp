@@ -1,0 +1,177 @@
+#include "content/TrackPieces.h"
+
+#include "content/GameContent.h"
+#include "content/InterfaceBuilder.h"
+#include "content/TrackGeometry.h"
+#include "content/TubeMeshBuilder.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/AnimationController.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "presentation/WorldSpaceLabel.h"
+#include "run/ClearPath.h"
+#include "run/PathMovement.h"
+#include "run/PathSpawnpoint.h"
+#include "run/PickupRotation.h"
+#include "run/RemoveTube.h"
+#include "run/ReturnToPool.h"
+
+namespace zintor {
+
+namespace {
+
+constexpr float kUnits = TrackGeometry::kMeshUnitsPerWorldUnit;
+
+std::string KindTag(int kind) {
+    return "P_Tube_0" + std::to_string(kind);
+}
+
+/// A trigger volume under the tube, in the tube's own units.
+SceneObject* Volume(Engine& engine, SceneObject* parent, const char* tag, Vector centre, Vector size) {
+    SceneObject* volume = engine.CreateObject(tag, parent);
+    volume->SetTag(tag);
+    volume->GetTransform().SetLocalPosition(centre);
+    volume->AddComponent<BoxCollider>(size)->SetTrigger(true);
+    return volume;
+}
+
+/// A spinning gem floating over the middle of the tube.
+SceneObject* Pickup(Engine& engine, SceneObject* tube, const char* name, TubeShape shape,
+                    const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<Material>& material) {
+    SceneObject* pickup = engine.CreateObject(name, tube);
+    Vector middle = TubeMeshBuilder::Centreline(shape, 0.5f);
+    pickup->GetTransform().SetLocalPosition({middle.x, middle.y - 5, middle.z});
+    pickup->GetTransform().SetLocalScale(Vector::One() * kUnits); // undo the tube's native scale
+    pickup->AddComponent<MeshRenderer>(mesh, material);
+    pickup->AddComponent<PickupRotation>()->rotationSpeed = 3;
+    return pickup;
+}
+
+/// The judged text over the tube, on its own small canvas, faded in and out by the segment's controller.
+SceneObject* JudgedLabel(Engine& engine, SceneObject* root, SceneObject* tube, PathMovement& path) {
+    InterfaceBuilder ui(engine);
+    SceneObject* holder = engine.CreateObject("Judged Text", root);
+    holder->AddComponent<RectTransform>();
+    Canvas* canvas = holder->AddComponent<Canvas>();
+    canvas->sortOrder = 1;
+    canvas->matchWidthOrHeight = 0.5f;
+    RectTransform* rect = ui.Place("PathText", holder, {0, 0}, {0, 0}, {600, 140});
+    rect->GetObject().AddComponent<CanvasGroup>()->alpha = 0;
+    path.pathText = ui.MakeText(rect, "", 96, Colour::White(), Text::Align::Centre, true);
+    auto* label = rect->GetObject().AddComponent<WorldSpaceLabel>();
+    label->target = tube;
+    label->worldOffset = {0, 1.2f, -1.5f};
+    label->canvas = canvas;
+    return &rect->GetObject();
+}
+
+void Animate(PathMovement& path, SceneObject* root, SceneObject* label) {
+    auto* anim = root->AddComponent<AnimationController>();
+    Ref<SceneObject> text(label);
+    anim->AddState(
+        {"Sliding", 0, false, {{text, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Step}}}}, {}});
+    anim->AddState({"Placed", 0, false, {}, {}});
+    anim->AddState({"ShowText",
+                    1.1f,
+                    false,
+                    {{text,
+                      AnimatedProperty::GroupAlpha,
+                      {{0, {0, 0}, Ease::Out}, {0.12f, {1, 0}}, {0.7f, {1, 0}, Ease::In}, {1.1f, {0, 0}}}},
+                     {text,
+                      AnimatedProperty::Scale,
+                      {{0, {0.5f, 0.5f}, Ease::Out}, {0.18f, {1.15f, 1.15f}}, {0.35f, {1, 1}}}}},
+                    {}});
+    anim->AddTransition("PlacePath", "Placed");
+    anim->AddTransition("ShowText", "ShowText");
+    anim->AddTransition("Reset", "Sliding");
+    path.anim = anim;
+}
+
+} // namespace
+
+SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& content, int kind) {
+    std::string tag = KindTag(kind);
+    TubeShape shape = TubeMeshBuilder::ShapeOfKind(tag);
+    SceneObject* root = engine.CreateObject(tag);
+    root->SetTag(tag);
+    auto* path = root->AddComponent<PathMovement>();
+    path->clearPath = root->AddComponent<ClearPath>();
+    path->originalColour = (kind <= 3 ? content.tubeMat : content.tubeMat2)->GetColour();
+
+    SceneObject* tube = engine.CreateObject("Tube", root);
+    tube->GetTransform().SetLocalScale(Vector::One() * TrackGeometry::kNativeTubeScale);
+    path->tubeObj = tube;
+    path->tubeRender = tube->AddComponent<MeshRenderer>(content.tubeMeshes[int(shape)],
+                                                        kind <= 3 ? content.tubeMat : content.tubeMat2);
+    tube->AddComponent<MeshCollider>(content.tubeCollision[int(shape)]);
+    tube->AddComponent<RemoveTube>()->pathMovement = path;
+
+    SceneObject* spawn = engine.CreateObject("SpawnPoint", tube);
+    spawn->GetTransform().SetLocalPosition(TrackGeometry::kSpawnPointLocal);
+    path->spawnPoint = spawn;
+    SceneObject* ballSpawn = engine.CreateObject("BallSpawn", tube);
+    Vector nearExit = TubeMeshBuilder::Centreline(shape, 0.8f);
+    ballSpawn->GetTransform().SetLocalPosition(
+        {nearExit.x, nearExit.y + TrackGeometry::kBallRestHeight * kUnits + 5, nearExit.z});
+    root->AddComponent<PathSpawnpoint>()->spawnPoint = ballSpawn;
+
+    // Volumes in the tube's units: the whole tube, and its last sixth where the ball scores on leaving.
+    float length = TrackGeometry::kSegmentLength * kUnits;
+    float drop = TrackGeometry::kSegmentDrop * kUnits;
+    Volume(engine, tube, "DetectionTrigger", {0, -drop / 2 - 30, -length / 2}, {200, drop + 160, length});
+    Volume(engine, tube, "ScoreTrigger", {0, -drop - 10, -length * 11 / 12}, {200, 160, length / 6});
+
+    path->leftPoint = engine.CreateObject("LeftPoint", root);
+    path->rightPoint = engine.CreateObject("RightPoint", root);
+    SceneObject* end = engine.CreateObject("EndVolume", root);
+    end->SetTag("EndTrigger");
+    end->GetTransform().SetLocalPosition({0, -5, -7});
+    end->AddComponent<BoxCollider>(Vector{18, 2, 14})->SetTrigger(true);
+
+    if (kind == 5) {
+        SceneObject* pickup =
+            Pickup(engine, tube, "RemovePickup", shape, content.pickupMesh, content.removalPickupMat);
+        pickup->SetTag("RemovePickup");
+        pickup->AddComponent<BoxCollider>(Vector{0.5f, 0.5f, 0.5f})->SetTrigger(true);
+        pickup->SetActive(false);
+        path->removePickupObj = pickup;
+    } else if (kind == 4) {
+        Pickup(engine, tube, "SlowdownPickup", shape, content.pickupMesh, content.slowdownPickupMat);
+    }
+    Animate(*path, root, JudgedLabel(engine, root, tube, *path));
+    return root;
+}
+
+TrackPieces TrackPieces::Register(Engine& engine, const GameContent& content) {
+    TrackPieces pieces;
+    for (int kind = 1; kind <= 5; ++kind) {
+        pieces.segments[kind - 1] =
+            engine.RegisterTemplate({KindTag(kind), KindTag(kind), true,
+                                     [&content, kind](Engine& e) { return BuildSegment(e, content, kind); }});
+    }
+    pieces.removalBurst = engine.RegisterTemplate(
+        {"P_TrackRemovalParticle_01", "P_TrackRemovalParticle_01", false, [](Engine& e) {
+             SceneObject* burst = e.CreateObject("P_TrackRemovalParticle_01");
+             ParticleSettings settings;
+             settings.burstCount = 60;
+             settings.lifetime = 0.7f;
+             settings.speed = 3;
+             settings.speedSpread = 3;
+             settings.direction = Vector::Zero();
+             settings.boxSize = {0.6f, 0.6f, 0.6f};
+             settings.size = 0.08f;
+             settings.stretch = 0.04f;
+             settings.colour = Colour::FromBytes(255, 120, 200);
+             burst->AddComponent<ParticleSystem>(settings);
+             burst->AddComponent<ReturnToPool>();
+             return burst;
+         }});
+    return pieces;
+}
+
+} // namespace zintor
