@@ -35,20 +35,15 @@ float AutoplayBot::Gaussian() {
     return std::sqrt(-2.0f * std::log(u1)) * std::cos(2.0f * std::numbers::pi_v<float> * u2);
 }
 
-PathMovement* AutoplayBot::SlidingSegment() const {
-    GameManager* run = GameManager::instance.Get();
-    if (!run) {
-        return nullptr;
-    }
-    for (const auto& entry : run->trackList) {
-        if (SceneObject* object = entry.Get(); object && object->ActiveInHierarchy()) {
-            auto* segment = object->GetComponent<PathMovement>();
-            if (segment && segment->canPlace && segment->canMove && segment->prevTrack) {
-                return segment;
-            }
+PathMovement* AutoplayBot::SlidingSegment(Engine& engine) const {
+    PathMovement* sliding = nullptr;
+    engine.ForEachActive<PathMovement>([&](PathMovement& segment) {
+        if (segment.canPlace && segment.canMove && segment.prevTrack && segment.tubeObj &&
+            segment.prevTrack->spawnPoint) {
+            sliding = &segment;
         }
-    }
-    return nullptr;
+    });
+    return sliding;
 }
 
 void AutoplayBot::Tap(Engine& engine) {
@@ -121,8 +116,7 @@ void AutoplayBot::BeginFrame(Engine& engine) {
     if (run && run->GameEnded()) {
         return;
     }
-    if (PathMovement* segment = SlidingSegment();
-        segment && segment->tubeObj && segment->prevTrack->spawnPoint) {
+    if (PathMovement* segment = SlidingSegment(engine)) {
         ConsiderTap(engine, *segment);
     }
 }

@@ -40,7 +40,7 @@ public:
     static bool ParseMode(const std::string& text, Mode& mode);
 
 private:
-    PathMovement* SlidingSegment() const;
+    PathMovement* SlidingSegment(Engine& engine) const;
     void ConsiderTap(Engine& engine, PathMovement& segment);
     float Gaussian();
     void Tap(Engine& engine);

@@ -75,6 +75,14 @@ public:
         }
         return nullptr;
     }
+    /// Calls visit with every active and enabled T, in creation order; allocates nothing.
+    template <class T, class Visit> void ForEachActive(Visit&& visit) const {
+        for (size_t i = 0; i < creationOrder.size(); ++i) {
+            if (auto* match = dynamic_cast<T*>(creationOrder[i]); match && match->IsActiveAndEnabled()) {
+                visit(*match);
+            }
+        }
+    }
     size_t ObjectCount() const { return objects.size(); }
 
     // --- Templates -----------------------------------------------------------------------------------
