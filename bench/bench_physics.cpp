@@ -1,5 +1,9 @@
 // Microseconds per physics step in the game's heaviest steady state: the ball rolling through six
 // segments, each with three trigger volumes (score, detection, and an end or pickup volume).
+//
+// Measured (RelWithDebInfo, shared 8-core box, noisy to +-15 %): 1 sub-step with continuous collision, as
+// the game runs, ~34 us per 1/50 s step; without continuous collision ~24 us; 2 sub-steps ~36 us. The
+// smooth-normal contact hook and the 8-section entry mouths cost ~3 us over plain face contacts (~31 us).
 
 #include "content/TrackGeometry.h"
 #include "content/TubeMeshBuilder.h"

@@ -26,11 +26,14 @@ struct TrackGeometry {
     static constexpr float kTubeWallThickness = 0.08f;
     /// The wall reaches this many degrees up either side from the bottom (180 would close the pipe).
     static constexpr float kTubeWallHalfAngle = 120.0f;
-    /// The wall widens by kTubeEntryFlare at the entry, easing back to the plain section over
-    /// kTubeEntryFlareLength: the previous tube's exit edge sits just inside it, so a rolling ball drops a
-    /// hair onto the next floor instead of striking its edge.
+    /// The entry is a mouth that catches the ball from the previous tube's exit wherever the player
+    /// placed this one (up to kTubeEntryWidening off to either side, the widest "GOOD" placement at the
+    /// narrowest tier): its floor lies kTubeEntryFlare lower, so that the previous exit edge hands the
+    /// ball down instead of meeting this entry edge head on, and its walls stand kTubeEntryWidening
+    /// further out sideways; both ease back to the plain section over kTubeEntryFlareLength.
     static constexpr float kTubeEntryFlare = 0.02f;
-    static constexpr float kTubeEntryFlareLength = 0.5f;
+    static constexpr float kTubeEntryWidening = 0.2f;
+    static constexpr float kTubeEntryFlareLength = 2.0f;
 
     /// How far "P_Tube_02" swings sideways (+x) at its middle, and how far "P_Tube_03" dips below the
     /// straight line between its ends. Both kinds leave where they entered, heading the same way.

@@ -20,45 +20,61 @@ constexpr int kArcDivisions = 24; // 10 degrees each: the facets stay flatter th
 constexpr float kHalfAngle = G::kTubeWallHalfAngle * kPi / 180.0f;
 constexpr float kInner = G::kTubeInnerRadius * kUnits;
 constexpr float kOuter = (G::kTubeInnerRadius + G::kTubeWallThickness) * kUnits;
-constexpr float kFlareLength = G::kTubeEntryFlareLength / G::kSegmentLength; // as a fraction of the length
+constexpr float kMouthLength = G::kTubeEntryFlareLength / G::kSegmentLength; // as a fraction of the length
+constexpr float kMouthDrop = G::kTubeEntryFlare * kUnits;
+constexpr float kMouthWidening = G::kTubeEntryWidening * kUnits;
+// Below about this sine of the angle from the bottom, the floor of the mouth turns from one side of the
+// slot to the other; a sharp corner there would be a ridge under the ball.
+constexpr float kMouthSlotSoftness = 0.17f;
 
-// Where the sections are, as fractions of the length. A straight tube needs none between its ends: an
-// edge across the ball's path kicks a fast ball up (Bullet meets the edge before the face beyond), so
-// there are as few as the shape allows. The curved ones need enough for the bend to read as smooth; the
-// entry flare needs its own few.
+// Where the sections are, as fractions of the length: a few through the entry mouth, and along the body
+// as many as the shape needs to read as smooth (a straight body needs none between its ends). Contacts
+// take the mesh's smooth normals, so a ball does not feel the joins between sections.
 std::vector<float> Sections(TubeShape shape) {
     int body = shape == TubeShape::Straight ? 1 : 40;
-    constexpr int flare = 4;
+    constexpr int mouth = 8;
     std::vector<float> t;
-    for (int i = 0; i < flare; ++i) {
-        t.push_back(kFlareLength * float(i) / flare);
+    for (int i = 0; i < mouth; ++i) {
+        t.push_back(kMouthLength * float(i) / mouth);
     }
     for (int i = 0; i <= body; ++i) {
-        t.push_back(kFlareLength + (1.0f - kFlareLength) * float(i) / float(body));
+        t.push_back(kMouthLength + (1.0f - kMouthLength) * float(i) / float(body));
     }
     return t;
-}
-
-// The wall stands off by this much (tube units) at the entry: the previous tube's exit edge then hands the
-// ball down onto this floor instead of meeting this tube's entry edge head on.
-float Flare(float t) {
-    float rest = std::max(0.0f, 1.0f - t / kFlareLength);
-    return G::kTubeEntryFlare * kUnits * rest * rest;
 }
 
 Vector Radial(float angle) {
     return {std::sin(angle), -std::cos(angle), 0.0f};
 }
-Vector AlongArc(float angle) {
-    return {std::cos(angle), std::sin(angle), 0.0f};
-}
 float ArcAngle(int j) {
     return -kHalfAngle + 2.0f * kHalfAngle * float(j) / float(kArcDivisions);
 }
 
-Vector Tangent(TubeShape shape, float t) {
+// How far the entry mouth stands off the plain section (tube units): 1 at the entry, easing to 0 with
+// zero slope at both ends of the mouth.
+float MouthWeight(float t) {
+    float u = std::min(1.0f, t / kMouthLength);
+    return 1.0f - u * u * (3.0f - 2.0f * u);
+}
+
+// A point of the wall surface at fraction t along, at the given angle from the bottom and radius. In the
+// mouth the section is lowered a little and pulled out sideways into a slot: the previous tube's exit,
+// placed up to G::kTubeEntryWidening off to either side, then lies inside this floor and walls wherever
+// the ball runs in it, and the wall eases back in to the plain section.
+Vector Surface(TubeShape shape, float t, float angle, float radius) {
+    float s = std::sin(angle);
+    float side = s / std::sqrt(s * s + kMouthSlotSoftness * kMouthSlotSoftness);
+    Vector mouth = Radial(angle) * kMouthDrop + Vector{kMouthWidening * side, 0.0f, 0.0f};
+    return TubeMeshBuilder::Centreline(shape, t) + Radial(angle) * radius + mouth * MouthWeight(t);
+}
+
+// Unit normal of the wall surface, pointing away from the axis (outward) or towards it.
+Vector WallNormal(TubeShape shape, float t, float angle, float radius, bool facesAxis) {
     constexpr float h = 1e-3f;
-    return TubeMeshBuilder::Centreline(shape, t + h) - TubeMeshBuilder::Centreline(shape, t - h);
+    Vector aroundArc = Surface(shape, t, angle + h, radius) - Surface(shape, t, angle - h, radius);
+    Vector along = Surface(shape, t + h, angle, radius) - Surface(shape, t - h, angle, radius);
+    Vector normal = Cross(aroundArc, along).Normalized();
+    return (Dot(normal, Radial(angle)) < 0) == facesAxis ? normal : -normal;
 }
 
 // A grid of vertices, rows x columns, joined into quads; each triangle is wound so that it faces the way
@@ -105,48 +121,45 @@ void AddWall(MeshData& mesh, TubeShape shape, float radius, bool facesAxis) {
     std::vector<float> sections = Sections(shape);
     Grid grid(mesh, int(sections.size()), kArcDivisions + 1);
     for (float t : sections) {
-        float r = radius + Flare(t);
-        Vector centre = TubeMeshBuilder::Centreline(shape, t);
-        Vector along = Tangent(shape, t);
         for (int j = 0; j <= kArcDivisions; ++j) {
             float angle = ArcAngle(j);
-            Vector normal = Cross(AlongArc(angle), along).Normalized();
-            if ((Dot(normal, Radial(angle)) < 0) != facesAxis) {
-                normal = -normal;
-            }
-            grid.Add(centre + Radial(angle) * r, normal, {float(j) / kArcDivisions, t});
+            grid.Add(Surface(shape, t, angle, radius), WallNormal(shape, t, angle, radius, facesAxis),
+                     {float(j) / kArcDivisions, t});
         }
     }
     grid.Close();
 }
 
-// The flat strip along the top edge of the wall on one side (side = -1 or +1).
+// The strip along the top edge of the wall on one side (side = -1 or +1), facing up and out.
 void AddRim(MeshData& mesh, TubeShape shape, float side) {
     std::vector<float> sections = Sections(shape);
     float angle = side * kHalfAngle;
     Grid grid(mesh, int(sections.size()), 2);
     for (float t : sections) {
-        Vector centre = TubeMeshBuilder::Centreline(shape, t);
-        Vector normal = Cross(Radial(angle), Tangent(shape, t)).Normalized();
-        if (Dot(normal, AlongArc(angle) * side) < 0) {
+        Vector inner = Surface(shape, t, angle, kInner), outer = Surface(shape, t, angle, kOuter);
+        constexpr float h = 1e-3f;
+        Vector along = Surface(shape, t + h, angle, kInner) - Surface(shape, t - h, angle, kInner);
+        Vector normal = Cross(outer - inner, along).Normalized();
+        Vector upAndOut{std::cos(angle) * side, std::sin(angle) * side, 0.0f};
+        if (Dot(normal, upAndOut) < 0) {
             normal = -normal;
         }
-        grid.Add(centre + Radial(angle) * (kInner + Flare(t)), normal, {0.0f, t});
-        grid.Add(centre + Radial(angle) * (kOuter + Flare(t)), normal, {1.0f, t});
+        grid.Add(inner, normal, {0.0f, t});
+        grid.Add(outer, normal, {1.0f, t});
     }
     grid.Close();
 }
 
-// The ring-sector face that closes the wall at the entry (t = 0, facing +z) or the exit (facing -z).
+// The face that closes the wall at the entry (t = 0, facing +z) or the exit (facing -z); both lie in a
+// plane z = const because every shape's centreline leaves and arrives heading along z.
 void AddEnd(MeshData& mesh, TubeShape shape, float t) {
-    Vector centre = TubeMeshBuilder::Centreline(shape, t);
     Vector normal = t < 0.5f ? Vector::Forward() : -Vector::Forward();
     Grid grid(mesh, kArcDivisions + 1, 2);
     for (int j = 0; j <= kArcDivisions; ++j) {
         float angle = ArcAngle(j);
         float u = float(j) / kArcDivisions;
-        grid.Add(centre + Radial(angle) * (kInner + Flare(t)), normal, {u, 0.0f});
-        grid.Add(centre + Radial(angle) * (kOuter + Flare(t)), normal, {u, 1.0f});
+        grid.Add(Surface(shape, t, angle, kInner), normal, {u, 0.0f});
+        grid.Add(Surface(shape, t, angle, kOuter), normal, {u, 1.0f});
     }
     grid.Close();
 }

@@ -52,6 +52,24 @@ public:
                        Vector{0, height * TrackGeometry::kMeshUnitsPerWorldUnit, 0};
         return s.tube->GetTransform().TransformPoint(local);
     }
+    /// Height of p above the axis of the tube around it (world units, y is never narrowed); the inner rim
+    /// stands at RimHeight(). Meaningful only where Radial(p) >= 0.
+    float Height(Vector p) const {
+        for (const Segment& s : segments) {
+            float entry = s.root->GetTransform().Position().z, exit = s.spawn->GetTransform().Position().z;
+            if (p.z <= entry && p.z >= exit) {
+                Vector local = s.tube->GetTransform().InverseTransformPoint(p);
+                float t = local.z / TrackGeometry::kSpawnPointLocal.z;
+                return (local - TubeMeshBuilder::Centreline(s.shape, t)).y /
+                       TrackGeometry::kMeshUnitsPerWorldUnit;
+            }
+        }
+        return 0;
+    }
+    static float RimHeight() {
+        return -TrackGeometry::kTubeInnerRadius *
+               std::cos(TrackGeometry::kTubeWallHalfAngle * 3.14159265f / 180);
+    }
     /// The downhill direction of segment i's entry, in the world.
     Vector Heading(size_t i) const { return (PointIn(i, 0.01f, 0) - PointIn(i, 0, 0)).Normalized(); }
     float ExitZ() const { return segments.back().spawn->GetTransform().Position().z; }
@@ -74,18 +92,23 @@ public:
 
     struct Roll {
         bool reachedEnd = false;
-        float widest = 0; // the largest Radial seen
+        float widest = 0;   // the largest Radial seen
+        float highest = -1; // the largest Height seen
+        float exitSpeed = 0;
         float seconds = 0;
         std::string failure; // why it did not reach the end
     };
-    /// Steps until the ball passes the chain's exit, leaves the tubes or maxSeconds have gone.
-    Roll RollThrough(SceneObject* ball, float maxSeconds) {
+    /// Steps until the ball passes the exit of segment `until` (the chain's last by default), leaves the
+    /// tubes or maxSeconds have gone.
+    Roll RollThrough(SceneObject* ball, float maxSeconds, size_t until = SIZE_MAX) {
         Roll roll;
+        float exitZ = until < segments.size() ? segments[until].spawn->GetTransform().Position().z : ExitZ();
         for (; roll.seconds < maxSeconds; roll.seconds += PhysicsFixture::kStep) {
             f.Step();
             Vector p = ball->GetTransform().Position();
-            if (p.z < ExitZ()) {
+            if (p.z < exitZ) {
                 roll.reachedEnd = true;
+                roll.exitSpeed = ball->GetComponent<RigidBody>()->Velocity().Length();
                 return roll;
             }
             float r = Radial(p);
@@ -95,6 +118,7 @@ public:
                 return roll;
             }
             roll.widest = std::max(roll.widest, r);
+            roll.highest = std::max(roll.highest, Height(p));
         }
         roll.failure = "still rolling after " + std::to_string(maxSeconds) + " s";
         return roll;
@@ -121,6 +145,13 @@ inline SceneObject* GameBall(PhysicsFixture& f, Vector position, bool kinematic 
     settings.drag = 0.075f;
     settings.kinematic = kinematic;
     return f.Ball("SM_Ball_01", position, settings, TrackGeometry::kBallRadius);
+}
+
+/// Sets a dynamic ball rolling (not sliding) along direction at speed, as if it had rolled there.
+inline void Launch(SceneObject* ball, Vector direction, float speed) {
+    RigidBody& body = *ball->GetComponent<RigidBody>();
+    body.SetVelocity(direction * speed);
+    body.SetAngularVelocity(Cross(Vector::Up(), direction) * (speed / TrackGeometry::kBallRadius));
 }
 
 } // namespace zintor::test

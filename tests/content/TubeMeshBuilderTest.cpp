@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numbers>
 #include <stdexcept>
 
@@ -17,21 +16,6 @@ namespace {
 
 using G = TrackGeometry;
 constexpr TubeShape kShapes[] = {TubeShape::Straight, TubeShape::Bend, TubeShape::Dip};
-
-// The vertices of a mesh that lie in the plane z = planeZ, mapped and sorted, so that two ends can be
-// compared point for point.
-std::vector<Vector> EndSection(const MeshData& mesh, float planeZ, const std::function<Vector(Vector)>& map) {
-    std::vector<Vector> points;
-    for (Vector p : mesh.positions) {
-        if (std::fabs(p.z - planeZ) < 1e-3f) {
-            points.push_back(map(p));
-        }
-    }
-    std::sort(points.begin(), points.end(), [](Vector a, Vector b) {
-        return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
-    });
-    return points;
-}
 
 } // namespace
 
@@ -47,38 +31,70 @@ TEST(TubeMeshBuilder, KindsMapToShapesAndUnknownKindsAreRefused) {
 }
 
 TEST(TubeMeshBuilder, EveryShapeIsAClosedWellWoundSolidOfTheExpectedVolume) {
-    // Every section z = const is the same polygonal ring sector, so the volume is its area x the length,
-    // and a little more for the flare at the entry.
+    // Every section z = const past the mouth is the same polygonal ring sector, so the volume is its area
+    // x the length, and a little more for the wider mouth.
     constexpr int divisions = 24;
     constexpr double pi = std::numbers::pi;
     double inner = G::kTubeInnerRadius * 100.0, outer = (G::kTubeInnerRadius + G::kTubeWallThickness) * 100.0;
     double step = 2.0 * G::kTubeWallHalfAngle * pi / 180.0 / divisions;
     double area = divisions * 0.5 * (outer * outer - inner * inner) * std::sin(step);
-    double expected = area * G::kSegmentLength * 100.0;
+    double plain = area * G::kSegmentLength * 100.0;
     for (TubeShape shape : kShapes) {
         SCOPED_TRACE(int(shape));
         MeshData mesh = TubeMeshBuilder::Build(shape);
         ExpectWellFormed(mesh);
-        EXPECT_NEAR(SignedVolume(mesh), expected * 1.005, expected * 5e-3);
+        EXPECT_GT(SignedVolume(mesh), plain);
+        EXPECT_LT(SignedVolume(mesh), plain * 1.1);
     }
 }
 
-TEST(TubeMeshBuilder, AnyShapeFollowsAnyOtherAtTheSpawnPoint) {
-    // Every exit is the plain section; every entry is the same section widened by the flare, so the
-    // previous exit sits just inside the next entry.
-    float flare = G::kTubeEntryFlare * 100;
-    auto narrowed = [&](Vector p) { return p - Vector{p.x, p.y, 0}.Normalized() * flare; };
-    auto backToEntry = [](Vector p) { return p - G::kSpawnPointLocal; };
+namespace {
+
+// The inner wall's vertices in the plane z = planeZ below the axis, as (x, y) in tube units, in order
+// of x.
+std::vector<Vector> LowerInnerWall(const MeshData& mesh, float planeZ, Vector axis) {
+    std::vector<Vector> points;
+    for (size_t i = 0; i < mesh.positions.size(); ++i) {
+        Vector p = mesh.positions[i] - axis, n = mesh.normals[i];
+        if (std::fabs(p.z - (planeZ - axis.z)) < 1e-3f && p.y < 0 && Dot(n, Vector{p.x, p.y, 0}) < 0 &&
+            std::fabs(n.z) < 0.5f) {
+            points.push_back({p.x, p.y, 0});
+        }
+    }
+    std::sort(points.begin(), points.end(), [](Vector a, Vector b) { return a.x < b.x; });
+    return points;
+}
+
+// Height of a polyline ordered by x at x, or +infinity outside it.
+float HeightAt(const std::vector<Vector>& line, float x) {
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        if (line[i].x <= x && x <= line[i + 1].x && line[i + 1].x > line[i].x) {
+            float f = (x - line[i].x) / (line[i + 1].x - line[i].x);
+            return line[i].y + f * (line[i + 1].y - line[i].y);
+        }
+    }
+    return INFINITY;
+}
+
+} // namespace
+
+TEST(TubeMeshBuilder, EveryEntryMouthCatchesAnyExitPlacedUpToTheWideningOff) {
+    // Wherever the previous tube's floor and lower walls run at its exit, this tube's entry lies at or
+    // below them, for the previous exit centred or off to either side by up to kTubeEntryWidening; so
+    // a ball leaving the exit never meets the entry's edge.
+    float widening = G::kTubeEntryWidening * 100;
     for (TubeShape entering : kShapes) {
-        std::vector<Vector> entry = EndSection(TubeMeshBuilder::Build(entering), 0.0f, narrowed);
-        ASSERT_FALSE(entry.empty());
+        std::vector<Vector> entry = LowerInnerWall(TubeMeshBuilder::Build(entering), 0.0f, Vector::Zero());
+        ASSERT_GT(entry.size(), 10u);
         for (TubeShape leaving : kShapes) {
-            SCOPED_TRACE(testing::Message() << int(leaving) << " into " << int(entering));
             std::vector<Vector> exit =
-                EndSection(TubeMeshBuilder::Build(leaving), G::kSpawnPointLocal.z, backToEntry);
+                LowerInnerWall(TubeMeshBuilder::Build(leaving), G::kSpawnPointLocal.z, G::kSpawnPointLocal);
             ASSERT_EQ(exit.size(), entry.size());
-            for (size_t i = 0; i < entry.size(); ++i) {
-                ASSERT_NEAR(Distance(exit[i], entry[i]), 0.0f, 0.05f) << "section point " << i;
+            for (float off : {-widening, -widening / 2, 0.0f, widening / 2, widening}) {
+                SCOPED_TRACE(testing::Message() << int(leaving) << " into " << int(entering) << ", " << off);
+                for (Vector q : exit) {
+                    ASSERT_LE(HeightAt(entry, q.x + off), q.y + 0.01f) << "exit point at x = " << q.x;
+                }
             }
         }
     }

@@ -7,6 +7,7 @@
 
 class btBvhTriangleMeshShape;
 class btTriangleIndexVertexArray;
+struct btTriangleInfoMap;
 
 namespace zintor {
 
@@ -22,6 +23,13 @@ public:
     CollisionMesh& operator=(const CollisionMesh&) = delete;
 
     size_t TriangleCount() const { return indices.size() / 3; }
+    /// Whether contacts take their normals from the mesh's vertex normals (the mesh came with one per
+    /// position); otherwise from the faces, with Bullet's correction at the edges between them.
+    bool HasSmoothNormals() const { return !normals.empty(); }
+    /// The vertex normals of a triangle blended at a point (mesh units, at or near the triangle), so that
+    /// a faceted model of a smooth surface pushes like the surface itself; unit length. Meaningful only
+    /// with smooth normals; the triangle must be below TriangleCount().
+    Vector SmoothNormal(size_t triangle, Vector point) const;
     /// The tree. Bullet's scaled-instance shape takes it by non-const pointer but never changes it.
     btBvhTriangleMeshShape* Shape() const { return shape.get(); }
 
@@ -30,8 +38,10 @@ private:
 
     std::vector<float> vertices; // x, y, z per vertex
     std::vector<int> indices;
+    std::vector<Vector> normals; // per vertex, or none
     std::unique_ptr<btTriangleIndexVertexArray> triangles;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
+    std::unique_ptr<btTriangleInfoMap> edges;
 };
 
 } // namespace zintor

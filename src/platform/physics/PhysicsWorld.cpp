@@ -3,8 +3,11 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/CollisionMesh.h"
 #include "platform/physics/RigidBody.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -44,6 +47,78 @@ struct TriggerQuery : btCollisionWorld::ContactResultCallback {
     std::vector<Collider*> hits;
 };
 
+const btBvhTriangleMeshShape* TreeOf(const btCollisionShape* shape) {
+    switch (shape->getShapeType()) {
+    case SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE:
+        return static_cast<const btScaledBvhTriangleMeshShape*>(shape)->getChildShape();
+    case TRIANGLE_MESH_SHAPE_PROXYTYPE:
+        return static_cast<const btBvhTriangleMeshShape*>(shape);
+    default:
+        return nullptr;
+    }
+}
+
+// Turns the normal of a contact with the mesh (the contact's B side) to the mesh's own smooth normal at
+// the contact point. The normal is kept when the blended one faces away from the other body (it is then
+// on the far side of a thin part).
+bool TakeSmoothNormal(btManifoldPoint& point, const btCollisionObjectWrapper* mesh,
+                      const btCollisionObjectWrapper* other, int triangle) {
+    const btCollisionShape* shape = mesh->getCollisionObject()->getCollisionShape();
+    const auto* owner = static_cast<const CollisionMesh*>(TreeOf(shape)->getUserPointer());
+    if (!owner || !owner->HasSmoothNormals()) {
+        return false;
+    }
+    btVector3 scale = shape->getLocalScaling();
+    Vector normal = owner->SmoothNormal(size_t(triangle), FromBt(point.m_localPointB / scale));
+    // Normals of a scaled surface scale by the inverse factors.
+    btVector3 world = mesh->getWorldTransform().getBasis() * (ToBt(normal) / scale).normalized();
+    if (world.dot(point.m_normalWorldOnB) <= 0) {
+        return true;
+    }
+    point.m_normalWorldOnB = world;
+    if (other->getCollisionShape()->isConvex()) {
+        // The other body touches where its surface faces the mesh along the new normal; friction acts
+        // there, so that a ball rolling over the joint of two triangles is not braked at a point off its
+        // true contact.
+        const auto* convex = static_cast<const btConvexShape*>(other->getCollisionShape());
+        const btTransform& at = other->getWorldTransform();
+        point.m_positionWorldOnA = at * convex->localGetSupportingVertex(at.getBasis().transpose() * -world);
+        point.m_localPointA = at.invXform(point.m_positionWorldOnA);
+    }
+    point.m_positionWorldOnB = point.m_positionWorldOnA - world * point.m_distance1;
+    point.m_localPointB = mesh->getWorldTransform().invXform(point.m_positionWorldOnB);
+    return true;
+}
+
+void SmoothMeshContact(btManifoldPoint& point, const btCollisionObjectWrapper* mesh,
+                       const btCollisionObjectWrapper* other, int part, int triangle) {
+    if (!TakeSmoothNormal(point, mesh, other, triangle)) {
+        btAdjustInternalEdgeContacts(point, mesh, other, part, triangle);
+    }
+}
+
+// A body sliding over a triangle mesh touches the edges between triangles as well as the faces; an edge
+// contact's normal leans against the motion and kicks the body up. Contacts with a mesh therefore take
+// the mesh's smooth normal (or, for a mesh without vertex normals, Bullet's edge correction from the edge
+// angles stored with each CollisionMesh). Both expect the mesh as the contact's B side, so a contact the
+// other way round is turned over for them.
+bool SmoothInternalEdges(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                         const btCollisionObjectWrapper* b, int partB, int indexB) {
+    if (TreeOf(b->getCollisionObject()->getCollisionShape())) {
+        SmoothMeshContact(point, b, a, partB, indexB);
+    } else if (TreeOf(a->getCollisionObject()->getCollisionShape())) {
+        btManifoldPoint flipped = point;
+        std::swap(flipped.m_localPointA, flipped.m_localPointB);
+        std::swap(flipped.m_positionWorldOnA, flipped.m_positionWorldOnB);
+        flipped.m_normalWorldOnB = -point.m_normalWorldOnB;
+        SmoothMeshContact(flipped, a, b, point.m_partId0, point.m_index0);
+        point.m_localPointA = flipped.m_localPointB;
+        point.m_positionWorldOnA = flipped.m_positionWorldOnB;
+        point.m_normalWorldOnB = -flipped.m_normalWorldOnB;
+    }
+    return true;
+}
+
 } // namespace
 
 struct PhysicsWorld::Bullet {
@@ -59,6 +134,8 @@ PhysicsWorld::PhysicsWorld(PhysicsWorldSettings s) : settings(s), bullet(std::ma
         throw std::invalid_argument("PhysicsWorld: subSteps must be at least 1");
     }
     bullet->world.setGravity(ToBt(settings.gravity));
+    // Bullet keeps the hook in one process-wide pointer; every world sets the same stateless function.
+    gContactAddedCallback = SmoothInternalEdges;
     // Static colliders sleep; the ones that move get their bounds updated when they are pushed.
     bullet->world.setForceUpdateAllAabbs(false);
 }
@@ -181,6 +258,8 @@ void PhysicsWorld::BindStandalone(Collider& c) {
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.IsTrigger()) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    } else if (!c.CanBeDynamic()) {
+        flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK; // a triangle mesh: see SmoothInternalEdges
     }
     object.setCollisionFlags(flags);
     bullet->world.addCollisionObject(&object, c.IsTrigger() ? kTriggerGroup : kStaticGroup,
