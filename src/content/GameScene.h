@@ -12,8 +12,8 @@ struct TrackPieces;
 struct GameScene {
     /// Where the camera sits from the ball, and how it looks down the track.
     static constexpr float kCameraHeight = 7.0f;
-    static constexpr float kCameraDistance = 5.0f;
-    static constexpr float kCameraPitch = 40.0f;
+    static constexpr float kCameraDistance = 1.0f;
+    static constexpr float kCameraPitch = 45.0f;
 
     static void Build(Engine& engine, const GameContent& content, const TrackPieces& pieces);
 };
