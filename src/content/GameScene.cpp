@@ -18,6 +18,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "presentation/BallSound.h"
+#include "presentation/BeatAnalyser.h"
 #include "presentation/CameraFollow.h"
 #include "presentation/SFXManager.h"
 #include "run/BallTracker.h"
@@ -71,6 +72,7 @@ void BuildCamera(Engine& engine, SceneObject* ball) {
     camera->clearColour = Colour::FromBytes(18, 26, 82);
     camera->gradientBottom = Colour::FromBytes(74, 28, 102);
     object->AddComponent<ProjectionBlend>();
+    object->AddComponent<BeatAnalyser>();
     auto* follow = object->AddComponent<CameraFollow>();
     follow->ball = ball;
     follow->yOffset = GameScene::kCameraHeight;
@@ -104,9 +106,9 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run) {
     SceneObject* root = &canvas->GetObject();
     ui.MakeText(ui.Place("ScoreText", root, {0.5f, 1}, {0, -190}, {900, 220}), "0", 180, kWhite,
                 Text::Align::Centre, true);
-    ui.MakeText(ui.Place("Best Label", root, {0.5f, 1}, {-90, -330}, {220, 70}), "BEST", 46,
+    ui.MakeText(ui.Place("Best Label", root, {0.5f, 1}, {-125, -330}, {220, 70}), "BEST", 46,
                 Colour{1, 1, 1, 0.6f}, Text::Align::Right);
-    ui.MakeText(ui.Place("HighScoreText", root, {0.5f, 1}, {60, -330}, {220, 70}), "0", 46,
+    ui.MakeText(ui.Place("HighScoreText", root, {0.5f, 1}, {125, -330}, {220, 70}), "0", 46,
                 Colour{1, 1, 1, 0.85f}, Text::Align::Left, true);
 
     Hud hud;

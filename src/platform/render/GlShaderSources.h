@@ -48,7 +48,7 @@ void main() {
     float shininess = mix(8.0, 128.0, uGloss);
     float highlight = pow(max(dot(n, h), 0.0), shininess) * uGloss;
     float rim = 1.0 - clamp(dot(n, v), 0.0, 1.0);
-    vec3 glow = uEmission * (0.08 + 0.92 * pow(rim, 3.0));
+    vec3 glow = uEmission * (0.06 + 0.9 * pow(rim, 5.0));
     vec3 colour = uBaseColour.rgb * (uAmbient + diffuse * uLightColour) + highlight * uLightColour +
                   rim * 0.12 * uGloss * uLightColour + glow;
     outColour = vec4(colour, uBaseColour.a);
