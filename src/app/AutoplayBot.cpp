@@ -13,6 +13,11 @@
 
 namespace zintor {
 
+namespace {
+// Seconds of real time the bot looks at the end panel before it continues or starts the next run.
+constexpr double kPanelReadingTime = 1.0;
+} // namespace
+
 AutoplayBot::AutoplayBot(Settings settings, std::function<void(const std::string&)> report)
     : settings(settings), report(std::move(report)), random(settings.seed ^ 0x9e3779b97f4a7c15ull),
       runStartWall(std::chrono::steady_clock::now()) {}
@@ -97,11 +102,17 @@ void AutoplayBot::ConsiderTap(Engine& engine, PathMovement& segment) {
 }
 
 void AutoplayBot::BeginFrame(Engine& engine) {
+    double now = engine.GetTime().RealTimeSinceStart();
+    if (restartWanted && now >= actAt) {
+        restartWanted = false;
+        StartNextRun(engine);
+        return;
+    }
     if (runOver) {
         return;
     }
     GameManager* run = GameManager::instance.Get();
-    if (continueWanted && run) {
+    if (continueWanted && run && now >= actAt) {
         continueWanted = false;
         ++continues;
         run->HandlePhase2();
@@ -148,6 +159,7 @@ void AutoplayBot::OnEvent(Engine& engine, const std::string& ev, const nlohmann:
     } else if (ev == "endPanelShown") {
         if (continues == 0) {
             continueWanted = true;
+            actAt = engine.GetTime().RealTimeSinceStart() + kPanelReadingTime;
         } else {
             FinishRun(engine, lastEndType);
         }
@@ -173,7 +185,8 @@ void AutoplayBot::FinishRun(Engine& engine, const std::string& endType) {
         engine.RequestQuit(0);
         return;
     }
-    StartNextRun(engine);
+    restartWanted = true;
+    actAt = engine.GetTime().RealTimeSinceStart() + kPanelReadingTime;
 }
 
 void AutoplayBot::StartNextRun(Engine& engine) {

@@ -55,6 +55,9 @@ private:
     int continues = 0;
     bool runOver = false;
     bool continueWanted = false;
+    bool restartWanted = false;
+    /// Real time at which a wanted continue or restart is taken: a player reads the panel first.
+    double actAt = 0;
     bool removalWanted = false;
     std::string lastEndType;
     uint64_t runStartFrame = 0;
