@@ -1,5 +1,6 @@
 #include "app/AutoplayBot.h"
 #include "app/Options.h"
+#include "app/QuitOnBack.h"
 #include "content/GameAudio.h"
 #include "content/GameContent.h"
 #include "platform/app/HeadlessApp.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine.AddSystem(std::make_unique<Input>());
+    engine.AddSystem(std::make_unique<QuitOnBack>());
     KeyValueStore* settings = engine.AddSystem(
         std::make_unique<KeyValueStore>(paths.configFolder / "settings.json", &engine.GetLog()));
     settings->Load();

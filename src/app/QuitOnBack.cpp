@@ -1,0 +1,14 @@
+#include "app/QuitOnBack.h"
+
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+
+namespace zintor {
+
+void QuitOnBack::UpdateInterface(Engine& engine) {
+    if (const Input* input = engine.GetSystem<Input>(); input && input->BackPressedThisFrame()) {
+        engine.RequestQuit(0);
+    }
+}
+
+} // namespace zintor
