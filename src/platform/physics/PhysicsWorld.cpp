@@ -30,7 +30,7 @@ constexpr float kSweptRadiusFraction = 0.8f;
 
 // Collects the trigger volumes that one body's collider touches or is inside.
 struct TriggerQuery : btCollisionWorld::ContactResultCallback {
-    explicit TriggerQuery(const btCollisionObject* self) : self(self) {
+    TriggerQuery(const btCollisionObject* self, std::vector<Collider*>& hits) : self(self), hits(hits) {
         m_collisionFilterGroup = kQueryGroup;
         m_collisionFilterMask = kTriggerGroup;
     }
@@ -44,7 +44,7 @@ struct TriggerQuery : btCollisionWorld::ContactResultCallback {
         return 0;
     }
     const btCollisionObject* self;
-    std::vector<Collider*> hits;
+    std::vector<Collider*>& hits;
 };
 
 const btBvhTriangleMeshShape* TreeOf(const btCollisionShape* shape) {
@@ -335,7 +335,9 @@ void PhysicsWorld::Simulate(Engine&, float step) {
         bullet->world.stepSimulation(subStep, 0);
     }
     PullTransforms();
-    Dispatch(overlaps.Update(FindOverlaps()));
+    FindOverlaps();
+    overlaps.Update(foundPairs, events);
+    Dispatch(events);
 }
 
 void PhysicsWorld::PushTransforms() {
@@ -412,22 +414,22 @@ void PhysicsWorld::PullTransforms() {
 
 // --- Trigger events --------------------------------------------------------------------------------------
 
-std::vector<TriggerOverlaps::Pair> PhysicsWorld::FindOverlaps() const {
-    std::vector<TriggerOverlaps::Pair> found;
+void PhysicsWorld::FindOverlaps() {
+    foundPairs.clear();
     for (RigidBody* b : bodies) {
         Collider* own = b->collider;
         if (!own) {
             continue;
         }
-        TriggerQuery query(b->body.get());
+        queryHits.clear();
+        TriggerQuery query(b->body.get(), queryHits);
         bullet->world.contactTest(b->body.get(), query);
-        for (Collider* volume : query.hits) {
+        for (Collider* volume : queryHits) {
             if (&volume->GetObject() != &b->GetObject()) {
-                found.push_back({volume, own, volume->serial, own->serial});
+                foundPairs.push_back({volume, own, volume->serial, own->serial});
             }
         }
     }
-    return found;
 }
 
 bool PhysicsWorld::StillInWorld(const Collider& collider, uint64_t serial) const {

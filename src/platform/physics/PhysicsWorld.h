@@ -87,7 +87,8 @@ private:
     void PushBody(RigidBody& body);
     void ApplyDrag(float step);
     void PullTransforms();
-    std::vector<TriggerOverlaps::Pair> FindOverlaps() const;
+    /// Fills foundPairs with the overlaps after the step.
+    void FindOverlaps();
     void Dispatch(const std::vector<TriggerOverlaps::Event>& events);
     bool StillInWorld(const Collider& collider, uint64_t serial) const;
     void Deliver(SceneObject& to, Collider& other, bool enter);
@@ -97,6 +98,10 @@ private:
     std::vector<Collider*> colliders; // in the order they joined
     std::vector<RigidBody*> bodies;
     TriggerOverlaps overlaps;
+    // Reused every step so that a steady step allocates nothing.
+    std::vector<TriggerOverlaps::Pair> foundPairs;
+    std::vector<TriggerOverlaps::Event> events;
+    std::vector<Collider*> queryHits;
     uint64_t nextSerial = 0;
 };
 

@@ -31,10 +31,11 @@ public:
         bool enter;
     };
 
-    /// Makes found (any order, duplicates allowed) the current pairs. Returns the exits (pairs that were
-    /// there and are gone), then the enters (pairs that are new), each in pair order. A pair that stays
-    /// makes no event, so a body resting on a boundary is never reported twice.
-    std::vector<Event> Update(std::vector<Pair> found);
+    /// Makes found (any order, duplicates allowed) the current pairs. events gets the exits (pairs that
+    /// were there and are gone), then the enters (pairs that are new), each in pair order. A pair that
+    /// stays makes no event, so a body resting on a boundary is never reported twice. found is left with
+    /// the old pairs: both vectors keep their capacity, so a steady step allocates nothing.
+    void Update(std::vector<Pair>& found, std::vector<Event>& events);
     /// Drops every pair with this collider, without events (it left the world).
     void Forget(const Collider* collider);
 

@@ -134,8 +134,12 @@ void RenderWorld::Render(Engine& engine) {
     UpdateVisibility();
     backend->BeginFrame(screenWidth, screenHeight, lighting);
     drawOrder.assign(cameras.begin(), cameras.end());
-    std::stable_sort(drawOrder.begin(), drawOrder.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Insertion sort: stable like std::stable_sort, but without its temporary buffer every frame.
+    for (size_t i = 1; i < drawOrder.size(); ++i) {
+        for (size_t j = i; j > 0 && drawOrder[j]->depth < drawOrder[j - 1]->depth; --j) {
+            std::swap(drawOrder[j], drawOrder[j - 1]);
+        }
+    }
     for (Camera* camera : drawOrder) {
         Gather(*camera, draw);
         backend->DrawCamera(draw);

@@ -1,0 +1,82 @@
+#include "app/GameSetup.h"
+
+#include "app/AutoplayBot.h"
+#include "app/QuitOnBack.h"
+#include "content/GameAudio.h"
+#include "content/GameContent.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/services/LocalGameServices.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/storage/StoragePaths.h"
+#include "platform/ui/SimulatedDevice.h"
+#include "platform/ui/UISystem.h"
+#include "run/RunTrace.h"
+
+namespace zintor {
+
+namespace {
+
+/// The bot and the trace listen to the game's events; both need the trace system.
+bool AddTraceAndBot(Engine& engine, const Options& options, std::function<void(const std::string&)> report,
+                    std::string& error) {
+    if (options.autoplay.empty() && !options.trace) {
+        return true;
+    }
+    auto trace = std::make_unique<RunTrace>();
+    if (options.trace && !trace->Open(*options.trace)) {
+        error = "cannot write the trace file " + options.trace->string();
+        return false;
+    }
+    RunTrace* traceSystem = engine.AddSystem(std::move(trace));
+    if (!options.autoplay.empty()) {
+        AutoplayBot::Settings settings;
+        if (!AutoplayBot::ParseMode(options.autoplay, settings.mode)) {
+            error = "unknown autoplay mode \"" + options.autoplay + "\"";
+            return false;
+        }
+        settings.runs = options.runs;
+        settings.maxSegments = options.maxSegments;
+        settings.seed = options.seed;
+        AutoplayBot* bot = engine.AddSystem(std::make_unique<AutoplayBot>(settings, std::move(report)));
+        traceSystem->SetListener([&engine, bot](const std::string& ev, const nlohmann::json& fields) {
+            bot->OnEvent(engine, ev, fields);
+        });
+    }
+    return true;
+}
+
+} // namespace
+
+KeyValueStore* GameSetup::Prepare(Engine& engine, const Options& options, const StoragePaths& paths,
+                                  std::function<void(const std::string&)> report, std::string& error) {
+    // The bot comes first: its taps are queued before the input system reads this frame's touches.
+    if (!AddTraceAndBot(engine, options, std::move(report), error)) {
+        return nullptr;
+    }
+    Screen* screen = engine.AddSystem(std::make_unique<Screen>(options.windowWidth, options.windowHeight));
+    if (!SimulatedDevice::Apply(options.device, *screen, error)) {
+        return nullptr;
+    }
+    engine.AddSystem(std::make_unique<Input>());
+    engine.AddSystem(std::make_unique<QuitOnBack>());
+    KeyValueStore* settings = engine.AddSystem(
+        std::make_unique<KeyValueStore>(paths.configFolder / "settings.json", &engine.GetLog()));
+    settings->Load();
+    engine.AddSystem(
+        std::make_unique<LocalGameServices>(paths.dataFolder / "services.json", engine.GetLog()));
+    engine.AddSystem(std::make_unique<PhysicsWorld>());
+    UISystem::AddTo(engine);
+    engine.AddSystem(std::make_unique<RenderWorld>());
+    std::optional<SoundBank> sounds = GameAudio::Start(engine, options.headless, options.audioOut, error);
+    if (!sounds) {
+        return nullptr;
+    }
+    GameContent::Register(engine, GameContent::Create(std::move(*sounds)));
+    return settings;
+}
+
+} // namespace zintor
