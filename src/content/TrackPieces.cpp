@@ -86,7 +86,8 @@ void Animate(PathMovement& path, SceneObject* root, SceneObject* label) {
                       AnimatedProperty::Scale,
                       {{0, {0.5f, 0.5f}, Ease::Out}, {0.18f, {1.15f, 1.15f}}, {0.35f, {1, 1}}}}},
                     {}});
-    anim->AddTransition("PlacePath", "Placed");
+    // The judge sends "ShowText" before the tap sends "PlacePath"; the text must not be cut short.
+    anim->AddTransition("PlacePath", "Placed", "Sliding");
     anim->AddTransition("ShowText", "ShowText");
     anim->AddTransition("Reset", "Sliding");
     path.anim = anim;
