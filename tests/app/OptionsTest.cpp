@@ -1,31 +1,17 @@
 #include "app/Options.h"
 
+#include "harness/RunGame.h"
 #include <array>
 #include <cstdio>
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 using namespace zintor;
+using zintor::test::GameRun;
+using zintor::test::RunGame;
 
 namespace {
-
-struct GameRun {
-    int status;
-    std::string output;
-};
-
-/// Runs the built game with the given arguments, stdout and stderr together.
-GameRun RunGame(const std::string& args) {
-    std::string command = std::string(ZINTOR_BINARY) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 512> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) {
-        output.append(buffer.data(), n);
-    }
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 TEST(Options, BadFlagsAndValuesAreNamed) {
     struct Case {

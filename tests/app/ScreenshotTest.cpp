@@ -1,5 +1,6 @@
 // The game binary's window flags, run for real under SDL_VIDEODRIVER=offscreen.
 #include "app/Options.h"
+#include "harness/RunGame.h"
 
 #include <array>
 #include <cstdio>
@@ -21,9 +22,7 @@ using namespace zintor;
 namespace {
 
 int RunGame(const std::string& args) {
-    std::string command = std::string(ZINTOR_BINARY) + " " + args + " >/dev/null 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return zintor::test::RunGame(args).status;
 }
 
 TEST(Screenshot, WritesANonBlankPictureOfTheWindowAndExitsZero) {

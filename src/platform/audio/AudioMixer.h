@@ -4,7 +4,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/MixSnapshot.h"
-#include "platform/audio/SpectrumAnalyser.h"
+#include "platform/audio/FrequencyAnalyser.h"
 #include "platform/audio/VoiceMixer.h"
 #include "platform/core/EngineSystem.h"
 
@@ -25,7 +25,7 @@ class Log;
 /// device mixes that frame's duration of sound right there.
 class AudioMixer : public EngineSystem {
 public:
-    static constexpr int kSpectrumBins = SpectrumAnalyser::kBins;
+    static constexpr int kSpectrumBins = FrequencyAnalyser::kBins;
 
     /// Starts the device at once. log receives warnings (recording failures, lost samples).
     AudioMixer(std::unique_ptr<AudioDevice> device, Log& log);
@@ -74,7 +74,7 @@ private:
     Log& log;
     std::unique_ptr<VoiceMixer> voices;
     std::unique_ptr<AudioDevice> device;
-    SpectrumAnalyser analyser;
+    FrequencyAnalyser analyser;
     std::array<float, kSpectrumBins> spectrum{};
     std::array<AudioSource*, kMaxVoices> sources{};
     // The clip each voice had in the last snapshot; a clip leaving a voice is kept a while longer, as the

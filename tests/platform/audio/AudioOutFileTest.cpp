@@ -1,34 +1,21 @@
 #include "app/Options.h"
 #include "platform/audio/WavReader.h"
 
+#include "harness/RunGame.h"
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zintor;
+using zintor::test::GameRun;
+using zintor::test::RunGame;
 
 namespace {
-
-struct GameRun {
-    int status;
-    std::string output;
-};
-
-GameRun RunGame(const std::string& args) {
-    std::string command = std::string(ZINTOR_BINARY) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 512> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) {
-        output.append(buffer.data(), n);
-    }
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 class AudioOut : public ::testing::Test {
 protected:

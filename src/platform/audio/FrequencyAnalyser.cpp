@@ -1,11 +1,11 @@
-#include "platform/audio/SpectrumAnalyser.h"
+#include "platform/audio/FrequencyAnalyser.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace zintor {
 
-SpectrumAnalyser::SpectrumAnalyser() {
+FrequencyAnalyser::FrequencyAnalyser() {
     for (int k = 0; k < kWindow / 2; ++k) {
         float angle = -2.0f * std::numbers::pi_v<float> * k / kWindow;
         twiddles[k] = {std::cos(angle), std::sin(angle)};
@@ -23,7 +23,7 @@ SpectrumAnalyser::SpectrumAnalyser() {
     }
 }
 
-void SpectrumAnalyser::Analyse(const std::array<float, kWindow>& samples,
+void FrequencyAnalyser::Analyse(const std::array<float, kWindow>& samples,
                                std::array<float, kBins>& magnitudes) {
     for (int i = 0; i < kWindow; ++i) {
         work[bitReversed[i]] = {samples[i], 0.0f};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace zintor::test {
+
+struct GameRun {
+    int status;
+    /// stdout and stderr together.
+    std::string output;
+};
+
+/// Runs the built game binary with these arguments (shell words) and waits for it.
+inline GameRun RunGame(const std::string& args) {
+    std::string command = std::string(ZINTOR_BINARY) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return {-1, "cannot start " + command};
+    }
+    std::string output;
+    std::array<char, 512> buffer;
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) {
+        output.append(buffer.data(), n);
+    }
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+} // namespace zintor::test
