@@ -41,6 +41,7 @@ bool AddTraceAndBot(Engine& engine, const Options& options, std::function<void(c
         settings.runs = options.runs;
         settings.maxSegments = options.maxSegments;
         settings.seed = options.seed;
+        settings.timingSpread = options.botSpreadMs / 1000.0f;
         AutoplayBot* bot = engine.AddSystem(std::make_unique<AutoplayBot>(settings, std::move(report)));
         traceSystem->SetListener([&engine, bot](const std::string& ev, const nlohmann::json& fields) {
             bot->OnEvent(engine, ev, fields);

@@ -45,6 +45,7 @@ std::string Options::Usage() {
            "timing)\n"
            "  --runs N           with --autoplay: play N runs, then quit (default 1)\n"
            "  --max-segments N   with --autoplay: end a run after N placements\n"
+           "  --bot-spread MS    with --autoplay human: timing spread in milliseconds (default 35)\n"
            "  --trace FILE       write one JSON line per game event to FILE\n";
 }
 
@@ -145,6 +146,16 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             options.autoplay = *mode;
+        } else if (flag == "--bot-spread") {
+            uint64_t ms = 0;
+            if (!number(ms)) {
+                return std::nullopt;
+            }
+            if (ms > 1000) {
+                error = "--bot-spread needs milliseconds from 0 to 1000, not " + std::to_string(ms);
+                return std::nullopt;
+            }
+            options.botSpreadMs = static_cast<int>(ms);
         } else if (flag == "--runs" || flag == "--max-segments") {
             uint64_t n = 0;
             if (!number(n)) {

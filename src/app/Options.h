@@ -31,6 +31,8 @@ struct Options {
     std::string autoplay;
     /// Runs the bot plays before the game quits, and placements after which a run ends (0: no cap).
     int runs = 1;
+    /// The human bot's timing spread, milliseconds (one standard deviation): lower is more skilful.
+    int botSpreadMs = 35;
     int maxSegments = 0;
     /// One JSON line per game event goes here.
     std::optional<std::filesystem::path> trace;

@@ -6,6 +6,7 @@
 #include "content/TrackPieces.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
@@ -27,6 +28,7 @@
 #include "run/ParticleSpeed.h"
 #include "run/PathMovement.h"
 #include "run/ScoreManager.h"
+#include "run/TrackFloor.h"
 #include "screens/SceneTransition.h"
 
 namespace zintor {
@@ -185,6 +187,11 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
     SceneObject* ball =
         BuildBall(engine, content, {0, axisY + TrackGeometry::kBallRestHeight + 0.02f, restZ});
     BuildCamera(engine, ball);
+    SceneObject* floor = engine.CreateObject("EndVolumes");
+    floor->SetTag("EndTrigger");
+    floor->GetTransform().SetPosition({0, -14, 0});
+    floor->AddComponent<BoxCollider>(Vector{120, 12, 120})->SetTrigger(true);
+    floor->AddComponent<TrackFloor>()->ball = ball->GetComponent<BallTracker>();
 
     // The start piece never slides: its track segment component stays off, and only its spawn point serves.
     SceneObject* start = TrackPieces::BuildSegment(engine, content, 1);

@@ -68,7 +68,13 @@ void BallTracker::EndRun(const char* endType) {
 }
 
 void BallTracker::OnTriggerEnter(Collider& other) {
-    if (other.GetObject().CompareTag("EndTrigger") && rb) {
+    SceneObject& volume = other.GetObject();
+    if (volume.CompareTag("DetectionTrigger") && !spawnPoint && !firstSpawnPoint) {
+        firstSpawnPoint = volume.GetComponentInParent<PathSpawnpoint>();
+        firstPathMovement = volume.GetComponentInParent<PathMovement>();
+        firstClearPath = volume.GetComponentInParent<ClearPath>();
+    }
+    if (volume.CompareTag("EndTrigger") && rb) {
         rb->SetKinematic(true);
         canEnd = false;
         EndRun("fellOff");
@@ -93,7 +99,15 @@ void BallTracker::OnTriggerExit(Collider& other) {
 }
 
 void BallTracker::PositionBall() {
-    // Without a passed segment there is nowhere known to put the ball: it stays where the run ended.
+    if (!spawnPoint && firstSpawnPoint) {
+        // The run ended before the ball left its first segment: that one is where it goes back, and it
+        // stays when the continue clears the track, as a passed segment would.
+        spawnPoint = firstSpawnPoint;
+        pathMovement = firstPathMovement;
+        if (firstClearPath) {
+            firstClearPath->SetEnabled(false);
+        }
+    }
     if (spawnPoint && spawnPoint->spawnPoint) {
         GetTransform().SetPosition(spawnPoint->spawnPoint->GetTransform().Position());
     }

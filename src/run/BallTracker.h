@@ -5,6 +5,7 @@
 
 namespace zintor {
 
+class ClearPath;
 class PathMovement;
 class PathSpawnpoint;
 class RigidBody;
@@ -41,6 +42,11 @@ private:
     float speed = 0;
     Ref<PathSpawnpoint> spawnPoint;
     Ref<PathMovement> pathMovement;
+    // The segment the ball was in before it had left any: where a continue puts it back when the run
+    // ended before the ball got out of its first segment.
+    Ref<PathSpawnpoint> firstSpawnPoint;
+    Ref<PathMovement> firstPathMovement;
+    Ref<ClearPath> firstClearPath;
 };
 
 } // namespace zintor

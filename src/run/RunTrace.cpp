@@ -34,6 +34,8 @@ void RunTrace::Record(const Engine& engine, const std::string& ev, nlohmann::jso
         line[key] = value;
     }
     std::fputs((line.dump() + "\n").c_str(), file);
+    // Flushed per event: a run that is cut short still leaves its events behind.
+    std::fflush(file);
 }
 
 RunTrace* FindTrace(Engine& engine) {
