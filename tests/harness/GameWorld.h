@@ -64,6 +64,22 @@ inline std::shared_ptr<const Mesh> UnitCube() {
     return std::make_shared<Mesh>(d);
 }
 
+/// The local game services, counting the cloud writes and saves that the game asks for.
+class RecordingServices : public LocalGameServices {
+public:
+    using LocalGameServices::LocalGameServices;
+    void WriteCloudHighScore(int value) override {
+        ++writes;
+        LocalGameServices::WriteCloudHighScore(value);
+    }
+    void SaveCloudData() override {
+        ++saves;
+        LocalGameServices::SaveCloudData();
+    }
+    int writes = 0;
+    int saves = 0;
+};
+
 /// The parts of a track segment that the game's code touches.
 struct Segment {
     SceneObject* root = nullptr;
@@ -86,7 +102,7 @@ public:
         store = engine.AddSystem(
             std::make_unique<KeyValueStore>(folder.path / "settings.json", &engine.GetLog()));
         services = engine.AddSystem(
-            std::make_unique<LocalGameServices>(folder.path / "services.json", engine.GetLog()));
+            std::make_unique<RecordingServices>(folder.path / "services.json", engine.GetLog()));
         physics = engine.AddSystem(std::make_unique<PhysicsWorld>(physicsSettings));
         ui = UISystem::AddTo(engine);
         render = engine.AddSystem(std::make_unique<RenderWorld>());
@@ -188,7 +204,7 @@ public:
     Screen* screen = nullptr;
     Input* input = nullptr;
     KeyValueStore* store = nullptr;
-    LocalGameServices* services = nullptr;
+    RecordingServices* services = nullptr;
     PhysicsWorld* physics = nullptr;
     UISystem* ui = nullptr;
     RenderWorld* render = nullptr;
