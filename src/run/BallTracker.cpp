@@ -68,6 +68,9 @@ void BallTracker::EndRun(const char* endType) {
 }
 
 void BallTracker::OnTriggerEnter(Collider& other) {
+    if (other.GetObject().CompareTag("DetectionTrigger") && !firstVolume) {
+        firstVolume = &other.GetObject(); // only remembered, for a continue before any segment is passed
+    }
     if (other.GetObject().CompareTag("EndTrigger") && rb) {
         rb->SetKinematic(true);
         canEnd = false;
@@ -84,16 +87,24 @@ void BallTracker::OnTriggerExit(Collider& other) {
         });
     }
     if (volume.CompareTag("DetectionTrigger")) {
-        spawnPoint = volume.GetComponentInParent<PathSpawnpoint>();
-        if (ClearPath* clear = volume.GetComponentInParent<ClearPath>()) {
-            clear->SetEnabled(false);
-        }
-        pathMovement = volume.GetComponentInParent<PathMovement>();
+        NotePassed(volume);
     }
 }
 
+void BallTracker::NotePassed(SceneObject& volume) {
+    spawnPoint = volume.GetComponentInParent<PathSpawnpoint>();
+    if (ClearPath* clear = volume.GetComponentInParent<ClearPath>()) {
+        clear->SetEnabled(false);
+    }
+    pathMovement = volume.GetComponentInParent<PathMovement>();
+}
+
 void BallTracker::PositionBall() {
-    // Without a passed segment there is nowhere known to put the ball: it stays where the run ended.
+    // A ball that fell before it rolled out of any segment goes back to the one it started in; without
+    // that, no segment would ever come after the continue and the run would stand still.
+    if (!pathMovement && firstVolume) {
+        NotePassed(*firstVolume);
+    }
     if (spawnPoint && spawnPoint->spawnPoint) {
         GetTransform().SetPosition(spawnPoint->spawnPoint->GetTransform().Position());
     }

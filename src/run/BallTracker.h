@@ -36,11 +36,15 @@ private:
     void SpawnPath();
     void AllowEnd();
     void EndRun(const char* endType);
+    /// The ball has rolled out of this detection volume's segment.
+    void NotePassed(SceneObject& volume);
 
     bool endGame = false;
     float speed = 0;
     Ref<PathSpawnpoint> spawnPoint;
     Ref<PathMovement> pathMovement;
+    /// The first detection volume the ball entered.
+    Ref<SceneObject> firstVolume;
 };
 
 } // namespace zintor
