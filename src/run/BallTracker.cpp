@@ -68,13 +68,10 @@ void BallTracker::EndRun(const char* endType) {
 }
 
 void BallTracker::OnTriggerEnter(Collider& other) {
-    SceneObject& volume = other.GetObject();
-    if (volume.CompareTag("DetectionTrigger") && !spawnPoint && !firstSpawnPoint) {
-        firstSpawnPoint = volume.GetComponentInParent<PathSpawnpoint>();
-        firstPathMovement = volume.GetComponentInParent<PathMovement>();
-        firstClearPath = volume.GetComponentInParent<ClearPath>();
+    if (other.GetObject().CompareTag("DetectionTrigger") && !firstVolume) {
+        firstVolume = &other.GetObject(); // only remembered, for a continue before any segment is passed
     }
-    if (volume.CompareTag("EndTrigger") && rb) {
+    if (other.GetObject().CompareTag("EndTrigger") && rb) {
         rb->SetKinematic(true);
         canEnd = false;
         EndRun("fellOff");
@@ -90,23 +87,23 @@ void BallTracker::OnTriggerExit(Collider& other) {
         });
     }
     if (volume.CompareTag("DetectionTrigger")) {
-        spawnPoint = volume.GetComponentInParent<PathSpawnpoint>();
-        if (ClearPath* clear = volume.GetComponentInParent<ClearPath>()) {
-            clear->SetEnabled(false);
-        }
-        pathMovement = volume.GetComponentInParent<PathMovement>();
+        NotePassed(volume);
     }
 }
 
+void BallTracker::NotePassed(SceneObject& volume) {
+    spawnPoint = volume.GetComponentInParent<PathSpawnpoint>();
+    if (ClearPath* clear = volume.GetComponentInParent<ClearPath>()) {
+        clear->SetEnabled(false);
+    }
+    pathMovement = volume.GetComponentInParent<PathMovement>();
+}
+
 void BallTracker::PositionBall() {
-    if (!spawnPoint && firstSpawnPoint) {
-        // The run ended before the ball left its first segment: that one is where it goes back, and it
-        // stays when the continue clears the track, as a passed segment would.
-        spawnPoint = firstSpawnPoint;
-        pathMovement = firstPathMovement;
-        if (firstClearPath) {
-            firstClearPath->SetEnabled(false);
-        }
+    // A ball that fell before it rolled out of any segment goes back to the one it started in; without
+    // that, no segment would ever come after the continue and the run would stand still.
+    if (!pathMovement && firstVolume) {
+        NotePassed(*firstVolume);
     }
     if (spawnPoint && spawnPoint->spawnPoint) {
         GetTransform().SetPosition(spawnPoint->spawnPoint->GetTransform().Position());

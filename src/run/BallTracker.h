@@ -5,7 +5,6 @@
 
 namespace zintor {
 
-class ClearPath;
 class PathMovement;
 class PathSpawnpoint;
 class RigidBody;
@@ -37,16 +36,15 @@ private:
     void SpawnPath();
     void AllowEnd();
     void EndRun(const char* endType);
+    /// The ball has rolled out of this detection volume's segment.
+    void NotePassed(SceneObject& volume);
 
     bool endGame = false;
     float speed = 0;
     Ref<PathSpawnpoint> spawnPoint;
     Ref<PathMovement> pathMovement;
-    // The segment the ball was in before it had left any: where a continue puts it back when the run
-    // ended before the ball got out of its first segment.
-    Ref<PathSpawnpoint> firstSpawnPoint;
-    Ref<PathMovement> firstPathMovement;
-    Ref<ClearPath> firstClearPath;
+    /// The first detection volume the ball entered.
+    Ref<SceneObject> firstVolume;
 };
 
 } // namespace zintor

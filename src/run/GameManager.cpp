@@ -17,6 +17,8 @@
 #include "run/ScoreManager.h"
 #include "settings/SettingsManager.h"
 
+#include <cmath>
+
 namespace zintor {
 
 void GameManager::OnCreate() {
@@ -50,7 +52,13 @@ void GameManager::OnFirstFrame() {
 
 void GameManager::OnPhysicsStep() {
     Time& time = GetEngine().GetTime();
-    time.SetScale(MoveTowards(time.Scale(), setTimescale, 4 * time.RealFrameTime()));
+    float eased = MoveTowards(time.Scale(), setTimescale, 4 * time.RealFrameTime());
+    // Steps of 4/60 from 1 leave a rounding residue of a few 1e-8 short of 0; such a scale would wait
+    // weeks for its next physics step and never reach the target, so the run would never truly freeze.
+    if (std::fabs(eased - setTimescale) < 1e-6f) {
+        eased = setTimescale;
+    }
+    time.SetScale(eased);
 }
 
 void GameManager::GameOver(const std::string& endType) {

@@ -1,0 +1,164 @@
+#include "app/AutoplayBot.h"
+#include "content/GameContent.h"
+#include "harness/GameWorld.h"
+#include "platform/app/HeadlessApp.h"
+#include "platform/ui/Button.h"
+#include "run/BallTracker.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace zintor;
+using namespace zintor::test;
+
+namespace {
+
+/// The game's real scenes on a headless engine with every system main() adds, driven in-process.
+/// The composed sounds and meshes are made once for the whole file.
+class WholeRun {
+public:
+    explicit WholeRun(uint64_t seed, const AutoplayBot::Settings* botSettings = nullptr)
+        : engine(EngineSettings{seed}) {
+        engine.GetLog().SetQuiet(true);
+        trace = engine.AddSystem(std::make_unique<RunTrace>());
+        if (botSettings) {
+            bot = engine.AddSystem(std::make_unique<AutoplayBot>(
+                *botSettings, [this](const std::string& line) { lines.push_back(line); }));
+        }
+        trace->SetListener([this](const std::string& ev, const nlohmann::json& fields) {
+            events.emplace_back(ev, fields);
+            if (bot) {
+                bot->OnEvent(engine, ev, fields);
+            }
+        });
+        engine.AddSystem(std::make_unique<Screen>(540, 960));
+        input = engine.AddSystem(std::make_unique<Input>());
+        engine.AddSystem(std::make_unique<KeyValueStore>(folder.path / "settings.json", &engine.GetLog()));
+        engine.AddSystem(std::make_unique<LocalGameServices>(folder.path / "services.json", engine.GetLog()));
+        engine.AddSystem(std::make_unique<PhysicsWorld>());
+        UISystem::AddTo(engine);
+        engine.AddSystem(std::make_unique<RenderWorld>());
+        engine.AddSystem(
+            std::make_unique<AudioMixer>(std::make_unique<HeadlessAudioDevice>(48000), engine.GetLog()));
+        GameContent::Register(engine, Content());
+        engine.LoadScene("PreMenu");
+    }
+
+    static std::shared_ptr<GameContent> Content() {
+        static std::shared_ptr<GameContent> content = GameContent::Create(SoundBank::Compose());
+        return content;
+    }
+
+    /// Runs frames until the game quits or `frames` have run.
+    void Play(uint64_t frames) {
+        HeadlessApp app(engine, HeadlessSettings{1.0f / 60.0f, frames, false});
+        app.Run();
+    }
+    int Count(const std::string& ev) const {
+        int n = 0;
+        for (const auto& e : events) {
+            n += e.first == ev ? 1 : 0;
+        }
+        return n;
+    }
+    /// The sliding segment that a tap would place, as the bot finds it.
+    PathMovement* Sliding() {
+        PathMovement* sliding = nullptr;
+        engine.ForEachActive<PathMovement>([&](PathMovement& s) {
+            if (s.canPlace && s.canMove && s.prevTrack && s.tubeObj && s.prevTrack->spawnPoint) {
+                sliding = &s;
+            }
+        });
+        return sliding;
+    }
+    /// Taps in the next frame when the sliding tube is within half a frame's move of `offset` from
+    /// the centre of its range.
+    void TapAtOffset(float offset) {
+        PathMovement* s = Sliding();
+        if (!s) {
+            return;
+        }
+        float dx =
+            s->tubeObj->GetTransform().Position().x - s->prevTrack->spawnPoint->GetTransform().Position().x;
+        if (std::fabs(dx - offset) <= s->speed * engine.GetTime().FrameTime() * 0.5f + 1e-4f) {
+            input->PointerDown(Input::kMouseFinger, {270, 600});
+            input->PointerUp(Input::kMouseFinger, {270, 600});
+        }
+    }
+
+    TempFolder folder;
+    Engine engine;
+    RunTrace* trace = nullptr;
+    AutoplayBot* bot = nullptr;
+    Input* input = nullptr;
+    std::vector<std::string> lines;
+    std::vector<std::pair<std::string, nlohmann::json>> events;
+};
+
+TEST(WholeRun, ThePerfectBotReachesTheCapWithoutTheRunEnding) {
+    AutoplayBot::Settings settings;
+    settings.maxSegments = 40;
+    WholeRun run(1, &settings);
+    run.Play(40 * 200);
+    ASSERT_EQ(run.lines.size(), 1u);
+    nlohmann::json line = nlohmann::json::parse(run.lines[0]);
+    EXPECT_EQ(line["endType"], "cap");
+    EXPECT_EQ(line["segments"], 40);
+    EXPECT_EQ(line["continues"], 0);
+    EXPECT_EQ(run.Count("gameOver"), 0);
+    EXPECT_EQ(line["good"].get<int>() + line["perfect"].get<int>(), 40) << "no miss";
+    EXPECT_GT(line["score"].get<int>(), 40) << "passing segments pays as well as placing them";
+}
+
+TEST(WholeRun, HeadlessRunsAreDeterministicForASeed) {
+    AutoplayBot::Settings settings;
+    settings.mode = AutoplayBot::Mode::Human;
+    settings.maxSegments = 12;
+    settings.seed = 5;
+    std::vector<nlohmann::json> results;
+    for (int i = 0; i < 2; ++i) {
+        WholeRun run(5, &settings);
+        run.Play(12 * 400);
+        ASSERT_EQ(run.lines.size(), 1u);
+        nlohmann::json line = nlohmann::json::parse(run.lines[0]);
+        line.erase("wallSeconds");
+        results.push_back(line);
+    }
+    EXPECT_EQ(results[0], results[1]);
+}
+
+TEST(WholeRun, AStopFarOffCentreEndsTheRunAndTheContinueTakesItOn) {
+    WholeRun run(2);
+    int frame = 0;
+    for (; frame < 60 * 30 && run.Count("endPanelShown") == 0; ++frame) {
+        run.TapAtOffset(0.6f);
+        run.Play(1);
+    }
+    ASSERT_EQ(run.Count("gameOver"), 1) << "after " << frame << " frames";
+    ASSERT_EQ(run.Count("endPanelShown"), 1);
+    auto placed =
+        std::find_if(run.events.begin(), run.events.end(), [](auto& e) { return e.first == "placed"; });
+    ASSERT_NE(placed, run.events.end());
+    EXPECT_EQ(placed->second["result"], "miss");
+    EXPECT_NEAR(placed->second["dx"].get<float>(), 0.6f, 0.05f);
+
+    GameManager* manager = GameManager::instance.Get();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->retryTokenButton->GetObject().ActiveInHierarchy());
+    manager->retryTokenButton->Click();
+    EXPECT_EQ(run.Count("continue"), 1);
+    int enabledAtContinue = run.Count("segmentEnabled");
+    int placedAtContinue = run.Count("placed");
+    for (int i = 0; i < 60 * 8 && run.Count("ballDropped") < 2; ++i) {
+        run.TapAtOffset(0);
+        run.Play(1);
+    }
+    // A segment slides in after the one the ball is put back on, the player places it, and the ball,
+    // held since the end of the run, drops again three seconds later.
+    EXPECT_EQ(run.Count("segmentEnabled"), enabledAtContinue + 1);
+    ASSERT_EQ(run.Count("placed"), placedAtContinue + 1);
+    EXPECT_EQ(run.events.back().first, "ballDropped");
+    EXPECT_EQ(run.Count("gameOver"), 1);
+}
+
+} // namespace

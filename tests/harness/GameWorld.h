@@ -1,0 +1,219 @@
+#pragma once
+
+#include "harness/TestWorld.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/HeadlessAudioDevice.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ProjectionBlend.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/services/LocalGameServices.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/UISystem.h"
+#include "presentation/CameraFollow.h"
+#include "run/ClearPath.h"
+#include "run/GameManager.h"
+#include "run/PathMovement.h"
+#include "run/RunTrace.h"
+#include "run/ScoreManager.h"
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace zintor::test {
+
+/// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TempFolder {
+public:
+    TempFolder() {
+        static std::atomic<int> serial{0};
+        path = std::filesystem::temp_directory_path() /
+               ("zintor-game-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::filesystem::path path;
+};
+
+/// A unit cube about the origin: something a camera can see and lose sight of.
+inline std::shared_ptr<const Mesh> UnitCube() {
+    MeshData d;
+    for (int i = 0; i < 8; ++i) {
+        d.positions.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    }
+    d.indices = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5};
+    return std::make_shared<Mesh>(d);
+}
+
+/// The local game services, counting the cloud writes and saves that the game asks for.
+class RecordingServices : public LocalGameServices {
+public:
+    using LocalGameServices::LocalGameServices;
+    void WriteCloudHighScore(int value) override {
+        ++writes;
+        LocalGameServices::WriteCloudHighScore(value);
+    }
+    void SaveCloudData() override {
+        ++saves;
+        LocalGameServices::SaveCloudData();
+    }
+    int writes = 0;
+    int saves = 0;
+};
+
+/// The parts of a track segment that the game's code touches.
+struct Segment {
+    SceneObject* root = nullptr;
+    PathMovement* path = nullptr;
+    SceneObject* tube = nullptr;
+    SceneObject* spawn = nullptr;
+    MeshRenderer* renderer = nullptr;
+};
+
+/// A headless engine with every system the game's components look for: screen, input, physics, the
+/// headless renderer, the interface, a mixer over a headless device, local game services and a settings
+/// store on temporary files, and a trace whose events are collected in `events`. Objects are built
+/// one at a time, outside a scene build, so each is in play as soon as it is made.
+class GameWorld {
+public:
+    explicit GameWorld(PhysicsWorldSettings physicsSettings = {}, EngineSettings settings = {})
+        : world(settings), engine(world.engine) {
+        screen = engine.AddSystem(std::make_unique<Screen>(540, 960));
+        input = engine.AddSystem(std::make_unique<Input>());
+        store = engine.AddSystem(
+            std::make_unique<KeyValueStore>(folder.path / "settings.json", &engine.GetLog()));
+        services = engine.AddSystem(
+            std::make_unique<RecordingServices>(folder.path / "services.json", engine.GetLog()));
+        physics = engine.AddSystem(std::make_unique<PhysicsWorld>(physicsSettings));
+        ui = UISystem::AddTo(engine);
+        render = engine.AddSystem(std::make_unique<RenderWorld>());
+        mixer = engine.AddSystem(
+            std::make_unique<AudioMixer>(std::make_unique<HeadlessAudioDevice>(48000), engine.GetLog()));
+        trace = engine.AddSystem(std::make_unique<RunTrace>());
+        trace->SetListener(
+            [this](const std::string& ev, const nlohmann::json& fields) { events.emplace_back(ev, fields); });
+    }
+
+    void Step(int frames = 1, float frameTime = 1.0f / 60.0f) { world.Step(frames, frameTime); }
+    /// A finger goes down and up between two frames: it began in the next frame and ends in the one
+    /// after; both run.
+    void Tap(Vector2 at = {270, 600}, int finger = Input::kMouseFinger) {
+        input->PointerDown(finger, at);
+        input->PointerUp(finger, at);
+        Step(2);
+    }
+
+    int Count(const std::string& ev) const {
+        int n = 0;
+        for (const auto& e : events) {
+            n += e.first == ev ? 1 : 0;
+        }
+        return n;
+    }
+    /// The fields of the latest event of this kind; null when there was none.
+    nlohmann::json Last(const std::string& ev) const {
+        for (auto it = events.rbegin(); it != events.rend(); ++it) {
+            if (it->first == ev) {
+                return it->second;
+            }
+        }
+        return nullptr;
+    }
+
+    SceneObject* Object(const std::string& name, SceneObject* parent = nullptr, Vector at = {}) {
+        SceneObject* o = engine.CreateObject(name, parent);
+        if (parent) {
+            o->GetTransform().SetLocalPosition(at);
+        } else {
+            o->GetTransform().SetPosition(at);
+        }
+        return o;
+    }
+
+    /// The run controller and the score keeper, with nothing else wired.
+    GameManager* MakeRun() {
+        scoreKeeper = Object("ScoreManager")->AddComponent<ScoreManager>();
+        run = Object("GameManager")->AddComponent<GameManager>();
+        return run;
+    }
+
+    /// The main camera at `at`, with its projection blend and follow component.
+    CameraFollow* MakeCamera(Vector at, SceneObject* ball = nullptr) {
+        SceneObject* o = Object("Main Camera", nullptr, at);
+        o->SetTag("MainCamera");
+        o->AddComponent<Camera>();
+        o->AddComponent<ProjectionBlend>();
+        CameraFollow* follow = o->AddComponent<CameraFollow>();
+        follow->ball = ball;
+        return follow;
+    }
+
+    /// A segment: root (tag, name) at `at` with PathMovement and ClearPath, a tube drawn with a private
+    /// material, end points, and a spawn point 10 units further down the track (-z).
+    Segment MakeSegment(const std::string& tag, Vector at = {}, std::string name = {}, bool active = true) {
+        Segment s;
+        s.root = engine.CreateObject(name.empty() ? tag : name);
+        s.root->SetTag(tag);
+        if (!active) {
+            s.root->SetActive(false);
+        }
+        s.root->GetTransform().SetPosition(at);
+        s.path = s.root->AddComponent<PathMovement>();
+        s.path->clearPath = s.root->AddComponent<ClearPath>();
+        s.path->originalColour = {0.2f, 0.3f, 0.4f, 1};
+        s.tube = Object("Tube", s.root);
+        s.tube->GetTransform().SetLocalScale(Vector::One() * 0.01f);
+        s.renderer = s.tube->AddComponent<MeshRenderer>(UnitCube(), tubeMat);
+        s.path->tubeObj = s.tube;
+        s.path->tubeRender = s.renderer;
+        s.spawn = Object("SpawnPoint", s.root, {0, -1, -10});
+        s.path->spawnPoint = s.spawn;
+        s.path->leftPoint = Object("LeftPoint", s.root);
+        s.path->rightPoint = Object("RightPoint", s.root);
+        return s;
+    }
+    /// A placed segment whose spawn point a new one is judged against; it stays inactive.
+    Segment MakePrevious(Vector spawnAt) {
+        Segment s = MakeSegment("P_Tube_01", {}, "Previous", false);
+        s.spawn->GetTransform().SetPosition(spawnAt);
+        return s;
+    }
+
+    TempFolder folder;
+    TestWorld world;
+    Engine& engine;
+    Screen* screen = nullptr;
+    Input* input = nullptr;
+    KeyValueStore* store = nullptr;
+    RecordingServices* services = nullptr;
+    PhysicsWorld* physics = nullptr;
+    UISystem* ui = nullptr;
+    RenderWorld* render = nullptr;
+    AudioMixer* mixer = nullptr;
+    RunTrace* trace = nullptr;
+    GameManager* run = nullptr;
+    ScoreManager* scoreKeeper = nullptr;
+    std::shared_ptr<Material> tubeMat = std::make_shared<Material>("tubeMat", Colour{0.1f, 0.2f, 0.9f, 1});
+    std::vector<std::pair<std::string, nlohmann::json>> events;
+};
+
+} // namespace zintor::test

@@ -1,0 +1,209 @@
+#include "harness/GameWorld.h"
+#include "platform/core/MathUtil.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "presentation/BallSound.h"
+#include "presentation/MusicManager.h"
+#include "presentation/SFXManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace zintor;
+using namespace zintor::test;
+
+namespace {
+
+bool SameMatrix(const Matrix& a, const Matrix& b) {
+    for (int i = 0; i < 16; ++i) {
+        if (a.m[i] != b.m[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class CameraTest : public ::testing::Test {
+protected:
+    CameraTest() {
+        w.MakeRun();
+        ball = w.Object("SM_Ball_01", nullptr, {0, 0, 0});
+        follow = w.MakeCamera({0, 10, 10}, ball);
+        follow->yOffset = 6;
+        follow->zOffset = 8;
+        camera = follow->GetObject().GetComponent<Camera>();
+        w.Step();
+    }
+    Vector At() const { return follow->GetTransform().Position(); }
+
+    GameWorld w;
+    SceneObject* ball = nullptr;
+    CameraFollow* follow = nullptr;
+    Camera* camera = nullptr;
+};
+
+TEST_F(CameraTest, FollowsOnlyWhileItHasASegment) {
+    EXPECT_TRUE(SameMatrix(camera->GetProjection(), follow->ortho));
+    w.Step(10);
+    EXPECT_EQ(At(), (Vector{0, 10, 10})) << "no segment yet: neither moves nor rolls";
+    EXPECT_NEAR(follow->GetTransform().EulerAngles().z, 0, 1e-4f);
+
+    SceneObject* segment = w.Object("Segment", nullptr, {4, 0, 0});
+    follow->xObj = segment;
+    w.Step();
+    // Target: x halfway between ball and segment, yOffset over and zOffset along; 0.02 of the way.
+    Vector expected = Lerp(Vector{0, 10, 10}, Vector{2, 6, 8}, 0.02f);
+    EXPECT_NEAR(At().x, expected.x, 1e-5f);
+    EXPECT_NEAR(At().z, expected.z, 1e-5f);
+
+    w.engine.Destroy(segment);
+    w.Step(2);
+    Vector paused = At();
+    w.Step(5);
+    EXPECT_EQ(At(), paused) << "a destroyed segment counts as absent";
+}
+
+TEST_F(CameraTest, TheEndViewAsksForThePanelOnceEvenWhenOneFrameOvershoots) {
+    // At time scale 0.01 a physics step lasts 2 s of real time: the first frame takes step to 0.6, the
+    // next to 1.2.
+    w.engine.GetTime().SetScale(0.01f);
+    w.run->setTimescale = 0.01f;
+    uint64_t steps = w.engine.GetTime().PhysicsStepCount();
+    ASSERT_TRUE(
+        w.world.StepUntil([&] { return w.engine.GetTime().PhysicsStepCount() > steps; }, 100, 1.0f / 3));
+    ball->GetTransform().SetPosition({1, -2, -3});
+    w.run->GameOver("fellOff");
+    EXPECT_EQ(w.Count("endPanelShown"), 0);
+    w.Step();
+    EXPECT_EQ(w.Count("endPanelShown"), 1);
+    EXPECT_EQ(At(), (Vector{1, -2, -3})) << "clamped at the ball";
+    EXPECT_NEAR(follow->GetTransform().EulerAngles().x, 60, 1e-3f);
+    w.Step(20);
+    EXPECT_EQ(w.Count("endPanelShown"), 1);
+}
+
+TEST_F(CameraTest, ProjectionBlendsToPerspectiveAndBackInScaledTime) {
+    w.run->GameOver("ballStuck");
+    w.engine.GetTime().SetScale(1);
+    w.run->setTimescale = 1; // keep game time running so the blend can finish
+    EXPECT_TRUE(SameMatrix(camera->GetProjection(), follow->ortho)) << "factor 0 on the frame of the call";
+    w.Step(15);
+    Matrix mid = camera->GetProjection();
+    EXPECT_FALSE(SameMatrix(mid, follow->ortho));
+    EXPECT_FALSE(SameMatrix(mid, follow->perspective));
+    w.run->HandlePhase2(); // blends back from the matrix in force now
+    EXPECT_TRUE(SameMatrix(camera->GetProjection(), mid));
+    w.Step(31);
+    EXPECT_TRUE(SameMatrix(camera->GetProjection(), follow->ortho));
+}
+
+TEST(Music, PitchFollowsItsTargetAtPhysicsStepsOnly) {
+    GameWorld w;
+    w.MakeRun();
+    SceneObject* o = w.Object("Music");
+    AudioSource* source = o->AddComponent<AudioSource>();
+    MusicManager* music = o->AddComponent<MusicManager>();
+    EXPECT_TRUE(source->IgnoreListenerVolume());
+    w.Step();
+    music->setPitch = 0;
+    w.run->setTimescale = 0;
+    float previous = source->Pitch();
+    while (w.engine.GetTime().Scale() > 0) {
+        uint64_t steps = w.engine.GetTime().PhysicsStepCount();
+        w.Step();
+        uint64_t ran = w.engine.GetTime().PhysicsStepCount() - steps;
+        EXPECT_LE(previous - source->Pitch(), ran * 4.0f / 60 + 1e-5f);
+        previous = source->Pitch();
+    }
+    float frozen = source->Pitch();
+    EXPECT_GT(frozen, 0) << "the music stops falling when the game freezes";
+    w.Step(30);
+    EXPECT_EQ(source->Pitch(), frozen);
+}
+
+TEST(Music, PicksTheTrackByTheLoadedScene) {
+    GameWorld w;
+    for (const char* name : {"PreMenu", "MainMenu", "Game"}) {
+        w.engine.RegisterScene(name, [](Engine&) {});
+    }
+    SceneObject* o = w.Object("Music");
+    AudioSource* source = o->AddComponent<AudioSource>();
+    MusicManager* music = o->AddComponent<MusicManager>();
+    music->menuMusic = AudioClip::Create("menu", std::vector<float>(4800, 0.1f), 1, 48000);
+    music->gameMusic = AudioClip::Create("game", std::vector<float>(4800, 0.1f), 1, 48000);
+    music->setPitch = 0;
+    w.engine.LoadScene("Game");
+    EXPECT_EQ(source->Clip(), music->gameMusic);
+    EXPECT_EQ(music->setPitch, 0) << "a game over's pitch stays until a segment sets its tier";
+    EXPECT_TRUE(source->IsPlaying());
+    w.engine.LoadScene("PreMenu");
+    EXPECT_EQ(source->Clip(), music->gameMusic);
+    w.engine.LoadScene("MainMenu");
+    EXPECT_EQ(source->Clip(), music->menuMusic);
+    EXPECT_EQ(music->setPitch, 1);
+
+    music->MusicControl(false);
+    EXPECT_EQ(source->Volume(), 0);
+    EXPECT_FALSE(source->IsPlaying());
+    music->MusicControl(true);
+    EXPECT_EQ(source->Volume(), music->maxVolume);
+    EXPECT_TRUE(source->IsPlaying());
+
+    // A later scene's music player removes itself and leaves the first one alone.
+    w.engine.RegisterScene("WithMusic", [](Engine& e) {
+        SceneObject* copy = e.CreateObject("Music Copy");
+        copy->AddComponent<AudioSource>();
+        copy->AddComponent<MusicManager>();
+    });
+    w.engine.LoadScene("WithMusic");
+    w.Step();
+    EXPECT_EQ(MusicManager::instance.Get(), music);
+    EXPECT_EQ(source->Clip(), music->menuMusic);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_EQ(w.engine.FindObject("Music Copy"), nullptr);
+}
+
+TEST(Effects, PlayByIndexAndIgnoreIndicesOutOfRange) {
+    GameWorld w;
+    SceneObject* o = w.Object("SFX");
+    AudioSource* source = o->AddComponent<AudioSource>();
+    SFXManager* sfx = o->AddComponent<SFXManager>();
+    for (int i = 0; i < 3; ++i) {
+        sfx->audioClips.push_back(AudioClip::Create("fx", {0.1f, 0.1f}, 1, 48000));
+    }
+    w.Step();
+    sfx->PlaySound(2);
+    EXPECT_EQ(source->Clip(), sfx->audioClips[2]);
+    sfx->PlaySound(3);
+    sfx->PlaySound(-1);
+    EXPECT_EQ(source->Clip(), sfx->audioClips[2]);
+    EXPECT_EQ(w.Count("effect"), 1);
+}
+
+TEST(RollingSound, VolumeAndPitchFollowTheBallSpeed) {
+    GameWorld w(PhysicsWorldSettings{Vector::Zero()});
+    SceneObject* ball = w.Object("SM_Ball_01");
+    ball->AddComponent<SphereCollider>(0.25f);
+    RigidBody* body = ball->AddComponent<RigidBody>();
+    AudioSource* source = ball->AddComponent<AudioSource>();
+    ball->AddComponent<BallSound>()->rollVolume = 0.5f;
+    w.Step(1, 0.02f);
+    EXPECT_EQ(source->Volume(), 0) << "at rest";
+    struct Case {
+        float speed, volume, pitch;
+    };
+    const std::vector<Case> cases = {{0.05f, 0, 0}, {0.1f, 0.025f, 0.8f}, {1.6f, 0.4f, 0.8f},
+                                     {2, 0.5f, 1},  {2.4f, 0.5f, 1.2f},   {9, 0.5f, 1.2f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.speed);
+        body->SetVelocity({c.speed, 0, 0});
+        w.Step(1, 0.02f);
+        EXPECT_NEAR(source->Volume(), c.volume, 1e-5f);
+        EXPECT_NEAR(source->Pitch(), c.pitch, 1e-5f);
+    }
+    w.engine.GetTime().SetScale(0);
+    w.Step();
+    EXPECT_EQ(source->Volume(), 0) << "silent while the game is frozen";
+    EXPECT_EQ(source->Pitch(), 0);
+}
+
+} // namespace

@@ -1,0 +1,373 @@
+#include "content/InterfaceBuilder.h"
+#include "harness/GameWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/ui/AnimationController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "presentation/MusicManager.h"
+#include "presentation/SFXManager.h"
+#include "run/BallTracker.h"
+#include "run/ObjectPooler.h"
+
+#include <gtest/gtest.h>
+
+using namespace zintor;
+using namespace zintor::test;
+
+namespace {
+
+/// A run with a camera right over the tube (so the chain goes on at once), a held ball, music and
+/// effects, a pool with one plain copy and one burst, and one sliding segment judged against a spawn
+/// point at x = 0.
+class SegmentTest : public ::testing::Test {
+protected:
+    SegmentTest() {
+        Engine& e = w.engine;
+        w.MakeRun();
+        SceneObject* musicObject = w.Object("Music");
+        musicObject->AddComponent<AudioSource>();
+        music = musicObject->AddComponent<MusicManager>();
+        SceneObject* sfxObject = w.Object("SFX");
+        sfxObject->AddComponent<AudioSource>();
+        sfx = sfxObject->AddComponent<SFXManager>();
+        for (int i = 0; i < 3; ++i) {
+            sfx->audioClips.push_back(AudioClip::Create("fx" + std::to_string(i), {0.1f, 0.2f}, 1, 48000));
+        }
+        ball = w.Object("SM_Ball_01", nullptr, {0, 5, 0});
+        ball->AddComponent<SphereCollider>(0.25f);
+        body = ball->AddComponent<RigidBody>();
+        tracker = ball->AddComponent<BallTracker>();
+        w.MakeCamera({0, 10, 0}, ball);
+
+        pool = w.Object("Pool")->AddComponent<ObjectPooler>();
+        for (int kind = 1; kind <= 5; ++kind) {
+            std::string tag = "P_Tube_0" + std::to_string(kind);
+            const Template* segmentTemplate = e.RegisterTemplate(
+                {tag, tag, true, [this, tag](Engine&) { return w.MakeSegment(tag).root; }});
+            pool->itemsToPool.push_back({segmentTemplate, 1, false});
+        }
+        const Template* burst =
+            e.RegisterTemplate({"P_TrackRemovalParticle_01", "P_TrackRemovalParticle_01", false,
+                                [](Engine& en) { return en.CreateObject("Burst"); }});
+        pool->itemsToPool.push_back({burst, 1, false});
+
+        previous = w.MakePrevious({0, -1, 0});
+        w.Step(); // first frames: the pool fills, the ball is held
+        w.run->setTimescale = 1;
+        segment = MakeSliding("P_Tube_01");
+    }
+
+    /// A new sliding segment after `previous`, with a pickup object for removal segments.
+    Segment MakeSliding(const std::string& tag) {
+        Segment s = w.MakeSegment(tag, {}, tag, false);
+        s.path->prevTrack = previous.path;
+        s.path->anim = s.root->AddComponent<AnimationController>();
+        s.path->pathText = w.Object("PathText", s.root)->AddComponent<Text>();
+        s.path->pathText->SetText("scene text");
+        SceneObject* pickup = w.Object("RemovePickup", s.tube, {0, 1, 0});
+        pickup->SetActive(false);
+        s.path->removePickupObj = pickup;
+        s.root->SetActive(true);
+        return s;
+    }
+    /// Stops the tube at x in the next frame's tap.
+    void TapAt(Segment& s, float x) {
+        s.path->speed = 0; // the tube stays where it is put until the tap lands
+        Vector p = s.tube->GetTransform().Position();
+        s.tube->GetTransform().SetPosition({x, p.y, p.z});
+        w.Tap();
+    }
+    /// The pool copy placed after s, if one is in play.
+    SceneObject* SuccessorOf(const Segment& s) {
+        for (const auto& copy : pool->pooledObjects) {
+            auto* path = copy ? copy->GetComponent<PathMovement>() : nullptr;
+            if (path && copy->ActiveInHierarchy() && path->prevTrack.Get() == s.path) {
+                return copy.Get();
+            }
+        }
+        return nullptr;
+    }
+    SceneObject* ActiveWithTag(const std::string& tag) {
+        for (const auto& copy : pool->pooledObjects) {
+            if (copy && copy->ActiveInHierarchy() && copy->Tag() == tag) {
+                return copy.Get();
+            }
+        }
+        return nullptr;
+    }
+
+    GameWorld w;
+    MusicManager* music = nullptr;
+    SFXManager* sfx = nullptr;
+    SceneObject* ball = nullptr;
+    RigidBody* body = nullptr;
+    BallTracker* tracker = nullptr;
+    ObjectPooler* pool = nullptr;
+    Segment previous;
+    Segment segment;
+};
+
+TEST_F(SegmentTest, EnableStepAppliesTheTierOfTheScore) {
+    struct Case {
+        int score;
+        const char* name;
+        float setTimescale;
+        float speed, offset, scaleX, scaleZ;
+        bool pitchWritten;
+        float pitch;
+    };
+    const float n = 0.01f; // the template's own width
+    const std::vector<Case> cases = {
+        {9, "P_Tube_01", 1, 2.5f, 2.0f, n, n, true, 1.0f},
+        {10, "P_Tube_01", 1, 2.75f, 2.0f, n, n, true, 1.01f},
+        {29, "P_Tube_02", 1, 2.75f, 2.0f, n, n, true, 1.01f},
+        {30, "P_Tube_02", 1, 3.0f, 2.25f, 0.00975f, 0.00975f, true, 1.02f},
+        {30, "P_Tube_03", 1, 3.0f, 2.25f, 0.00975f, 0.00975f, true, 1.02f},
+        {30, "P_Tube_01", 1, 3.0f, 2.25f, 0.00975f, n, true, 1.02f},
+        {30, "P_Tube_04", 1, 3.0f, 2.25f, 0.00975f, n, true, 1.02f},
+        {99, "P_Tube_05", 0.5f, 8.0f, 3.0f, 0.00825f, n, false, 0},
+        {100, "P_Tube_03", 0, 10.0f, 3.0f, 0.008f, 0.008f, false, 0},
+        // The width rule reads the object's name, not its tag.
+        {100, "Copy of P_Tube_02", 1, 10.0f, 3.0f, 0.008f, 0.008f, true, 1.09f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.score));
+        segment.root->SetActive(false);
+        segment.root->SetName(c.name);
+        segment.tube->GetTransform().SetLocalScale({n, n, n});
+        segment.root->GetTransform().SetPosition({1, 0, 0});
+        w.scoreKeeper->score = c.score;
+        w.run->setTimescale = c.setTimescale;
+        music->setPitch = -7;
+        segment.root->SetActive(true);
+
+        EXPECT_EQ(segment.path->speed, c.speed);
+        EXPECT_EQ(segment.path->offset, c.offset);
+        Vector scale = segment.tube->GetTransform().LocalScale();
+        EXPECT_EQ(scale.x, c.scaleX);
+        EXPECT_EQ(scale.y, n);
+        EXPECT_EQ(scale.z, c.scaleZ);
+        EXPECT_EQ(music->setPitch, c.pitchWritten ? c.pitch : -7.0f);
+        float left = segment.path->leftPoint->GetTransform().Position().x;
+        float right = segment.path->rightPoint->GetTransform().Position().x;
+        EXPECT_EQ(left, 1 - c.offset);
+        EXPECT_EQ(right, 1 + c.offset);
+        float x = segment.tube->GetTransform().Position().x;
+        EXPECT_TRUE(x >= left && x <= right) << x;
+        EXPECT_TRUE(segment.path->nextPos.x == left || segment.path->nextPos.x == right);
+        EXPECT_EQ(segment.path->canMove, true);
+        EXPECT_EQ(segment.path->canPlace, true);
+        EXPECT_EQ(tracker->trackZ.Get(), segment.root);
+        EXPECT_EQ(CameraFollow::OnMainCamera(w.engine)->xObj.Get(), segment.root);
+    }
+}
+
+TEST_F(SegmentTest, OnlyAFreshFirstTouchOffTheInterfaceIsATap) {
+    InterfaceBuilder ui(w.engine);
+    Canvas* canvas = ui.MakeCanvas("Hud", 0);
+    // Bottom centre: 310 x 75 pixels about (270, 150) on the 540 x 960 screen.
+    ui.MakeButton("RemoveR", &canvas->GetObject(), {0.5f, 0}, {0, 300}, {620, 150}, "REMOVE",
+                  Colour::White());
+    w.Step();
+
+    w.input->PointerDown(0, {270, 150});
+    w.Step();
+    EXPECT_TRUE(segment.path->canPlace) << "a touch that began over a control";
+    w.input->PointerDown(1, {270, 700});
+    w.Step();
+    EXPECT_TRUE(segment.path->canPlace) << "a second finger";
+    w.input->PointerUp(1, {270, 700});
+    w.input->PointerUp(0, {270, 150});
+    w.Step();
+    EXPECT_TRUE(segment.path->canPlace) << "fingers going up";
+    w.Tap({270, 700});
+    EXPECT_FALSE(segment.path->canPlace);
+
+    // A finger already down when a segment is enabled does not place it.
+    Segment next = MakeSliding("P_Tube_02");
+    w.input->PointerDown(0, {270, 700});
+    w.Step();
+    ASSERT_FALSE(next.path->canPlace);
+    next.root->SetActive(false);
+    next.root->SetActive(true);
+    w.Step(3);
+    EXPECT_TRUE(next.path->canPlace);
+    w.input->PointerUp(0, {270, 700});
+    w.Step();
+    EXPECT_TRUE(next.path->canPlace);
+}
+
+TEST_F(SegmentTest, OneTapPerActivationAndTheDropOnlyWhileTheBallIsHeld) {
+    // The camera waits far up the track, so no successor slides in to take the second tap.
+    CameraFollow* camera = CameraFollow::OnMainCamera(w.engine);
+    camera->xObj = nullptr;
+    camera->GetTransform().SetPosition({0, 10, 30});
+    Vector stopped = segment.tube->GetTransform().Position();
+    w.Tap();
+    EXPECT_FALSE(segment.path->canMove);
+    EXPECT_EQ(segment.tube->GetTransform().Position().x, stopped.x) << "judged where the last frame left it";
+    EXPECT_TRUE(tracker->IsInvoking("DropBall"));
+    EXPECT_EQ(w.Count("placed"), 1);
+
+    w.Tap();
+    EXPECT_EQ(w.Count("placed"), 1) << "a second tap on a placed segment";
+
+    // With the camera back over the tube the successor slides in. Three seconds after the first tap the
+    // ball drops; taps after that leave it alone.
+    camera->GetTransform().SetPosition({0, 10, 0});
+    w.Step(181);
+    EXPECT_FALSE(body->IsKinematic());
+    EXPECT_EQ(w.Count("ballDropped"), 1);
+    SceneObject* next = SuccessorOf(segment);
+    ASSERT_NE(next, nullptr);
+    w.Tap();
+    EXPECT_FALSE(next->GetComponent<PathMovement>()->canPlace);
+    EXPECT_FALSE(tracker->IsInvoking("DropBall"));
+}
+
+TEST_F(SegmentTest, AfterTheRunEndsATapStillPlacesButDropsNothing) {
+    w.run->setTimescale = 0;
+    w.Tap();
+    EXPECT_EQ(w.Count("placed"), 1);
+    EXPECT_FALSE(tracker->IsInvoking("DropBall"));
+}
+
+TEST_F(SegmentTest, TheTubeTurnsAtTheEndPointsAndStandsStillAtTimeScaleZero) {
+    PathMovement& p = *segment.path;
+    Vector right = p.rightPoint->GetTransform().Position();
+    segment.tube->GetTransform().SetPosition({right.x, 0, 0});
+    p.nextPos = right;
+    w.Step();
+    EXPECT_EQ(p.nextPos.x, p.leftPoint->GetTransform().Position().x) << "starting on an end point";
+    EXPECT_FLOAT_EQ(segment.tube->GetTransform().Position().x, right.x);
+    w.Step();
+    EXPECT_FLOAT_EQ(segment.tube->GetTransform().Position().x, right.x - 2.5f / 60);
+
+    w.engine.GetTime().SetScale(0);
+    float x = segment.tube->GetTransform().Position().x;
+    float alpha = segment.renderer->GetMaterial()->GetColour().a;
+    w.Step(10);
+    EXPECT_EQ(segment.tube->GetTransform().Position().x, x);
+    EXPECT_EQ(segment.renderer->GetMaterial()->GetColour().a, alpha);
+}
+
+TEST_F(SegmentTest, TheTubeFadesInOverOneSecondThenDrawsWithTheSharedMaterial) {
+    EXPECT_NE(segment.renderer->SharedMaterial(), w.tubeMat);
+    // The first fade step runs inside the enable step.
+    EXPECT_FLOAT_EQ(segment.renderer->GetMaterial()->GetColour().a, 1.0f / 60);
+    w.Step(30);
+    EXPECT_NEAR(segment.renderer->GetMaterial()->GetColour().a, 0.5f, 0.02f);
+    w.Step(32);
+    EXPECT_EQ(segment.renderer->SharedMaterial(), w.tubeMat);
+}
+
+TEST_F(SegmentTest, JudgeBoundsAreInclusiveInFloat) {
+    segment.root->SetActive(false);
+    struct Case {
+        float x;
+        const char* result;
+        int score, good, perfect;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {0.025f, "PERFECT", 2, 0, 1, "PERFECT"}, {-0.025f, "PERFECT", 2, 0, 1, "PERFECT"},
+        {0.0251f, "GOOD", 1, 1, 0, "GOOD"},      {0.15f, "GOOD", 1, 1, 0, "GOOD"},
+        {-0.15f, "GOOD", 1, 1, 0, "GOOD"},       {0.1501f, "miss", 0, 0, 0, "scene text"},
+        {-0.6f, "miss", 0, 0, 0, "scene text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        Segment s = MakeSliding("P_Tube_02");
+        ScoreManager& keeper = *w.scoreKeeper;
+        keeper.score = keeper.goodPlacement = keeper.perfectPlacement = 0;
+        TapAt(s, c.x);
+        EXPECT_EQ(w.Last("placed")["result"], c.result);
+        EXPECT_EQ(keeper.score, c.score);
+        EXPECT_EQ(keeper.goodPlacement, c.good);
+        EXPECT_EQ(keeper.perfectPlacement, c.perfect);
+        EXPECT_EQ(s.path->pathText->GetText(), c.text);
+        if (std::string(c.result) == "PERFECT") {
+            EXPECT_EQ(s.path->pathText->colour, (Colour{1, 1, 0, 1}));
+        } else if (std::string(c.result) == "GOOD") {
+            EXPECT_EQ(s.path->pathText->colour, (Colour{0, 1, 0, 1}));
+        }
+        s.root->SetActive(false);
+    }
+}
+
+TEST_F(SegmentTest, PickupsTakeEffectOnlyWhenPlacedWell) {
+    segment.root->SetActive(false);
+    struct Case {
+        const char* tag;
+        float x;
+        bool slowdown;
+        bool removalOffered;
+        bool effect0;
+        bool burst;
+        bool tinted;
+    };
+    const std::vector<Case> cases = {
+        {"P_Tube_04", 0.0f, true, false, false, false, false},
+        {"P_Tube_04", 0.5f, false, false, false, false, true},
+        {"P_Tube_05", 0.1f, false, true, true, true, false},
+        {"P_Tube_05", 0.5f, false, false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " at " + std::to_string(c.x));
+        w.events.clear();
+        w.run->pickupSpawned = false;
+        Segment s = MakeSliding(c.tag);
+        EXPECT_EQ(s.path->removePickupObj->ActiveSelf(), std::string(c.tag) == "P_Tube_05");
+        w.Step(61); // the fade is over: while it runs it writes the tube's colour every frame
+        TapAt(s, c.x);
+        EXPECT_EQ(w.Count("slowdownStart"), c.slowdown ? 1 : 0);
+        EXPECT_EQ(w.run->pickupSpawned, c.removalOffered);
+        EXPECT_EQ(w.Last("effect").is_object() && w.Last("effect").value("index", -1) == 0, c.effect0);
+        SceneObject* shown = ActiveWithTag("P_TrackRemovalParticle_01");
+        EXPECT_EQ(shown != nullptr, c.burst);
+        if (shown) {
+            EXPECT_EQ(shown->GetTransform().Position(), s.path->removePickupObj->GetTransform().Position());
+            EXPECT_FALSE(s.path->removePickupObj->ActiveSelf());
+            shown->SetActive(false);
+        }
+        Colour base = s.renderer->GetMaterial()->GetColour("_BaseColor");
+        EXPECT_EQ(base == (Colour{0.5f, 0, 0, 1}), c.tinted);
+        // Retiring the segment puts its own colour back before the copy is reused.
+        s.root->SetActive(false);
+        EXPECT_EQ(s.renderer->GetMaterial()->GetColour("_BaseColor"), (Colour{0.2f, 0.3f, 0.4f, 1}));
+        w.run->setTimescale = 1;
+        w.engine.GetTime().SetScale(1);
+        w.run->StopAllSequences();
+    }
+}
+
+TEST_F(SegmentTest, AMissStillChainsAndTheSuccessorTakesTheSpawnPose) {
+    segment.spawn->GetTransform().SetPosition({0.7f, -1, -10});
+    segment.spawn->GetTransform().SetEulerAngles({0, 30, 0});
+    TapAt(segment, 0.9f);
+    ASSERT_EQ(w.Last("placed")["result"], "miss");
+    SceneObject* next = SuccessorOf(segment);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetTransform().Position(), segment.spawn->GetTransform().Position());
+    Vector euler = next->GetTransform().EulerAngles();
+    EXPECT_NEAR(euler.y, 30, 1e-3f);
+}
+
+TEST_F(SegmentTest, ASegmentRetiredBeforeTheCameraCameNeverChains) {
+    // The camera is far up the track: the successor waits, and a segment retired meanwhile never has one.
+    SceneObject* camera = &CameraFollow::OnMainCamera(w.engine)->GetObject();
+    camera->GetComponent<CameraFollow>()->xObj = nullptr;
+    camera->GetTransform().SetPosition({0, 10, 30});
+    TapAt(segment, 0);
+    w.Step(5);
+    EXPECT_EQ(SuccessorOf(segment), nullptr);
+    segment.root->SetActive(false);
+    camera->GetTransform().SetPosition({0, 10, 0});
+    w.Step(5);
+    EXPECT_EQ(SuccessorOf(segment), nullptr);
+    EXPECT_EQ(w.Count("segmentEnabled"), 6) << "five pool copies and the first segment";
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#include "screens/SceneTransition.h"
+#include "harness/GameWorld.h"
+#include "platform/ui/AnimationController.h"
+#include "presentation/MusicManager.h"
+#include "screens/StartupManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace zintor;
+using namespace zintor::test;
+
+namespace {
+
+/// A loader whose "Show" state lasts half a second, as the scene data gives it.
+void BuildLoader(Engine& e) {
+    SceneObject* o = e.CreateObject("SceneLoader");
+    auto* anim = o->AddComponent<AnimationController>();
+    anim->updateMode = AnimationController::UpdateMode::RealTime;
+    anim->AddState({"Hidden", 0.25f, false, {}, {}});
+    anim->AddState({"Shown", 0.5f, false, {}, {}});
+    anim->AddTransition("Show", "Shown");
+    anim->AddTransition("Hide", "Hidden");
+    o->AddComponent<SceneTransition>();
+}
+
+/// "PreMenu" holds the loader, the music player and the start-up component that asks for "MainMenu";
+/// "MainMenu" brings a second loader of its own.
+class SceneFlowTest : public ::testing::Test {
+protected:
+    SceneFlowTest() {
+        w.engine.RegisterScene("PreMenu", [](Engine& e) {
+            BuildLoader(e);
+            SceneObject* music = e.CreateObject("Music");
+            music->AddComponent<AudioSource>();
+            music->AddComponent<MusicManager>();
+            e.CreateObject("Startup")->AddComponent<StartupManager>()->sceneToLoad = "MainMenu";
+        });
+        w.engine.RegisterScene("MainMenu", [](Engine& e) { BuildLoader(e); });
+        w.engine.RegisterScene("Game", [](Engine& e) { e.CreateObject("GameThing"); });
+        w.engine.LoadScene("PreMenu");
+        loader = SceneTransition::instance.Get();
+    }
+    /// Frames until the named scene is active; -1 if it never was within the limit.
+    int FramesUntil(const std::string& scene, int limit = 200) {
+        for (int frame = 0; frame < limit; ++frame) {
+            if (w.engine.ActiveSceneName() == scene) {
+                return frame;
+            }
+            w.Step();
+        }
+        return -1;
+    }
+
+    GameWorld w;
+    SceneTransition* loader = nullptr;
+};
+
+TEST_F(SceneFlowTest, StartupHandsOverBehindTheTransitionAndAnyLoaderCopyGoes) {
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->CurrentSceneName(), "PreMenu") << "the first scene's own notice";
+    int frames = FramesUntil("MainMenu");
+    // Half a second of real time at 60 frames a second, then the activation.
+    EXPECT_GE(frames, 30);
+    EXPECT_LE(frames, 33);
+    w.Step(2);
+    EXPECT_EQ(SceneTransition::instance.Get(), loader);
+    EXPECT_EQ(loader->CurrentSceneName(), "MainMenu");
+    EXPECT_EQ(w.Count("sceneLoaded"), 2) << "one handler, not one per loader";
+    auto* music = MusicManager::instance.Get();
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->audioSrc->Volume(), music->maxVolume);
+    EXPECT_EQ(loader->GetObject().GetComponent<AnimationController>()->CurrentStateName(), "Hidden");
+}
+
+TEST_F(SceneFlowTest, ReturnToMenuGuardsItself) {
+    ASSERT_NE(FramesUntil("MainMenu"), -1);
+    w.Step(2);
+    loader->ReturnToMenu(); // already there
+    w.Step(60);
+    EXPECT_EQ(w.Count("sceneLoaded"), 2);
+
+    loader->LoadScene("Game");
+    ASSERT_NE(FramesUntil("Game"), -1);
+    w.Step(2);
+    loader->ReturnToMenu();
+    w.Step(5);
+    loader->ReturnToMenu(); // the first one is still under way
+    ASSERT_NE(FramesUntil("MainMenu"), -1);
+    w.Step(60);
+    EXPECT_EQ(w.Count("sceneLoaded"), 4);
+    EXPECT_EQ(w.engine.ActiveSceneName(), "MainMenu");
+}
+
+TEST_F(SceneFlowTest, TheTransitionWaitsInRealTimeWhenTheGameIsFrozen) {
+    ASSERT_NE(FramesUntil("MainMenu"), -1);
+    w.Step(2);
+    w.engine.GetTime().SetScale(0);
+    loader->LoadScene("Game");
+    int frames = FramesUntil("Game");
+    EXPECT_GE(frames, 30);
+    EXPECT_LE(frames, 33);
+}
+
+} // namespace
