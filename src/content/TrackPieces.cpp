@@ -124,8 +124,15 @@ SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& conten
     // Volumes in the tube's units: the whole tube, and its last sixth where the ball scores on leaving.
     float length = TrackGeometry::kSegmentLength * kUnits;
     float drop = TrackGeometry::kSegmentDrop * kUnits;
-    Volume(engine, tube, "DetectionTrigger", {0, -drop / 2 - 30, -length / 2}, {200, drop + 160, length});
-    Volume(engine, tube, "ScoreTrigger", {0, -drop - 10, -length * 11 / 12}, {200, 160, length / 6});
+    // Narrow, and starting half a unit into the tube: a ball that only brushes a misplaced segment at the
+    // joint must not count as having passed through it (a continue would put it back on that segment).
+    float swing = shape == TubeShape::Bend ? TrackGeometry::kBendAmplitude * kUnits : 0;
+    float width = 50 + swing;
+    float entry = 50;
+    Volume(engine, tube, "DetectionTrigger", {swing / 2, -drop / 2 - 30, -(length + entry) / 2},
+           {width, drop + 160, length - entry});
+    Volume(engine, tube, "ScoreTrigger", {swing / 2, -drop - 10, -length * 11 / 12},
+           {width, 160, length / 6});
 
     path->leftPoint = engine.CreateObject("LeftPoint", root);
     path->rightPoint = engine.CreateObject("RightPoint", root);

@@ -153,11 +153,21 @@ TEST(WholeRun, AStopFarOffCentreEndsTheRunAndTheContinueTakesItOn) {
         run.TapAtOffset(0);
         run.Play(1);
     }
-    // A segment slides in after the one the ball is put back on, the player places it, and the ball,
-    // held since the end of the run, drops again three seconds later.
-    EXPECT_EQ(run.Count("segmentEnabled"), enabledAtContinue + 1);
-    ASSERT_EQ(run.Count("placed"), placedAtContinue + 1);
+    // A segment slides in after the one the ball is put back on, the player places it (and the next, which
+    // comes as soon as the camera is close), and the ball, held since the end of the run, drops again
+    // three seconds after the first of those taps.
+    EXPECT_GE(run.Count("segmentEnabled"), enabledAtContinue + 1);
+    ASSERT_GE(run.Count("placed"), placedAtContinue + 1);
     EXPECT_EQ(run.events.back().first, "ballDropped");
+    EXPECT_EQ(run.Count("gameOver"), 1);
+
+    // And it rolls on through the new track rather than sticking at the joint it stopped at before.
+    int scoredAtDrop = run.Count("scoreVolumeLeft");
+    for (int i = 0; i < 60 * 4; ++i) {
+        run.TapAtOffset(0);
+        run.Play(1);
+    }
+    EXPECT_GT(run.Count("scoreVolumeLeft"), scoredAtDrop);
     EXPECT_EQ(run.Count("gameOver"), 1);
 }
 
