@@ -102,3 +102,21 @@ TEST_F(SceneFlowTest, TheTransitionWaitsInRealTimeWhenTheGameIsFrozen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SceneFlowTest, ReturnToMenuDuringAHeldRestartStillReachesTheMenu) {
+    ASSERT_NE(FramesUntil("MainMenu"), -1);
+    w.Step(2);
+    loader->LoadScene("Game");
+    ASSERT_NE(FramesUntil("Game"), -1);
+    w.Step(2);
+    loader->ReloadScene(); // a restart, held while its transition shows...
+    w.Step(5);
+    loader->ReturnToMenu(); // ...and the player quits before it activates
+    EXPECT_EQ(FramesUntil("MainMenu", 120) >= 0, true) << "the held restart must not block the menu";
+    w.Step(60);
+    EXPECT_EQ(w.engine.ActiveSceneName(), "MainMenu");
+}
+
+} // namespace

@@ -41,7 +41,7 @@ Engine::~Engine() {
     sequences.clear();
     creationOrder.clear();
     objects.clear();
-    loads.clear();
+    pendingLoad.reset();
     systems.clear();
 }
 
@@ -399,8 +399,14 @@ std::shared_ptr<SceneLoad> Engine::LoadSceneInBackground(const std::string& name
     if (!HasScene(name)) {
         throw SceneError("unknown scene \"" + name + "\"");
     }
-    loads.push_back(std::make_shared<SceneLoad>(name));
-    return loads.back();
+    // Only the newest request can still be wanted: an older one held back would block it for ever.
+    if (pendingLoad) {
+        pendingLoad->superseded = true;
+        pendingLoad->done = true;
+        pendingLoad->objects.clear();
+    }
+    pendingLoad = std::make_shared<SceneLoad>(name);
+    return pendingLoad;
 }
 
 void Engine::LoadScene(const std::string& name) {
@@ -451,15 +457,15 @@ void Engine::ActivateScene(SceneLoad& load) {
 }
 
 void Engine::ProcessSceneLoads() {
-    if (loads.empty()) {
+    if (!pendingLoad) {
         return;
     }
-    std::shared_ptr<SceneLoad> load = loads.front();
+    std::shared_ptr<SceneLoad> load = pendingLoad;
     if (!load->built) {
         BuildScene(*load);
     }
     if (load->allowActivation) {
-        loads.pop_front();
+        pendingLoad.reset();
         ActivateScene(*load);
     }
 }

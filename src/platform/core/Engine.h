@@ -11,7 +11,6 @@
 #include "platform/core/Time.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -101,8 +100,8 @@ public:
     /// Replaces the current scene now: every object not marked to survive goes, the new scene is built
     /// and activated, and the scene-loaded notification is sent. Throws SceneError for an unknown name.
     void LoadScene(const std::string& name);
-    /// Starts a background load in single mode (see SceneLoad). Throws SceneError for an unknown name;
-    /// nothing is torn down then.
+    /// Starts a background load in single mode (see SceneLoad), superseding any earlier one not yet
+    /// activated. Throws SceneError for an unknown name; nothing is torn down or superseded then.
     std::shared_ptr<SceneLoad> LoadSceneInBackground(const std::string& name);
     const std::string& ActiveSceneName() const { return activeScene; }
     /// Calls handler on owner after each scene activation, with the scene's name; skipped once owner is
@@ -197,7 +196,7 @@ private:
     std::vector<BuildContext*> builds;
     std::deque<std::unique_ptr<Template>> templates;
     std::map<std::string, std::function<void(Engine&)>> scenes;
-    std::deque<std::shared_ptr<SceneLoad>> loads;
+    std::shared_ptr<SceneLoad> pendingLoad; // the one background load that can still activate
     std::vector<SceneLoadedHandler> sceneLoadedHandlers;
     std::vector<std::unique_ptr<EngineSystem>> systems;
     std::string activeScene;

@@ -103,3 +103,25 @@ TEST(Scenes, ReloadingBuildsFreshComponents) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Scenes, ANewerBackgroundLoadSupersedesAHeldOne) {
+    ScenesWorld world;
+    world.engine.LoadScene("One");
+    auto held = world.engine.LoadSceneInBackground("Two");
+    world.Step(2);
+    ASSERT_TRUE(held->IsReady());
+    auto newer = world.engine.LoadSceneInBackground("One");
+    EXPECT_TRUE(held->IsSuperseded());
+    EXPECT_TRUE(held->IsDone()) << "done, one way or the other: nothing waits on it for ever";
+    EXPECT_FALSE(held->IsActivated());
+    held->allowActivation = true; // too late: it is gone
+    newer->allowActivation = true;
+    world.Step();
+    EXPECT_TRUE(newer->IsActivated());
+    EXPECT_EQ(world.engine.ActiveSceneName(), "One");
+    EXPECT_EQ(world.engine.FindObject("TwoOnly"), nullptr);
+}
+
+} // namespace
