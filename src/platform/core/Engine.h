@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
