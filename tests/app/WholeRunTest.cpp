@@ -4,6 +4,8 @@
 #include "platform/app/HeadlessApp.h"
 #include "platform/ui/Button.h"
 #include "run/BallTracker.h"
+#include "run/GameManager.h"
+#include "run/PathMovement.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -169,6 +171,49 @@ TEST(WholeRun, AStopFarOffCentreEndsTheRunAndTheContinueTakesItOn) {
     }
     EXPECT_GT(run.Count("scoreVolumeLeft"), scoredAtDrop);
     EXPECT_EQ(run.Count("gameOver"), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WholeRun, TheRemovalTakesAwayTheLastTwoSegmentsAndSlidesAFreshOneIn) {
+    AutoplayBot::Settings settings;
+    settings.maxSegments = 200;
+    WholeRun run(1, &settings);
+    for (int frame = 0; frame < 60 * 120 && run.Count("removalOffered") == 0; ++frame) {
+        run.Play(1);
+    }
+    ASSERT_EQ(run.Count("removalOffered"), 1) << "a removal pickup within two minutes of play";
+    GameManager* manager = GameManager::instance.Get();
+    // Wait until the segment after the pickup slides: then the list is (before, placed, sliding).
+    for (int i = 0; i < 600 && !run.Sliding(); ++i) {
+        run.Play(1);
+    }
+    ASSERT_NE(run.Sliding(), nullptr);
+    ASSERT_EQ(manager->trackList.size(), 3u);
+    std::vector<Ref<SceneObject>> before = manager->trackList;
+    Vector expected = before[0]->GetComponent<PathMovement>()->spawnPoint->GetTransform().Position();
+    int enabled = run.Count("segmentEnabled");
+
+    Button* shown = manager->removeTrackRButton->GetObject().ActiveSelf() ? manager->removeTrackRButton.Get()
+                                                                          : manager->removeTrackLButton.Get();
+    shown->Click();
+    EXPECT_EQ(run.Count("removalUsed"), 1);
+    EXPECT_FALSE(manager->pickupSpawned);
+    ASSERT_EQ(run.Count("segmentEnabled"), enabled + 1);
+    ASSERT_EQ(manager->trackList.size(), 3u);
+    SceneObject* fresh = manager->trackList.back().Get();
+    EXPECT_FALSE(before[1]->ActiveSelf());
+    // The sliding one went back to the pool, which may hand the very same copy out again as the fresh one.
+    EXPECT_TRUE(!before[2]->ActiveSelf() || before[2].Get() == fresh);
+    EXPECT_TRUE(fresh->ActiveInHierarchy());
+    EXPECT_LT(Distance(fresh->GetTransform().Position(), expected), 1e-4f)
+        << "it slides where the placed one was";
+
+    int placed = run.Count("placed");
+    run.Play(60 * 5);
+    EXPECT_GT(run.Count("placed"), placed) << "the fresh segment slides and takes a tap like any other";
 }
 
 } // namespace
