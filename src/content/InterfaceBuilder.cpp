@@ -15,7 +15,8 @@ Canvas* InterfaceBuilder::MakeCanvas(const std::string& name, int sortOrder) {
     root->AddComponent<RectTransform>();
     Canvas* canvas = root->AddComponent<Canvas>();
     canvas->sortOrder = sortOrder;
-    // Portrait phones match the width; a wide window matches more of the height so nothing overflows.
+    // Halfway between matching the width and the height: a portrait phone and a wide desktop window both
+    // keep the whole interface on screen.
     canvas->matchWidthOrHeight = 0.5f;
     return canvas;
 }
