@@ -25,9 +25,8 @@ void BuildTransition(Engine& engine) {
     SceneObject* root = &canvas->GetObject();
     RectTransform* cover = ui.Fill("Cover", root);
     ui.MakeImage(cover, Colour::FromBytes(14, 12, 38));
-    Text* title = ui.MakeText(ui.Place("Title", &cover->GetObject(), {0.5f, 0.5f}, {0, 0}, {900, 200}),
-                              "ZINTOR", 150, Colour::FromBytes(26, 217, 255), Text::Align::Centre, true);
-    (void)title;
+    ui.MakeText(ui.Place("Title", &cover->GetObject(), {0.5f, 0.5f}, {0, 0}, {900, 200}), "ZINTOR", 150,
+                Colour::FromBytes(26, 217, 255), Text::Align::Centre, true);
     auto* group = cover->GetObject().AddComponent<CanvasGroup>();
     group->alpha = 0;
     auto* anim = root->AddComponent<AnimationController>();
