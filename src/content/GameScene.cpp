@@ -80,19 +80,20 @@ void BuildCamera(Engine& engine, SceneObject* ball) {
     follow->yOffset = GameScene::kCameraHeight;
     follow->zOffset = GameScene::kCameraDistance;
 
-    // Streaks fly at the camera from ahead; the segments' slide speed sets how fast.
+    // Streaks rush down the screen past the ball, as the track does; the segments' slide speed sets how
+    // fast. (Flying straight at the camera, they would stand still under its orthographic projection.)
     SceneObject* streaks = engine.CreateObject("Particle System", object);
     streaks->GetTransform().SetLocalPosition({0, 0, 14});
     ParticleSettings settings;
-    settings.rate = 30;
+    settings.rate = 70;
     settings.lifetime = 1.2f;
     settings.speed = 9;
     settings.speedSpread = 4;
-    settings.direction = {0, 0, -1};
+    settings.direction = {0, -1, 0};
     settings.boxSize = {16, 22, 2};
     settings.size = 0.035f;
     settings.stretch = 0.06f;
-    settings.colour = Colour{1, 1, 1, 0.45f};
+    settings.colour = Colour{1, 1, 1, 0.6f};
     streaks->AddComponent<ParticleSystem>(settings);
     streaks->AddComponent<ParticleSpeed>();
 }
