@@ -255,18 +255,12 @@ Sequence PathMovement::EndUse() {
             if (run) {
                 run->HandleTrackRemoval(true);
             }
-            ShowBurst();
-            if (removePickupObj) {
-                removePickupObj->SetActive(false);
-            }
+            TakeRemovalPickup();
         }
     } else if (GetObject().CompareTag("P_Tube_04")) {
         TintMissed();
     } else if (GetObject().CompareTag("P_Tube_05")) {
-        ShowBurst();
-        if (removePickupObj) {
-            removePickupObj->SetActive(false);
-        }
+        TakeRemovalPickup();
         TintMissed();
     }
     if (ScoreManager* keeper = ScoreManager::instance.Get()) {
@@ -281,30 +275,42 @@ Sequence PathMovement::EndUse() {
                                    {"perfect", keeper->perfectPlacement}});
         });
     }
-    Random& random = GetEngine().GetRandom();
-    tubeSelection = random.RangeInt(0, 2);
-    chancePercentage = random.Range(0.0f, 100.0f);
+    RollNextKind();
 
     co_await WaitUntil([this] {
         return camFollow && tubeObj &&
                camFollow->GetTransform().Position().z - tubeObj->GetTransform().Position().z <= 4;
     });
 
-    run = GameManager::instance.Get();
-    int score = ScoreManager::instance ? ScoreManager::instance->score : 0;
-    PlaceNext(NextKind(tubeSelection, chancePercentage, run && run->pickupSpawned, score, GetTime().Scale()));
+    PlaceNext(ChosenKind());
 
     co_await WaitUntil([this] { return destroyThis; });
     GetObject().SetActive(false);
 }
 
 void PathMovement::SpawnTrack() {
+    RollNextKind();
+    PlaceNext(ChosenKind());
+}
+
+void PathMovement::RollNextKind() {
     Random& random = GetEngine().GetRandom();
     tubeSelection = random.RangeInt(0, 2);
     chancePercentage = random.Range(0.0f, 100.0f);
-    GameManager* run = GameManager::instance.Get();
+}
+
+std::string PathMovement::ChosenKind() const {
+    // The rolls were made earlier; the run's state is read now.
+    const GameManager* run = GameManager::instance.Get();
     int score = ScoreManager::instance ? ScoreManager::instance->score : 0;
-    PlaceNext(NextKind(tubeSelection, chancePercentage, run && run->pickupSpawned, score, GetTime().Scale()));
+    return NextKind(tubeSelection, chancePercentage, run && run->pickupSpawned, score, GetTime().Scale());
+}
+
+void PathMovement::TakeRemovalPickup() {
+    ShowBurst();
+    if (removePickupObj) {
+        removePickupObj->SetActive(false);
+    }
 }
 
 void PathMovement::PlaceNext(const std::string& tag) {

@@ -74,7 +74,10 @@ private:
     void Slide();
     void ApplyTier();
     void ShowBurst();
+    void TakeRemovalPickup();
     void TintMissed();
+    void RollNextKind();
+    std::string ChosenKind() const;
     void PlaceNext(const std::string& tag);
 
     int tubeSelection = 0;
