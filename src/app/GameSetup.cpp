@@ -54,6 +54,15 @@ bool AddTraceAndBot(Engine& engine, const Options& options, std::function<void(c
 
 KeyValueStore* GameSetup::Prepare(Engine& engine, const Options& options, const StoragePaths& paths,
                                   std::function<void(const std::string&)> report, std::string& error) {
+    KeyValueStore* settings = AddSystems(engine, options, paths, std::move(report), error);
+    if (settings) {
+        GameContent::Register(engine, GameContent::Create(GameAudio::Compose(engine)));
+    }
+    return settings;
+}
+
+KeyValueStore* GameSetup::AddSystems(Engine& engine, const Options& options, const StoragePaths& paths,
+                                     std::function<void(const std::string&)> report, std::string& error) {
     // The bot comes first: its taps are queued before the input system reads this frame's touches.
     if (!AddTraceAndBot(engine, options, std::move(report), error)) {
         return nullptr;
@@ -72,11 +81,9 @@ KeyValueStore* GameSetup::Prepare(Engine& engine, const Options& options, const 
     engine.AddSystem(std::make_unique<PhysicsWorld>());
     UISystem::AddTo(engine);
     engine.AddSystem(std::make_unique<RenderWorld>());
-    std::optional<SoundBank> sounds = GameAudio::Start(engine, options.headless, options.audioOut, error);
-    if (!sounds) {
+    if (!GameAudio::OpenMixer(engine, options.headless, options.audioOut, error)) {
         return nullptr;
     }
-    GameContent::Register(engine, GameContent::Create(std::move(*sounds)));
     return settings;
 }
 

@@ -20,6 +20,10 @@ public:
     /// when a file the options name cannot be written or a value is bad.
     static KeyValueStore* Prepare(Engine& engine, const Options& options, const StoragePaths& paths,
                                   std::function<void(const std::string&)> report, std::string& error);
+    /// Everything Prepare does but composing the sounds and registering the scenes: for callers that
+    /// register content of their own (tests share one composed copy across many engines).
+    static KeyValueStore* AddSystems(Engine& engine, const Options& options, const StoragePaths& paths,
+                                     std::function<void(const std::string&)> report, std::string& error);
 };
 
 } // namespace zintor

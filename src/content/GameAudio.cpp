@@ -24,14 +24,13 @@ std::unique_ptr<AudioDevice> OpenDevice(Engine& engine, bool headless) {
 }
 } // namespace
 
-std::optional<SoundBank> GameAudio::Start(Engine& engine, bool headless,
-                                          const std::optional<std::filesystem::path>& recordTo,
-                                          std::string& error) {
+bool GameAudio::OpenMixer(Engine& engine, bool headless, const std::optional<std::filesystem::path>& recordTo,
+                          std::string& error) {
     std::unique_ptr<WavWriter> wav;
     if (recordTo) {
         wav = WavWriter::Open(*recordTo, kDeviceRate, error);
         if (!wav) {
-            return std::nullopt;
+            return false;
         }
     }
     AudioMixer* mixer =
@@ -39,6 +38,10 @@ std::optional<SoundBank> GameAudio::Start(Engine& engine, bool headless,
     if (wav) {
         mixer->RecordTo(std::move(wav));
     }
+    return true;
+}
+
+SoundBank GameAudio::Compose(Engine& engine) {
     SoundBank bank = SoundBank::Compose();
     char line[96];
     std::snprintf(line, sizeof line, "audio: composed the music and effects in %.1f ms",

@@ -15,11 +15,12 @@ class AudioMixer;
 /// device), the recording that --audio-out asks for, and the sounds composed at start-up.
 class GameAudio {
 public:
-    /// Adds the mixer to engine and composes the sounds. With recordTo, everything mixed from now on is
-    /// written there as a WAV file. Nothing, with the reason in error, when that file cannot be written.
-    static std::optional<SoundBank> Start(Engine& engine, bool headless,
-                                          const std::optional<std::filesystem::path>& recordTo,
-                                          std::string& error);
+    /// Adds the mixer to engine. With recordTo, everything mixed from now on is written there as a WAV
+    /// file. False, with the reason in error, when that file cannot be written.
+    static bool OpenMixer(Engine& engine, bool headless, const std::optional<std::filesystem::path>& recordTo,
+                          std::string& error);
+    /// Composes the game's sounds and logs how long that took.
+    static SoundBank Compose(Engine& engine);
 };
 
 } // namespace zintor

@@ -1,7 +1,9 @@
 #include "app/AutoplayBot.h"
+#include "app/GameSetup.h"
 #include "content/GameContent.h"
 #include "harness/GameWorld.h"
 #include "platform/app/HeadlessApp.h"
+#include "platform/storage/StoragePaths.h"
 #include "platform/ui/Button.h"
 #include "run/BallTracker.h"
 #include "run/GameManager.h"
@@ -33,15 +35,12 @@ public:
                 bot->OnEvent(engine, ev, fields);
             }
         });
-        engine.AddSystem(std::make_unique<Screen>(540, 960));
-        input = engine.AddSystem(std::make_unique<Input>());
-        engine.AddSystem(std::make_unique<KeyValueStore>(folder.path / "settings.json", &engine.GetLog()));
-        engine.AddSystem(std::make_unique<LocalGameServices>(folder.path / "services.json", engine.GetLog()));
-        engine.AddSystem(std::make_unique<PhysicsWorld>());
-        UISystem::AddTo(engine);
-        engine.AddSystem(std::make_unique<RenderWorld>());
-        engine.AddSystem(
-            std::make_unique<AudioMixer>(std::make_unique<HeadlessAudioDevice>(48000), engine.GetLog()));
+        Options options;
+        options.headless = true;
+        std::string error;
+        StoragePaths paths = StoragePaths::ForUser("zintor", folder.path);
+        EXPECT_NE(GameSetup::AddSystems(engine, options, paths, {}, error), nullptr) << error;
+        input = engine.GetSystem<Input>();
         GameContent::Register(engine, Content());
         engine.LoadScene("PreMenu");
     }
