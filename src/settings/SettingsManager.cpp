@@ -12,8 +12,10 @@
 namespace zintor {
 
 namespace {
+/// A flag is set when its key is missing or is stored as 1; any other integer reads as off. A key that
+/// holds a text (a hand-edited "yes") says nothing about the flag, so it reads like a missing one.
 bool ReadFlag(const KeyValueStore* store, const std::string& key) {
-    return !store || !store->HasKey(key) || store->GetInt(key) == 1;
+    return !store || store->GetInt(key, 1) == 1;
 }
 } // namespace
 
@@ -48,9 +50,7 @@ void SettingsManager::OnCreate() {
     pathColour =
         SwatchColour(pathColourRange, store ? store->GetString(GameNames::kPathColourKey, "1") : "1");
     rightHanded = ReadFlag(store, GameNames::kRightHandedKey);
-    languageSet = store && store->HasKey(GameNames::kLanguageSetKey)
-                      ? store->GetString(GameNames::kLanguageSetKey)
-                      : "en_GB.json";
+    languageSet = store ? store->GetString(GameNames::kLanguageSetKey, "en_GB.json") : "en_GB.json";
     UpdateColours();
 }
 
