@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StoragePaths.h"
+#include "run/GameNames.h"
 
 #include <cstdio>
 #include <string>
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (options->headless) {
-        engine.LoadScene("PreMenu");
+        engine.LoadScene(GameNames::kPreMenuScene);
         HeadlessApp app(engine, HeadlessSettings{1.0f / 60.0f, options->frames, false});
         status = app.Run();
     } else {
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zintor: %s\n", e.what());
             return 1;
         }
-        engine.LoadScene("PreMenu");
+        engine.LoadScene(GameNames::kPreMenuScene);
         status = app->Run();
     }
     // Settings reach the disk at a clean exit too, not only when a settings panel closes.

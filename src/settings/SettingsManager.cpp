@@ -5,6 +5,7 @@
 #include "platform/render/Material.h"
 #include "platform/storage/KeyValueStore.h"
 #include "run/GameManager.h"
+#include "run/GameNames.h"
 
 #include <charconv>
 
@@ -42,30 +43,32 @@ void SettingsManager::OnCreate() {
         screen->SetTargetFrameRate(60);
     }
     const KeyValueStore* store = engine.GetSystem<KeyValueStore>();
-    musicEnabled = ReadFlag(store, "MusicEnabled");
-    soundEnabled = ReadFlag(store, "SoundEnabled");
-    ballColour = SwatchColour(ballColourRange, store ? store->GetString("BallColour", "1") : "1");
-    pathColour = SwatchColour(pathColourRange, store ? store->GetString("PathColour", "1") : "1");
-    rightHanded = ReadFlag(store, "RightHanded");
-    languageSet = store ? store->GetString("LanguageSet", "en_GB.json") : "en_GB.json";
+    musicEnabled = ReadFlag(store, GameNames::kMusicEnabledKey);
+    soundEnabled = ReadFlag(store, GameNames::kSoundEnabledKey);
+    ballColour =
+        SwatchColour(ballColourRange, store ? store->GetString(GameNames::kBallColourKey, "1") : "1");
+    pathColour =
+        SwatchColour(pathColourRange, store ? store->GetString(GameNames::kPathColourKey, "1") : "1");
+    rightHanded = ReadFlag(store, GameNames::kRightHandedKey);
+    languageSet = store ? store->GetString(GameNames::kLanguageSetKey, "en_GB.json") : "en_GB.json";
     UpdateColours();
 }
 
 void SettingsManager::OnFirstFrame() {
     for (const auto& material : {tubeMat, tubeMat2}) {
         if (material) {
-            material->EnableKeyword("_EmissionColor");
+            material->EnableKeyword(Material::kEmissionKeyword);
         }
     }
 }
 
 void SettingsManager::UpdateColours() {
     if (ballMat) {
-        ballMat->SetColour("_BaseColor", ballColour);
+        ballMat->SetColour(Material::kBaseColour, ballColour);
     }
     for (const auto& material : {tubeMat, tubeMat2}) {
         if (material) {
-            material->SetColour("_EmissionColor", pathColour);
+            material->SetColour(Material::kEmissionColour, pathColour);
         }
     }
 }
