@@ -202,7 +202,7 @@ bool CheckCombination(const Options& options, std::string& error) {
 
 std::string Options::Usage() {
     constexpr size_t kHelpColumn = 19;
-    std::string usage = "usage: zintor [options]\n";
+    std::string usage = "Usage: zintor [OPTION]...\n\nOptions:\n";
     for (const Flag& flag : kFlags) {
         std::string spelled = flag.name;
         if (flag.argument) {
