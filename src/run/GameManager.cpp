@@ -11,11 +11,11 @@
 #include "presentation/MusicManager.h"
 #include "presentation/SFXManager.h"
 #include "run/BallTracker.h"
+#include "run/GameEvents.h"
 #include "run/GameNames.h"
 #include "run/GameRules.h"
 #include "run/ObjectPooler.h"
 #include "run/PathMovement.h"
-#include "run/RunTrace.h"
 #include "run/ScoreManager.h"
 #include "settings/SettingsManager.h"
 
@@ -114,17 +114,14 @@ void GameManager::GameOver(const std::string& endType) {
             gameOverText->SetText(fellOffPath);
         }
     }
-    Trace(GetEngine(), "gameOver", [&] {
-        return nlohmann::json(
-            {{"endType", endType}, {"score", score}, {"highScore", keeper ? keeper->highScore : 0}});
-    });
+    Report(GetEngine(), GameEvents::GameOver{endType, score, keeper ? keeper->highScore : 0});
 }
 
 void GameManager::TriggerEndCanvas() {
     if (gameOverAnim) {
         gameOverAnim->SetTrigger(GameNames::kShowPanel);
     }
-    Trace(GetEngine(), "endPanelShown");
+    Report(GetEngine(), GameEvents::EndPanelShown{});
 }
 
 void GameManager::HandlePhase2() {
@@ -143,7 +140,7 @@ void GameManager::HandlePhase2() {
     if (MusicManager::instance) {
         MusicManager::instance->setPitch = 1;
     }
-    Trace(GetEngine(), "continue");
+    Report(GetEngine(), GameEvents::Continued{});
     if (ballTracker) {
         ballTracker->PositionBall();
     }
@@ -177,7 +174,7 @@ Sequence GameManager::Slowdown(float duration) {
     if (slowdownTimer) {
         slowdownTimer->SetActive(true);
     }
-    Trace(GetEngine(), "slowdownStart", [&] { return nlohmann::json({{"duration", duration}}); });
+    Report(GetEngine(), GameEvents::SlowdownStarted{duration});
     while (slowdownTime >= 0) {
         slowdownTime -= GameRules::kSlowdownStepsPerFixedStep * GetTime().FixedStep();
         if (slowdownTimerImage) {
@@ -201,7 +198,7 @@ Sequence GameManager::Slowdown(float duration) {
     if (MusicManager::instance) {
         MusicManager::instance->setPitch = rememberedPitch;
     }
-    Trace(GetEngine(), "slowdownEnd");
+    Report(GetEngine(), GameEvents::SlowdownEnded{});
 }
 
 void GameManager::HandleTrackList(SceneObject* newTrack) {
@@ -229,7 +226,7 @@ void GameManager::HandleTrackRemoval(bool enabled) {
             anim->SetTrigger(leftShown ? GameNames::kEnableRemovalLeft : GameNames::kEnableRemovalRight);
         }
         pickupSpawned = true;
-        Trace(GetEngine(), "removalOffered");
+        Report(GetEngine(), GameEvents::RemovalOffered{});
         return;
     }
     // With fewer than three segments known there is nothing safe to take away; the offer stays.
@@ -249,7 +246,7 @@ void GameManager::HandleTrackRemoval(bool enabled) {
         anim->SetTrigger(leftShown ? GameNames::kDisableRemovalLeft : GameNames::kDisableRemovalRight);
     }
     pickupSpawned = false;
-    Trace(GetEngine(), "removalUsed");
+    Report(GetEngine(), GameEvents::RemovalUsed{});
 }
 
 } // namespace zintor

@@ -10,6 +10,7 @@
 #include "run/PathMovement.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
 using namespace zintor;
@@ -24,22 +25,21 @@ public:
     explicit WholeRun(uint64_t seed, const AutoplayBot::Settings* botSettings = nullptr)
         : engine(EngineSettings{seed}) {
         engine.GetLog().SetQuiet(true);
-        trace = engine.AddSystem(std::make_unique<RunTrace>());
         if (botSettings) {
             bot = engine.AddSystem(std::make_unique<AutoplayBot>(
                 *botSettings, [this](const std::string& line) { lines.push_back(line); }));
         }
-        trace->SetListener([this](const std::string& ev, const nlohmann::json& fields) {
-            events.emplace_back(ev, fields);
-            if (bot) {
-                bot->OnEvent(engine, ev, fields);
-            }
-        });
         Options options;
         options.headless = true;
         std::string error;
         StoragePaths paths = StoragePaths::ForUser("zintor", folder.path);
         EXPECT_NE(GameSetup::AddSystems(engine, options, paths, {}, error), nullptr) << error;
+        engine.GetService<GameEventBus>()->Listen([this](const GameEvent& event) {
+            events.push_back(event);
+            if (bot) {
+                bot->OnEvent(engine, event);
+            }
+        });
         input = engine.GetSystem<Input>();
         GameContent::Register(engine, Content());
         engine.LoadScene("PreMenu");
@@ -55,10 +55,10 @@ public:
         HeadlessApp app(engine, HeadlessSettings{1.0f / 60.0f, frames, false});
         app.Run();
     }
-    int Count(const std::string& ev) const {
+    template <class Event> int Count() const {
         int n = 0;
-        for (const auto& e : events) {
-            n += e.first == ev ? 1 : 0;
+        for (const GameEvent& event : events) {
+            n += std::holds_alternative<Event>(event) ? 1 : 0;
         }
         return n;
     }
@@ -89,11 +89,10 @@ public:
 
     TempFolder folder;
     Engine engine;
-    RunTrace* trace = nullptr;
     AutoplayBot* bot = nullptr;
     Input* input = nullptr;
     std::vector<std::string> lines;
-    std::vector<std::pair<std::string, nlohmann::json>> events;
+    std::vector<GameEvent> events;
 };
 
 TEST(WholeRun, ThePerfectBotReachesTheCapWithoutTheRunEnding) {
@@ -106,7 +105,7 @@ TEST(WholeRun, ThePerfectBotReachesTheCapWithoutTheRunEnding) {
     EXPECT_EQ(line["endType"], "cap");
     EXPECT_EQ(line["segments"], 40);
     EXPECT_EQ(line["continues"], 0);
-    EXPECT_EQ(run.Count("gameOver"), 0);
+    EXPECT_EQ(run.Count<GameEvents::GameOver>(), 0);
     EXPECT_EQ(line["good"].get<int>() + line["perfect"].get<int>(), 40) << "no miss";
     EXPECT_GT(line["score"].get<int>(), 40) << "passing segments pays as well as placing them";
 }
@@ -131,45 +130,45 @@ TEST(WholeRun, HeadlessRunsAreDeterministicForASeed) {
 TEST(WholeRun, AStopFarOffCentreEndsTheRunAndTheContinueTakesItOn) {
     WholeRun run(2);
     int frame = 0;
-    for (; frame < 60 * 30 && run.Count("endPanelShown") == 0; ++frame) {
+    for (; frame < 60 * 30 && run.Count<GameEvents::EndPanelShown>() == 0; ++frame) {
         run.TapAtOffset(0.6f);
         run.Play(1);
     }
-    ASSERT_EQ(run.Count("gameOver"), 1) << "after " << frame << " frames";
-    ASSERT_EQ(run.Count("endPanelShown"), 1);
-    auto placed =
-        std::find_if(run.events.begin(), run.events.end(), [](auto& e) { return e.first == "placed"; });
+    ASSERT_EQ(run.Count<GameEvents::GameOver>(), 1) << "after " << frame << " frames";
+    ASSERT_EQ(run.Count<GameEvents::EndPanelShown>(), 1);
+    auto placed = std::find_if(run.events.begin(), run.events.end(),
+                               [](auto& e) { return std::holds_alternative<GameEvents::Placed>(e); });
     ASSERT_NE(placed, run.events.end());
-    EXPECT_EQ(placed->second["result"], "miss");
-    EXPECT_NEAR(placed->second["dx"].get<float>(), 0.6f, 0.05f);
+    EXPECT_EQ(std::get<GameEvents::Placed>(*placed).judgement, GameEvents::Judgement::Miss);
+    EXPECT_NEAR(std::get<GameEvents::Placed>(*placed).dx, 0.6f, 0.05f);
 
     GameManager* manager = GameManager::instance.Get();
     ASSERT_NE(manager, nullptr);
     ASSERT_TRUE(manager->retryTokenButton->GetObject().ActiveInHierarchy());
     manager->retryTokenButton->Click();
-    EXPECT_EQ(run.Count("continue"), 1);
-    int enabledAtContinue = run.Count("segmentEnabled");
-    int placedAtContinue = run.Count("placed");
-    for (int i = 0; i < 60 * 8 && run.Count("ballDropped") < 2; ++i) {
+    EXPECT_EQ(run.Count<GameEvents::Continued>(), 1);
+    int enabledAtContinue = run.Count<GameEvents::SegmentEnabled>();
+    int placedAtContinue = run.Count<GameEvents::Placed>();
+    for (int i = 0; i < 60 * 8 && run.Count<GameEvents::BallDropped>() < 2; ++i) {
         run.TapAtOffset(0);
         run.Play(1);
     }
     // A segment slides in after the one the ball is put back on, the player places it (and the next, which
     // comes as soon as the camera is close), and the ball, held since the end of the run, drops again
     // three seconds after the first of those taps.
-    EXPECT_GE(run.Count("segmentEnabled"), enabledAtContinue + 1);
-    ASSERT_GE(run.Count("placed"), placedAtContinue + 1);
-    EXPECT_EQ(run.events.back().first, "ballDropped");
-    EXPECT_EQ(run.Count("gameOver"), 1);
+    EXPECT_GE(run.Count<GameEvents::SegmentEnabled>(), enabledAtContinue + 1);
+    ASSERT_GE(run.Count<GameEvents::Placed>(), placedAtContinue + 1);
+    EXPECT_TRUE(std::holds_alternative<GameEvents::BallDropped>(run.events.back()));
+    EXPECT_EQ(run.Count<GameEvents::GameOver>(), 1);
 
     // And it rolls on through the new track rather than sticking at the joint it stopped at before.
-    int scoredAtDrop = run.Count("scoreVolumeLeft");
+    int scoredAtDrop = run.Count<GameEvents::ScoreVolumeLeft>();
     for (int i = 0; i < 60 * 4; ++i) {
         run.TapAtOffset(0);
         run.Play(1);
     }
-    EXPECT_GT(run.Count("scoreVolumeLeft"), scoredAtDrop);
-    EXPECT_EQ(run.Count("gameOver"), 1);
+    EXPECT_GT(run.Count<GameEvents::ScoreVolumeLeft>(), scoredAtDrop);
+    EXPECT_EQ(run.Count<GameEvents::GameOver>(), 1);
 }
 
 } // namespace
@@ -180,10 +179,10 @@ TEST(WholeRun, TheRemovalTakesAwayTheLastTwoSegmentsAndSlidesAFreshOneIn) {
     AutoplayBot::Settings settings;
     settings.maxSegments = 200;
     WholeRun run(1, &settings);
-    for (int frame = 0; frame < 60 * 120 && run.Count("removalOffered") == 0; ++frame) {
+    for (int frame = 0; frame < 60 * 120 && run.Count<GameEvents::RemovalOffered>() == 0; ++frame) {
         run.Play(1);
     }
-    ASSERT_EQ(run.Count("removalOffered"), 1) << "a removal pickup within two minutes of play";
+    ASSERT_EQ(run.Count<GameEvents::RemovalOffered>(), 1) << "a removal pickup within two minutes of play";
     GameManager* manager = GameManager::instance.Get();
     // Wait until the segment after the pickup slides: then the list is (before, placed, sliding).
     for (int i = 0; i < 600 && !run.Sliding(); ++i) {
@@ -193,14 +192,14 @@ TEST(WholeRun, TheRemovalTakesAwayTheLastTwoSegmentsAndSlidesAFreshOneIn) {
     ASSERT_EQ(manager->trackList.size(), 3u);
     std::vector<Ref<SceneObject>> before = manager->trackList;
     Vector expected = before[0]->GetComponent<PathMovement>()->spawnPoint->GetTransform().Position();
-    int enabled = run.Count("segmentEnabled");
+    int enabled = run.Count<GameEvents::SegmentEnabled>();
 
     Button* shown = manager->removeTrackRButton->GetObject().ActiveSelf() ? manager->removeTrackRButton.Get()
                                                                           : manager->removeTrackLButton.Get();
     shown->Click();
-    EXPECT_EQ(run.Count("removalUsed"), 1);
+    EXPECT_EQ(run.Count<GameEvents::RemovalUsed>(), 1);
     EXPECT_FALSE(manager->pickupSpawned);
-    ASSERT_EQ(run.Count("segmentEnabled"), enabled + 1);
+    ASSERT_EQ(run.Count<GameEvents::SegmentEnabled>(), enabled + 1);
     ASSERT_EQ(manager->trackList.size(), 3u);
     SceneObject* fresh = manager->trackList.back().Get();
     EXPECT_FALSE(before[1]->ActiveSelf());
@@ -210,9 +209,10 @@ TEST(WholeRun, TheRemovalTakesAwayTheLastTwoSegmentsAndSlidesAFreshOneIn) {
     EXPECT_LT(Distance(fresh->GetTransform().Position(), expected), 1e-4f)
         << "it slides where the placed one was";
 
-    int placed = run.Count("placed");
+    int placed = run.Count<GameEvents::Placed>();
     run.Play(60 * 5);
-    EXPECT_GT(run.Count("placed"), placed) << "the fresh segment slides and takes a tap like any other";
+    EXPECT_GT(run.Count<GameEvents::Placed>(), placed)
+        << "the fresh segment slides and takes a tap like any other";
 }
 
 } // namespace

@@ -78,9 +78,9 @@ protected:
     }
     std::vector<int> Effects() const {
         std::vector<int> played;
-        for (const auto& [ev, fields] : w.events) {
-            if (ev == "effect") {
-                played.push_back(fields["index"]);
+        for (const GameEvent& event : w.events) {
+            if (const auto* effect = std::get_if<GameEvents::EffectPlayed>(&event)) {
+                played.push_back(static_cast<int>(effect->effect));
             }
         }
         return played;
@@ -146,7 +146,7 @@ TEST_F(RunTest, GameOverFillsThePanelAndKeepsTheBestScoreHonest) {
         EXPECT_EQ(w.run->gameOverText->GetText(), c.reason) << "a second game over is ignored";
         w.run->StopAllSequences();
         w.run->GameOver("ballStuck"); // still over: ignored even though the end view was stopped
-        EXPECT_EQ(w.Count("gameOver"), int(&c - cases.data() + 1));
+        EXPECT_EQ(w.Count<GameEvents::GameOver>(), int(&c - cases.data() + 1));
         // Start the next case from a fresh run state.
         w.run->continueUsed = false;
         w.run->HandlePhase2();
@@ -172,10 +172,10 @@ TEST_F(RunTest, TheEndViewShowsThePanelAndTheContinueTakesTheRunBack) {
     w.Step(10);
     EXPECT_EQ(w.engine.GetTime().Scale(), 0);
     // The end view runs on real time, so the panel comes though the game is frozen.
-    ASSERT_TRUE(w.world.StepUntil([&] { return w.Count("endPanelShown") == 1; }, 600));
+    ASSERT_TRUE(w.world.StepUntil([&] { return w.Count<GameEvents::EndPanelShown>() == 1; }, 600));
     EXPECT_EQ(w.run->gameOverAnim->CurrentStateName(), "Shown");
     w.Step(100);
-    EXPECT_EQ(w.Count("endPanelShown"), 1);
+    EXPECT_EQ(w.Count<GameEvents::EndPanelShown>(), 1);
 
     w.run->HandlePhase2();
     EXPECT_TRUE(w.run->clearPath);
@@ -232,10 +232,10 @@ TEST_F(RunTest, TheSlowdownCountsDownAtEveryPhysicsStepAndEndsBelowZero) {
     EXPECT_EQ(Effects(), std::vector<int>{1});
     uint64_t start = w.engine.GetTime().PhysicsStepCount();
     std::vector<float> fills;
-    while (w.Count("slowdownEnd") == 0 && w.engine.GetTime().PhysicsStepCount() < start + 20) {
+    while (w.Count<GameEvents::SlowdownEnded>() == 0 && w.engine.GetTime().PhysicsStepCount() < start + 20) {
         uint64_t before = w.engine.GetTime().PhysicsStepCount();
         w.Step(1, 0.02f);
-        if (w.engine.GetTime().PhysicsStepCount() > before && w.Count("slowdownEnd") == 0) {
+        if (w.engine.GetTime().PhysicsStepCount() > before && w.Count<GameEvents::SlowdownEnded>() == 0) {
             fills.push_back(timerImage->FillAmount());
         }
     }
@@ -260,11 +260,11 @@ TEST_F(RunTest, AGameOverHoldsTheSlowdownUntilTheContinue) {
     ASSERT_TRUE(w.world.StepUntil([&] { return w.engine.GetTime().Scale() == 0; }, 1000));
     w.Step(60);
     EXPECT_TRUE(w.run->slowdownTimer->ActiveSelf());
-    EXPECT_EQ(w.Count("slowdownEnd"), 0);
+    EXPECT_EQ(w.Count<GameEvents::SlowdownEnded>(), 0);
 
     w.run->HandlePhase2();
     uint64_t start = w.engine.GetTime().PhysicsStepCount();
-    ASSERT_TRUE(w.world.StepUntil([&] { return w.Count("slowdownEnd") == 1; }, 10, 0.02f));
+    ASSERT_TRUE(w.world.StepUntil([&] { return w.Count<GameEvents::SlowdownEnded>() == 1; }, 10, 0.02f));
     EXPECT_EQ(w.engine.GetTime().PhysicsStepCount(), start + 2);
     EXPECT_EQ(Effects(), (std::vector<int>{1, 2}));
     EXPECT_EQ(w.run->setTimescale, 1);
