@@ -2,16 +2,35 @@
 #include "app/Options.h"
 #include "platform/app/HeadlessApp.h"
 #include "platform/app/SdlApp.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StoragePaths.h"
 #include "run/GameNames.h"
+#include "run/RunTrace.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 using namespace zintor;
+
+namespace {
+/// Closes the files the player asked for (the recording, the trace): a run whose output did not reach the
+/// disk in full has failed, whatever the game did.
+int FinishOutputs(Engine& engine, int status) {
+    std::string error;
+    if (AudioMixer* mixer = engine.GetSystem<AudioMixer>(); mixer && !mixer->StopRecording(error)) {
+        std::fprintf(stderr, "zintor: the sound recording failed: %s\n", error.c_str());
+        status = 1;
+    }
+    if (RunTrace* trace = engine.GetSystem<RunTrace>(); trace && !trace->Close(error)) {
+        std::fprintf(stderr, "zintor: %s\n", error.c_str());
+        status = 1;
+    }
+    return status;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -70,5 +89,5 @@ int main(int argc, char** argv) {
     }
     // Settings reach the disk at a clean exit too, not only when a settings panel closes.
     settings->Save();
-    return status;
+    return FinishOutputs(engine, status);
 }
