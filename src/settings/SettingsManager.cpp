@@ -5,6 +5,7 @@
 #include "platform/render/Material.h"
 #include "platform/storage/KeyValueStore.h"
 #include "run/GameManager.h"
+#include "screens/MenuNames.h"
 
 #include <charconv>
 
@@ -13,6 +14,22 @@ namespace zintor {
 namespace {
 bool ReadFlag(const KeyValueStore* store, const std::string& key) {
     return !store || !store->HasKey(key) || store->GetInt(key) == 1;
+}
+
+/// The stored language file, if it is one the game ships: the name is later read as a file, so a
+/// settings file edited by hand must not choose any other.
+std::string ReadLanguage(const KeyValueStore* store, Log& log) {
+    const std::string fallback(MenuNames::kEnglishFile);
+    if (!store || !store->HasKey(SettingsManager::kLanguageSetKey)) {
+        return fallback;
+    }
+    std::string stored = store->GetString(SettingsManager::kLanguageSetKey);
+    if (MenuNames::IsLanguageFile(stored)) {
+        return stored;
+    }
+    log.Warning("the stored language \"" + stored + "\" is not one of the game's languages; using " +
+                fallback);
+    return fallback;
 }
 } // namespace
 
@@ -40,12 +57,12 @@ void SettingsManager::OnCreate() {
         screen->SetTargetFrameRate(60);
     }
     const KeyValueStore* store = engine.GetSystem<KeyValueStore>();
-    musicEnabled = ReadFlag(store, "MusicEnabled");
-    soundEnabled = ReadFlag(store, "SoundEnabled");
-    ballColour = SwatchColour(ballColourRange, store ? store->GetString("BallColour", "1") : "1");
-    pathColour = SwatchColour(pathColourRange, store ? store->GetString("PathColour", "1") : "1");
-    rightHanded = ReadFlag(store, "RightHanded");
-    languageSet = store && store->HasKey("LanguageSet") ? store->GetString("LanguageSet") : "en_GB.json";
+    musicEnabled = ReadFlag(store, kMusicEnabledKey);
+    soundEnabled = ReadFlag(store, kSoundEnabledKey);
+    ballColour = SwatchColour(ballColourRange, store ? store->GetString(kBallColourKey, "1") : "1");
+    pathColour = SwatchColour(pathColourRange, store ? store->GetString(kPathColourKey, "1") : "1");
+    rightHanded = ReadFlag(store, kRightHandedKey);
+    languageSet = ReadLanguage(store, engine.GetLog());
     UpdateColours();
 }
 

@@ -18,6 +18,14 @@ class SettingsManager : public Component {
 public:
     static inline Ref<SettingsManager> instance;
 
+    // The keys of the stored settings.
+    static constexpr const char* kMusicEnabledKey = "MusicEnabled";
+    static constexpr const char* kSoundEnabledKey = "SoundEnabled";
+    static constexpr const char* kBallColourKey = "BallColour";
+    static constexpr const char* kPathColourKey = "PathColour";
+    static constexpr const char* kRightHandedKey = "RightHanded";
+    static constexpr const char* kLanguageSetKey = "LanguageSet";
+
     bool musicEnabled = true;
     bool soundEnabled = true;
     Colour ballColour;
@@ -28,6 +36,7 @@ public:
     std::shared_ptr<Material> tubeMat;
     std::shared_ptr<Material> tubeMat2;
     bool rightHanded = true;
+    /// The language file: one the game ships (a stored name of anything else gives the first one).
     std::string languageSet = "en_GB.json";
 
     void UpdateColours();
