@@ -5,9 +5,10 @@
 #include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "run/GameManager.h"
+#include "run/GameNames.h"
+#include "run/GameRules.h"
 #include "run/PathMovement.h"
 #include "run/ScoreManager.h"
-#include "screens/MenuNames.h"
 #include "screens/SceneTransition.h"
 
 #include <cmath>
@@ -67,7 +68,7 @@ void AutoplayBot::TapAt(Engine& engine, Vector2 where) {
 }
 
 void AutoplayBot::PressPlay(Engine& engine) {
-    const SceneObject* play = engine.FindObject(MenuNames::kPlayButton);
+    const SceneObject* play = engine.FindObject(GameNames::kPlayButton);
     const RectTransform* rect = play ? play->GetComponent<RectTransform>() : nullptr;
     if (rect) {
         const Rectangle& on = rect->ScreenRect();
@@ -84,7 +85,8 @@ void AutoplayBot::ConsiderTap(Engine& engine, PathMovement& segment) {
     float stepThisFrame = segment.speed * time.FrameTime();
     if (settings.mode == Mode::Perfect) {
         // The tap is judged where the tube stands now; one more frame would move it by stepThisFrame.
-        if (std::fabs(dx) <= 0.15f && std::fabs(dx) <= std::fabs(dx + direction * stepThisFrame)) {
+        if (std::fabs(dx) <= GameRules::kGoodBand &&
+            std::fabs(dx) <= std::fabs(dx + direction * stepThisFrame)) {
             Tap(engine);
         }
         return;
@@ -153,10 +155,10 @@ void AutoplayBot::BeginFrame(Engine& engine) {
 
 void AutoplayBot::OnEvent(Engine& engine, const std::string& ev, const nlohmann::json& fields) {
     if (ev == "sceneLoaded") {
-        inMenu = fields.value("name", "") == MenuNames::kMainMenu;
+        inMenu = fields.value("name", "") == GameNames::kMainMenuScene;
         actAt = engine.GetTime().RealTimeSinceStart() + kPanelReadingTime;
     }
-    if (ev == "sceneLoaded" && fields.value("name", "") == MenuNames::kGame) {
+    if (ev == "sceneLoaded" && fields.value("name", "") == GameNames::kGameScene) {
         runOver = false;
         segments = 0;
         continues = 0;
@@ -214,9 +216,9 @@ void AutoplayBot::FinishRun(Engine& engine, const std::string& endType) {
 
 void AutoplayBot::StartNextRun(Engine& engine) {
     if (SceneTransition::instance) {
-        SceneTransition::instance->LoadScene("Game");
+        SceneTransition::instance->LoadScene(GameNames::kGameScene);
     } else {
-        engine.LoadScene("Game");
+        engine.LoadScene(GameNames::kGameScene);
     }
 }
 

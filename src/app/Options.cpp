@@ -29,7 +29,9 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 } // namespace
 
 std::string Options::Usage() {
-    return "usage: zintor [options]\n"
+    return "Usage: zintor [OPTION]...\n"
+           "\n"
+           "Options:\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "  --headless         run without a window, sound card or GL (as fast as the CPU allows)\n"

@@ -8,7 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
-#include "screens/MenuNames.h"
+#include "run/GameNames.h"
 #include "settings/LocalizationManager.h"
 #include "settings/LocalizedText.h"
 
@@ -87,21 +87,24 @@ AnimationController* InterfaceBuilder::FadeInOut(SceneObject* target, const std:
     Ref<SceneObject> ref(target);
     // The controller sits on the target, so the target stays active: alpha 0 hides it and lets touches
     // through.
-    anim->AddState(
-        {"Hidden", 0, false, {{ref, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Step}}}}, {}});
-    anim->AddState({"Shown",
+    anim->AddState({GameNames::kHiddenState,
+                    0,
+                    false,
+                    {{ref, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Step}}}},
+                    {}});
+    anim->AddState({GameNames::kShownState,
                     seconds,
                     false,
                     {{ref, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Out}, {seconds, {1, 0}}}, true},
                      {ref, AnimatedProperty::Scale, {{0, {0.85f, 0.85f}, Ease::Out}, {seconds, {1, 1}}}}},
                     {}});
-    anim->AddState({"Hiding",
+    anim->AddState({GameNames::kHidingState,
                     seconds,
                     false,
                     {{ref, AnimatedProperty::GroupAlpha, {{0, {1, 0}, Ease::In}, {seconds, {0, 0}}}, true}},
                     {}});
-    anim->AddTransition(showTrigger, "Shown");
-    anim->AddTransition(hideTrigger, "Hiding");
+    anim->AddTransition(showTrigger, GameNames::kShownState);
+    anim->AddTransition(hideTrigger, GameNames::kHidingState);
     return anim;
 }
 
@@ -124,10 +127,13 @@ InterfaceBuilder::Panel InterfaceBuilder::MakePanel(const std::string& name, Sce
     anim->updateMode =
         realTime ? AnimationController::UpdateMode::RealTime : AnimationController::UpdateMode::ScaledTime;
     Ref<SceneObject> whole(panel.root), card(panel.body);
+    anim->AddState({GameNames::kHiddenState,
+                    0,
+                    false,
+                    {{whole, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Step}}}},
+                    {}});
     anim->AddState(
-        {"Hidden", 0, false, {{whole, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Step}}}}, {}});
-    anim->AddState(
-        {MenuNames::kPanelShownState,
+        {GameNames::kShownState,
          kShowSeconds,
          false,
          {{whole, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Out}, {kShowSeconds, {1, 0}}}, true},
@@ -135,7 +141,7 @@ InterfaceBuilder::Panel InterfaceBuilder::MakePanel(const std::string& name, Sce
           {card, AnimatedProperty::Scale, {{0, {0.94f, 0.94f}, Ease::Out}, {kShowSeconds, {1, 1}}}}},
          {}});
     anim->AddState(
-        {"Hiding",
+        {GameNames::kHidingState,
          kHideSeconds,
          false,
          {{whole, AnimatedProperty::GroupAlpha, {{0, {1, 0}, Ease::In}, {kHideSeconds, {0, 0}}}, true},
@@ -144,8 +150,8 @@ InterfaceBuilder::Panel InterfaceBuilder::MakePanel(const std::string& name, Sce
            {{0, {0, 0}, Ease::In}, {kHideSeconds, {0, -kSlide * 0.5f}}},
            true}},
          {}});
-    anim->AddTransition(MenuNames::kShowPanel, MenuNames::kPanelShownState);
-    anim->AddTransition(MenuNames::kHidePanel, "Hiding");
+    anim->AddTransition(GameNames::kShowPanel, GameNames::kShownState);
+    anim->AddTransition(GameNames::kHidePanel, GameNames::kHidingState);
     panel.anim = anim;
     return panel;
 }

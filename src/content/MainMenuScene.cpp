@@ -10,7 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
-#include "screens/MenuNames.h"
+#include "run/GameNames.h"
 #include "screens/UI_MainMenu.h"
 
 namespace zintor {
@@ -65,9 +65,9 @@ void BuildSettingsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& 
 
     RowLabel(ui, body, "HandLabel", {-270, -310}, 300, "settings.hand");
     menu.lHandToggle =
-        ui.MakeChoice(MenuNames::kLeftHandToggle, body, {0.5f, 1}, {80, -310}, {250, 96}, "settings.left");
+        ui.MakeChoice(GameNames::kLeftHandToggle, body, {0.5f, 1}, {80, -310}, {250, 96}, "settings.left");
     menu.rHandToggle =
-        ui.MakeChoice(MenuNames::kRightHandToggle, body, {0.5f, 1}, {345, -310}, {250, 96}, "settings.right");
+        ui.MakeChoice(GameNames::kRightHandToggle, body, {0.5f, 1}, {345, -310}, {250, 96}, "settings.right");
     menu.lHandToggle->Bind(&menu, &UI_MainMenu::HandToggle);
     menu.rHandToggle->Bind(&menu, &UI_MainMenu::HandToggle);
 
@@ -142,7 +142,7 @@ void BuildFront(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {
     ui.MakeText(ui.Place("Title", canvas, {0.5f, 1}, {0, -260}, {1000, 220}), InterfaceBuilder::GameTitle(),
                 190, InterfaceBuilder::Cyan(), Text::Align::Centre, true);
     ui.MakeLabel(ui.Place("Tagline", canvas, {0.5f, 1}, {0, -410}, {960, 90}), "menu.tagline", 42, kDim);
-    Button* play = ui.MakeButton(MenuNames::kPlayButton, canvas, {0.5f, 0}, {0, 500}, {600, 200}, "menu.play",
+    Button* play = ui.MakeButton(GameNames::kPlayButton, canvas, {0.5f, 0}, {0, 500}, {600, 200}, "menu.play",
                                  InterfaceBuilder::Cyan(), 96);
     play->Bind(&menu, &UI_MainMenu::PlayPressed);
     Button* settings = ui.MakeButton("SettingsButton", canvas, {0.5f, 0}, {-345, 270}, {320, 120},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run/GameNames.h"
+
 namespace zintor {
 
 class Engine;
@@ -9,7 +11,7 @@ struct GameContent;
 /// table of texts, scene loader with its transition) and the start-up component that loads the chosen
 /// language and hands over to the main menu.
 struct PreMenuScene {
-    static constexpr const char* kSceneToLoad = "MainMenu";
+    static constexpr const char* kSceneToLoad = GameNames::kMainMenuScene;
     static void Build(Engine& engine, const GameContent& content);
 };
 

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/AnimationController.h"
 #include "presentation/MusicManager.h"
+#include "run/GameNames.h"
 #include "run/RunTrace.h"
 
 namespace zintor {
@@ -35,11 +36,11 @@ void SceneTransition::ReloadScene() {
 }
 
 void SceneTransition::ReturnToMenu() {
-    if (isReturning || currentScene == "MainMenu") {
+    if (isReturning || currentScene == GameNames::kMainMenuScene) {
         return;
     }
     StopAllSequences();
-    isReturning = LoadScene("MainMenu");
+    isReturning = LoadScene(GameNames::kMainMenuScene);
 }
 
 void SceneTransition::ActivateScene() {
@@ -59,14 +60,14 @@ void SceneTransition::HideTransition() {
         MusicManager::instance->MusicControl(true);
     }
     if (anim) {
-        anim->SetTrigger("Hide");
+        anim->SetTrigger(GameNames::kHideTransition);
     }
 }
 
 Sequence SceneTransition::ShowTransition() {
     float length = 0;
     if (anim) {
-        anim->SetTrigger("Show");
+        anim->SetTrigger(GameNames::kShowTransition);
     }
     if (MusicManager::instance) {
         MusicManager::instance->MusicControl(false);

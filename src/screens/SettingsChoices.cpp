@@ -6,7 +6,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 #include "presentation/MusicManager.h"
-#include "screens/MenuNames.h"
+#include "run/GameNames.h"
 #include "settings/SettingsManager.h"
 
 namespace zintor {
@@ -56,10 +56,10 @@ void SettingsChoices::ShowStoredSettings(Engine& engine, const Controls& control
         controls.rightHand->SetIsOn(right);
     }
     if (controls.ballRow) {
-        MarkSwatch(*controls.ballRow, StoredSwatch(engine, SettingsManager::kBallColourKey));
+        MarkSwatch(*controls.ballRow, StoredSwatch(engine, GameNames::kBallColourKey));
     }
     if (controls.pathRow) {
-        MarkSwatch(*controls.pathRow, StoredSwatch(engine, SettingsManager::kPathColourKey));
+        MarkSwatch(*controls.pathRow, StoredSwatch(engine, GameNames::kPathColourKey));
     }
 }
 
@@ -67,7 +67,7 @@ void SettingsChoices::SetMusic(Engine& engine, bool on) {
     if (SettingsManager* settings = SettingsManager::instance.Get()) {
         settings->musicEnabled = on;
     }
-    StoreFlag(engine, SettingsManager::kMusicEnabledKey, on);
+    StoreFlag(engine, GameNames::kMusicEnabledKey, on);
     if (MusicManager* music = MusicManager::instance.Get()) {
         music->MusicControl(on);
     }
@@ -77,7 +77,7 @@ void SettingsChoices::SetSound(Engine& engine, bool on) {
     if (SettingsManager* settings = SettingsManager::instance.Get()) {
         settings->soundEnabled = on;
     }
-    StoreFlag(engine, SettingsManager::kSoundEnabledKey, on);
+    StoreFlag(engine, GameNames::kSoundEnabledKey, on);
     if (AudioMixer* mixer = engine.GetSystem<AudioMixer>()) {
         mixer->SetListenerVolume(on ? 1.0f : 0.0f);
     }
@@ -89,9 +89,9 @@ void SettingsChoices::SetHand(Engine& engine, const Toggle& changed, Toggle* lef
     }
     const std::string& name = changed.GetObject().Name();
     bool right;
-    if (name == MenuNames::kLeftHandToggle) {
+    if (name == GameNames::kLeftHandToggle) {
         right = false;
-    } else if (name == MenuNames::kRightHandToggle) {
+    } else if (name == GameNames::kRightHandToggle) {
         right = true;
     } else {
         return;
@@ -99,7 +99,7 @@ void SettingsChoices::SetHand(Engine& engine, const Toggle& changed, Toggle* lef
     if (SettingsManager* settings = SettingsManager::instance.Get()) {
         settings->rightHanded = right;
     }
-    StoreFlag(engine, SettingsManager::kRightHandedKey, right);
+    StoreFlag(engine, GameNames::kRightHandedKey, right);
     // Switching the other one off calls the handler again with a toggle that is off: nothing happens.
     if (leftHand) {
         leftHand->SetIsOn(!right);
@@ -112,7 +112,7 @@ void SettingsChoices::SetHand(Engine& engine, const Toggle& changed, Toggle* lef
 void SettingsChoices::SetBallColour(Engine& engine, const Image& swatch, const SwatchRow& row) {
     if (SettingsManager* settings = SettingsManager::instance.Get()) {
         settings->ballColour = swatch.colour;
-        StoreSwatch(engine, SettingsManager::kBallColourKey, swatch);
+        StoreSwatch(engine, GameNames::kBallColourKey, swatch);
         settings->UpdateColours();
     }
     MarkSwatch(row, swatch.GetObject().Name());
@@ -121,7 +121,7 @@ void SettingsChoices::SetBallColour(Engine& engine, const Image& swatch, const S
 void SettingsChoices::SetPathColour(Engine& engine, const Image& swatch, const SwatchRow& row) {
     if (SettingsManager* settings = SettingsManager::instance.Get()) {
         settings->pathColour = swatch.colour;
-        StoreSwatch(engine, SettingsManager::kPathColourKey, swatch);
+        StoreSwatch(engine, GameNames::kPathColourKey, swatch);
         settings->UpdateColours();
     }
     MarkSwatch(row, swatch.GetObject().Name());

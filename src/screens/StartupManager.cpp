@@ -1,6 +1,6 @@
 #include "screens/StartupManager.h"
 
-#include "screens/MenuNames.h"
+#include "run/GameNames.h"
 #include "screens/SceneTransition.h"
 #include "settings/LocalizationManager.h"
 #include "settings/SettingsManager.h"
@@ -20,13 +20,13 @@ void StartupManager::LoadLanguage() {
     if (!texts) {
         return;
     }
-    std::string language = settings ? settings->languageSet : MenuNames::kEnglishFile;
+    std::string language = settings ? settings->languageSet : GameNames::kEnglishFile;
     // The table's load runs to its end inside the call; the manager owns the sequence, since this
     // scene goes as soon as the next one activates.
     texts->StartSequence(texts->LoadLocalizedText(language));
-    if (!texts->GetIsReady() && language != MenuNames::kEnglishFile) {
+    if (!texts->GetIsReady() && language != GameNames::kEnglishFile) {
         // A broken language file at the very first start would leave no text at all: English instead.
-        texts->StartSequence(texts->LoadLocalizedText(MenuNames::kEnglishFile));
+        texts->StartSequence(texts->LoadLocalizedText(GameNames::kEnglishFile));
     }
 }
 

@@ -8,7 +8,7 @@
 #include "platform/ui/AnimationController.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
-#include "screens/MenuNames.h"
+#include "run/GameNames.h"
 #include "screens/SceneTransition.h"
 #include "screens/SettingsChoices.h"
 #include "settings/SettingsManager.h"
@@ -32,9 +32,9 @@ void LoadScene(const char* scene) {
 void UI_MainMenu::OnFirstFrame() {
     if (const SettingsManager* settings = SettingsManager::instance.Get()) {
         // Without notifying: setting them up must never change the language.
-        if (settings->languageSet == MenuNames::kEnglishFile && languageEnglishToggle) {
+        if (settings->languageSet == GameNames::kEnglishFile && languageEnglishToggle) {
             languageEnglishToggle->SetIsOnWithoutNotify(true);
-        } else if (settings->languageSet == MenuNames::kPolishFile && languagePolishToggle) {
+        } else if (settings->languageSet == GameNames::kPolishFile && languagePolishToggle) {
             languagePolishToggle->SetIsOnWithoutNotify(true);
         }
     }
@@ -58,7 +58,7 @@ AnimationController* UI_MainMenu::OpenPanel() const {
     for (const Ref<AnimationController>* panel :
          {&settingsPanelAnim, &howToPlayPanelAnim, &creditsPanelAnim}) {
         if (AnimationController* anim = panel->Get();
-            anim && anim->CurrentStateName() == MenuNames::kPanelShownState) {
+            anim && anim->CurrentStateName() == GameNames::kShownState) {
             return anim;
         }
     }
@@ -69,31 +69,31 @@ void UI_MainMenu::ClosePanel(AnimationController& panel) {
     if (&panel == settingsPanelAnim.Get()) {
         SettingsClosedPressed();
     } else {
-        panel.SetTrigger(MenuNames::kHidePanel);
+        panel.SetTrigger(GameNames::kHidePanel);
     }
 }
 
 void UI_MainMenu::PlayPressed() {
-    LoadScene(MenuNames::kGame);
+    LoadScene(GameNames::kGameScene);
 }
 
 void UI_MainMenu::SettingsPressed() {
-    Trigger(settingsPanelAnim, MenuNames::kShowPanel);
+    Trigger(settingsPanelAnim, GameNames::kShowPanel);
 }
 
 void UI_MainMenu::SettingsClosedPressed() {
-    Trigger(settingsPanelAnim, MenuNames::kHidePanel);
+    Trigger(settingsPanelAnim, GameNames::kHidePanel);
     if (KeyValueStore* store = GetEngine().GetSystem<KeyValueStore>()) {
         store->Save();
     }
 }
 
 void UI_MainMenu::HowToPlayPressed(bool showPanel) {
-    Trigger(howToPlayPanelAnim, showPanel ? MenuNames::kShowPanel : MenuNames::kHidePanel);
+    Trigger(howToPlayPanelAnim, showPanel ? GameNames::kShowPanel : GameNames::kHidePanel);
 }
 
 void UI_MainMenu::CreditsPressed(bool showPanel) {
-    Trigger(creditsPanelAnim, showPanel ? MenuNames::kShowPanel : MenuNames::kHidePanel);
+    Trigger(creditsPanelAnim, showPanel ? GameNames::kShowPanel : GameNames::kHidePanel);
 }
 
 void UI_MainMenu::CreditsWebsitePressed() {
@@ -111,11 +111,11 @@ void UI_MainMenu::OpenUrl(const std::string& url) {
 }
 
 void UI_MainMenu::LanguageEnglishToggle(bool enabled) {
-    ChangeLanguage(enabled, MenuNames::kEnglishFile);
+    ChangeLanguage(enabled, GameNames::kEnglishFile);
 }
 
 void UI_MainMenu::LanguagePolishToggle(bool enabled) {
-    ChangeLanguage(enabled, MenuNames::kPolishFile);
+    ChangeLanguage(enabled, GameNames::kPolishFile);
 }
 
 void UI_MainMenu::ChangeLanguage(bool enabled, const char* languageFile) {
@@ -125,16 +125,16 @@ void UI_MainMenu::ChangeLanguage(bool enabled, const char* languageFile) {
     }
     settings->languageSet = languageFile;
     if (KeyValueStore* store = GetEngine().GetSystem<KeyValueStore>()) {
-        store->SetString(SettingsManager::kLanguageSetKey, languageFile);
+        store->SetString(GameNames::kLanguageSetKey, languageFile);
         store->Save();
     }
     // The pair shows one choice while the menu reloads in the new language.
-    Toggle* other = languageFile == std::string(MenuNames::kEnglishFile) ? languagePolishToggle.Get()
+    Toggle* other = languageFile == std::string(GameNames::kEnglishFile) ? languagePolishToggle.Get()
                                                                          : languageEnglishToggle.Get();
     if (other) {
         other->SetIsOnWithoutNotify(false);
     }
-    LoadScene(MenuNames::kPreMenu);
+    LoadScene(GameNames::kPreMenuScene);
 }
 
 void UI_MainMenu::MusicToggle(Toggle& changed) {

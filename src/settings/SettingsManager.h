@@ -18,14 +18,6 @@ class SettingsManager : public Component {
 public:
     static inline Ref<SettingsManager> instance;
 
-    // The keys of the stored settings.
-    static constexpr const char* kMusicEnabledKey = "MusicEnabled";
-    static constexpr const char* kSoundEnabledKey = "SoundEnabled";
-    static constexpr const char* kBallColourKey = "BallColour";
-    static constexpr const char* kPathColourKey = "PathColour";
-    static constexpr const char* kRightHandedKey = "RightHanded";
-    static constexpr const char* kLanguageSetKey = "LanguageSet";
-
     bool musicEnabled = true;
     bool soundEnabled = true;
     Colour ballColour;

@@ -48,7 +48,7 @@ TEST(GameBinary, ExitCodesOfTheCommandLine) {
     GameRun bogus = RunGame("--bogus");
     EXPECT_EQ(bogus.status, 2);
     EXPECT_NE(bogus.output.find("unknown option \"--bogus\""), std::string::npos);
-    EXPECT_NE(bogus.output.find("usage: zintor"), std::string::npos);
+    EXPECT_NE(bogus.output.find("Usage: zintor"), std::string::npos);
 
     GameRun help = RunGame("--help");
     EXPECT_EQ(help.status, 0);

@@ -20,8 +20,9 @@ using namespace zintor::test;
 namespace {
 
 std::unordered_map<std::string, std::string> ShippedTable(const std::string& name) {
-    std::optional<std::string> bytes =
-        FileSystem::ReadFile(std::filesystem::path(ZINTOR_SOURCE_ASSETS) / name);
+    std::optional<std::filesystem::path> path = StoragePaths::Shipped().FindShippedFile(name);
+    EXPECT_TRUE(path) << name << " is not shipped";
+    std::optional<std::string> bytes = path ? FileSystem::ReadFile(*path) : std::nullopt;
     EXPECT_TRUE(bytes) << name;
     LocalizationData::Parsed parsed = LocalizationData::Parse(bytes.value_or(""));
     EXPECT_TRUE(parsed.Ok()) << name << ": " << parsed.error;

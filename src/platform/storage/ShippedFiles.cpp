@@ -1,10 +1,6 @@
 #include "platform/storage/ShippedFiles.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/storage/FileSystem.h"
 
 namespace zintor {
 
@@ -34,40 +30,12 @@ std::optional<std::string> ShippedFiles::Read(const std::string& name, size_t ma
         error = "\"" + name + "\" is not among the shipped files";
         return std::nullopt;
     }
-    // Open without blocking (a FIFO swapped in after the lookup must not hang the game), then check what
-    // was opened rather than what the name pointed at a moment before.
-    int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = path->string() + ": " + std::strerror(errno);
+    FileSystem::ReadResult read = FileSystem::ReadRegularFile(*path, maxBytes);
+    if (read.status != FileSystem::ReadStatus::Read) {
+        error = path->string() + (read.reason.empty() ? " is gone" : ": " + read.reason);
         return std::nullopt;
     }
-    struct stat info {};
-    std::optional<std::string> content;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = path->string() + " is not a regular file";
-    } else if (static_cast<size_t>(info.st_size) > maxBytes) {
-        error = path->string() + " is larger than " + std::to_string(maxBytes) + " bytes";
-    } else {
-        std::string data(static_cast<size_t>(info.st_size), '\0');
-        size_t got = 0;
-        while (got < data.size()) {
-            ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                break;
-            }
-            got += static_cast<size_t>(n);
-        }
-        if (got == data.size()) {
-            content = std::move(data);
-        } else {
-            error = path->string() + ": cannot be read whole";
-        }
-    }
-    ::close(fd);
-    return content;
+    return std::move(read.text);
 }
 
 } // namespace zintor
