@@ -20,6 +20,8 @@
 #include "platform/ui/UISystem.h"
 #include "run/RunTrace.h"
 
+#include <stdexcept>
+
 namespace zintor {
 
 namespace {
@@ -111,7 +113,12 @@ KeyValueStore* GameSetup::AddSystems(Engine& engine, const Options& options, con
     if (!FindFonts(paths, ui, error)) {
         return nullptr;
     }
-    UISystem::AddTo(engine, ui);
+    try {
+        UISystem::AddTo(engine, ui);
+    } catch (const std::runtime_error& e) {
+        error = e.what(); // a missing or broken font: the interface cannot be drawn
+        return nullptr;
+    }
     engine.AddSystem(std::make_unique<RenderWorld>());
     if (!GameAudio::OpenMixer(engine, options.headless, options.audioOut, error)) {
         return nullptr;
