@@ -4,7 +4,7 @@
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 using namespace zintor;

@@ -7,7 +7,7 @@
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderWorld.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstring>

@@ -5,15 +5,20 @@
 
 namespace zintor {
 
-/// The one source of random numbers of an engine: the same seed gives the same sequence.
+/// The one source of random numbers of an engine: the same seed gives the same sequence, on every
+/// platform. The engine (64-bit Mersenne Twister) is fixed by the C++ standard, but the standard
+/// distributions are not: libstdc++ and libc++ map the same engine output to different numbers, so a
+/// seed would give another track in the browser than on the desktop. The mapping to ranges is ours.
 class Random {
 public:
     explicit Random(uint64_t seed = 1) : generator(seed) {}
 
     void Seed(uint64_t seed) { generator.seed(seed); }
-    /// Uniform in [min, max], both bounds included.
+    /// Uniform in [min, max], both bounds included; 2^24 evenly spaced steps across the range. Uses one
+    /// engine draw.
     float Range(float min, float max);
-    /// Uniform integer in [min, max], both ends included.
+    /// Uniform integer in [min, max], both ends included, without bias. Usually one engine draw (more
+    /// only when a draw falls in the sliver that a range size does not divide evenly).
     int RangeInt(int min, int max);
 
 private:

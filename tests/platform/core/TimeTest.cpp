@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 using namespace zintor;
 using namespace zintor::test;
 
@@ -106,6 +109,21 @@ TEST(Random, BoundsAreInclusiveAndSeedRepeats) {
     }
     EXPECT_TRUE(sawMin && sawMax);
     EXPECT_EQ(a.Range(3.0f, 3.0f), 3.0f) << "an empty range gives its one value";
+}
+
+// A seed must give the same track in the browser as on the desktop, whatever C++ library each one has:
+// these figures are the mapping itself, so a build whose numbers differ from them plays other tracks.
+TEST(Random, ASeedGivesTheSameNumbersOnEveryPlatform) {
+    Random random(7);
+    std::vector<int> ints;
+    for (int i = 0; i < 12; ++i) {
+        ints.push_back(random.RangeInt(0, 2));
+    }
+    EXPECT_EQ(ints, (std::vector<int>{0, 0, 0, 0, 1, 0, 0, 1, 0, 2, 1, 0}));
+    EXPECT_FLOAT_EQ(random.Range(-1.0f, 1.0f), -0.205109075f);
+    EXPECT_FLOAT_EQ(random.Range(-1.0f, 1.0f), -0.382942647f);
+    EXPECT_FLOAT_EQ(random.Range(1.0f, -1.0f), 0.664336801f) << "bounds given either way round";
+    EXPECT_EQ(random.RangeInt(INT32_MIN, INT32_MAX), -2044457527) << "the whole int range, no overflow";
 }
 
 } // namespace
