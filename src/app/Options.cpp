@@ -46,7 +46,8 @@ std::string Options::Usage() {
            "  --runs N           with --autoplay: play N runs, then quit (default 1)\n"
            "  --max-segments N   with --autoplay: end a run after N placements\n"
            "  --bot-spread MS    with --autoplay human: timing spread in milliseconds (default 35)\n"
-           "  --trace FILE       write one JSON line per game event to FILE\n";
+           "  --trace FILE       write one JSON line per game event to FILE\n"
+           "  --stats            at exit, print frame times, CPU and allocations per frame, peak memory\n";
 }
 
 std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -77,6 +78,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             options.version = true;
         } else if (flag == "--headless") {
             options.headless = true;
+        } else if (flag == "--stats") {
+            options.stats = true;
         } else if (flag == "--frames") {
             if (!number(options.frames)) {
                 return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app/FrameStats.h"
 #include "platform/core/Engine.h"
 
 #include <cstdint>
@@ -31,6 +32,8 @@ struct SdlSettings {
     /// After maxFrames frames, write the window's pixels here as PNG, then stop. Frames then last
     /// exactly 1/60 s of game time, so the picture is the same on every run.
     std::optional<std::filesystem::path> screenshot;
+    /// When set, each frame (events, the engine's frame, the swap) is measured into it.
+    FrameStats* stats = nullptr;
 };
 
 /// The frame driver with a window: SDL2 for the window, events and the GL context (OpenGL 3.3 core, or
