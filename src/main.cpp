@@ -2,15 +2,35 @@
 #include "app/Options.h"
 #include "platform/app/HeadlessApp.h"
 #include "platform/app/SdlApp.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StoragePaths.h"
+#include "run/GameNames.h"
+#include "run/RunTrace.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 using namespace zintor;
+
+namespace {
+/// Closes the files the player asked for (the recording, the trace): a run whose output did not reach the
+/// disk in full has failed, whatever the game did.
+int FinishOutputs(Engine& engine, int status) {
+    std::string error;
+    if (AudioMixer* mixer = engine.GetSystem<AudioMixer>(); mixer && !mixer->StopRecording(error)) {
+        std::fprintf(stderr, "zintor: the sound recording failed: %s\n", error.c_str());
+        status = 1;
+    }
+    if (RunTrace* trace = engine.GetSystem<RunTrace>(); trace && !trace->Close(error)) {
+        std::fprintf(stderr, "zintor: %s\n", error.c_str());
+        status = 1;
+    }
+    return status;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -53,19 +73,20 @@ int main(int argc, char** argv) {
     FrameStats* measured = options->stats ? &stats : nullptr;
     int status = 0;
     if (options->headless) {
-        engine.LoadScene("PreMenu");
+        engine.LoadScene(GameNames::kPreMenuScene);
         HeadlessApp app(engine, HeadlessSettings{1.0f / 60.0f, options->frames, false, measured});
         status = app.Run();
     } else {
         std::optional<SdlApp> app;
         try {
             app.emplace(engine, SdlSettings{options->windowWidth, options->windowHeight, options->fullscreen,
-                                            true, "Zintor", options->frames, options->screenshot, measured});
+                                            true, "Zintor", options->frames, options->screenshot,
+                                            ZINTOR_APP_ID, paths.FindShippedFile(ZINTOR_APP_ID ".png"), measured});
         } catch (const std::exception& e) {
             std::fprintf(stderr, "zintor: %s\n", e.what());
             return 1;
         }
-        engine.LoadScene("PreMenu");
+        engine.LoadScene(GameNames::kPreMenuScene);
         status = app->Run();
     }
     // Settings reach the disk at a clean exit too, not only when a settings panel closes.
@@ -74,5 +95,5 @@ int main(int argc, char** argv) {
         double simulated = options->headless ? engine.GetTime().RealTimeSinceStart() : 0;
         std::fprintf(stderr, "%s", stats.Report(simulated).c_str());
     }
-    return status;
+    return FinishOutputs(engine, status);
 }

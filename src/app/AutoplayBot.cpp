@@ -4,6 +4,8 @@
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "run/GameManager.h"
+#include "run/GameNames.h"
+#include "run/GameRules.h"
 #include "run/PathMovement.h"
 #include "run/ScoreManager.h"
 #include "screens/SceneTransition.h"
@@ -72,7 +74,8 @@ void AutoplayBot::ConsiderTap(Engine& engine, PathMovement& segment) {
     float stepThisFrame = segment.speed * time.FrameTime();
     if (settings.mode == Mode::Perfect) {
         // The tap is judged where the tube stands now; one more frame would move it by stepThisFrame.
-        if (std::fabs(dx) <= 0.15f && std::fabs(dx) <= std::fabs(dx + direction * stepThisFrame)) {
+        if (std::fabs(dx) <= GameRules::kGoodBand &&
+            std::fabs(dx) <= std::fabs(dx + direction * stepThisFrame)) {
             Tap(engine);
         }
         return;
@@ -133,7 +136,7 @@ void AutoplayBot::BeginFrame(Engine& engine) {
 }
 
 void AutoplayBot::OnEvent(Engine& engine, const std::string& ev, const nlohmann::json& fields) {
-    if (ev == "sceneLoaded" && fields.value("name", "") == "Game") {
+    if (ev == "sceneLoaded" && fields.value("name", "") == GameNames::kGameScene) {
         runOver = false;
         segments = 0;
         continues = 0;
@@ -191,9 +194,9 @@ void AutoplayBot::FinishRun(Engine& engine, const std::string& endType) {
 
 void AutoplayBot::StartNextRun(Engine& engine) {
     if (SceneTransition::instance) {
-        SceneTransition::instance->LoadScene("Game");
+        SceneTransition::instance->LoadScene(GameNames::kGameScene);
     } else {
-        engine.LoadScene("Game");
+        engine.LoadScene(GameNames::kGameScene);
     }
 }
 

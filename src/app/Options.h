@@ -8,7 +8,8 @@
 
 namespace zintor {
 
-/// The game's command line.
+/// The game's command line. Each flag is one row of a table in Options.cpp (its spelling, its value, its
+/// help line and what it sets); Parse and Usage both read that table, so a new flag is one new row.
 struct Options {
     bool help = false;
     bool version = false;
@@ -42,6 +43,7 @@ struct Options {
     /// Parses argv (without the program name). On a bad flag or value, returns nothing and puts what is
     /// wrong in error.
     static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);
+    /// The help text: one line per flag, in the table's order.
     static std::string Usage();
 };
 

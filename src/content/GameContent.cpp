@@ -10,6 +10,7 @@
 #include "platform/physics/CollisionMesh.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "run/GameNames.h"
 
 namespace zintor {
 
@@ -58,8 +59,10 @@ std::shared_ptr<GameContent> GameContent::Create(SoundBank sounds) {
 
 void GameContent::Register(Engine& engine, const std::shared_ptr<GameContent>& content) {
     TrackPieces pieces = TrackPieces::Register(engine, *content);
-    engine.RegisterScene("PreMenu", [content](Engine& e) { PreMenuScene::Build(e, *content); });
-    engine.RegisterScene("Game", [content, pieces](Engine& e) { GameScene::Build(e, *content, pieces); });
+    engine.RegisterScene(GameNames::kPreMenuScene,
+                         [content](Engine& e) { PreMenuScene::Build(e, *content); });
+    engine.RegisterScene(GameNames::kGameScene,
+                         [content, pieces](Engine& e) { GameScene::Build(e, *content, pieces); });
 }
 
 } // namespace zintor

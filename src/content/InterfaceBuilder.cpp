@@ -7,6 +7,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "run/GameNames.h"
 
 namespace zintor {
 
@@ -76,21 +77,24 @@ AnimationController* InterfaceBuilder::FadeInOut(SceneObject* target, const std:
     Ref<SceneObject> ref(target);
     // The controller sits on the target, so the target stays active: alpha 0 hides it and lets touches
     // through.
-    anim->AddState(
-        {"Hidden", 0, false, {{ref, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Step}}}}, {}});
-    anim->AddState({"Shown",
+    anim->AddState({GameNames::kHiddenState,
+                    0,
+                    false,
+                    {{ref, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Step}}}},
+                    {}});
+    anim->AddState({GameNames::kShownState,
                     seconds,
                     false,
                     {{ref, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Out}, {seconds, {1, 0}}}, true},
                      {ref, AnimatedProperty::Scale, {{0, {0.85f, 0.85f}, Ease::Out}, {seconds, {1, 1}}}}},
                     {}});
-    anim->AddState({"Hiding",
+    anim->AddState({GameNames::kHidingState,
                     seconds,
                     false,
                     {{ref, AnimatedProperty::GroupAlpha, {{0, {1, 0}, Ease::In}, {seconds, {0, 0}}}, true}},
                     {}});
-    anim->AddTransition(showTrigger, "Shown");
-    anim->AddTransition(hideTrigger, "Hiding");
+    anim->AddTransition(showTrigger, GameNames::kShownState);
+    anim->AddTransition(hideTrigger, GameNames::kHidingState);
     return anim;
 }
 

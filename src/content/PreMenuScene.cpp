@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "presentation/MusicManager.h"
+#include "run/GameNames.h"
 #include "screens/SceneTransition.h"
 #include "screens/StartupManager.h"
 #include "settings/SettingsManager.h"
@@ -32,30 +33,33 @@ void BuildTransition(Engine& engine) {
     auto* anim = root->AddComponent<AnimationController>();
     anim->updateMode = AnimationController::UpdateMode::RealTime;
     Ref<SceneObject> target(&cover->GetObject());
+    anim->AddState({GameNames::kClearState,
+                    0,
+                    false,
+                    {{target, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Step}}}},
+                    {}});
     anim->AddState(
-        {"Clear", 0, false, {{target, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Step}}}}, {}});
-    anim->AddState(
-        {"Show",
+        {GameNames::kShowState,
          0.5f,
          false,
          {{target, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::InOut}, {0.5f, {1, 0}}}, true}},
          {}});
     anim->AddState(
-        {"Hide",
+        {GameNames::kHideState,
          0.4f,
          false,
          {{target, AnimatedProperty::GroupAlpha, {{0, {1, 0}, Ease::InOut}, {0.4f, {0, 0}}}, true}},
          {}});
-    anim->AddTransition("Show", "Show");
-    anim->AddTransition("Hide", "Hide");
+    anim->AddTransition(GameNames::kShowTransition, GameNames::kShowState);
+    anim->AddTransition(GameNames::kHideTransition, GameNames::kHideState);
     root->AddComponent<SceneTransition>();
 }
 
 } // namespace
 
 void PreMenuScene::Build(Engine& engine, const GameContent& content) {
-    SceneObject* cameraObject = engine.CreateObject("Main Camera");
-    cameraObject->SetTag("MainCamera");
+    SceneObject* cameraObject = engine.CreateObject(GameNames::kMainCamera);
+    cameraObject->SetTag(GameNames::kMainCameraTag);
     Camera* camera = cameraObject->AddComponent<Camera>();
     camera->useGradient = true;
     camera->clearColour = Colour::FromBytes(18, 26, 82);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run/GameNames.h"
+
 namespace zintor {
 
 class Engine;
@@ -9,7 +11,7 @@ struct GameContent;
 /// loader with its transition) and the start-up component that hands over to the next scene.
 struct PreMenuScene {
     /// The scene the start-up component asks for (the main menu, once there is one).
-    static constexpr const char* kSceneToLoad = "Game";
+    static constexpr const char* kSceneToLoad = GameNames::kGameScene;
     static void Build(Engine& engine, const GameContent& content);
 };
 

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/AnimationController.h"
 #include "presentation/MusicManager.h"
+#include "run/GameNames.h"
 #include "run/RunTrace.h"
 
 namespace zintor {
@@ -28,11 +29,11 @@ void SceneTransition::ReloadScene() {
 }
 
 void SceneTransition::ReturnToMenu() {
-    if (isReturning || currentScene == "MainMenu") {
+    if (isReturning || currentScene == GameNames::kMainMenuScene) {
         return;
     }
     StopAllSequences();
-    LoadScene("MainMenu");
+    LoadScene(GameNames::kMainMenuScene);
     isReturning = true;
 }
 
@@ -53,14 +54,14 @@ void SceneTransition::HideTransition() {
         MusicManager::instance->MusicControl(true);
     }
     if (anim) {
-        anim->SetTrigger("Hide");
+        anim->SetTrigger(GameNames::kHideTransition);
     }
 }
 
 Sequence SceneTransition::ShowTransition() {
     float length = 0;
     if (anim) {
-        anim->SetTrigger("Show");
+        anim->SetTrigger(GameNames::kShowTransition);
     }
     if (MusicManager::instance) {
         MusicManager::instance->MusicControl(false);

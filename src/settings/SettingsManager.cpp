@@ -5,14 +5,17 @@
 #include "platform/render/Material.h"
 #include "platform/storage/KeyValueStore.h"
 #include "run/GameManager.h"
+#include "run/GameNames.h"
 
 #include <charconv>
 
 namespace zintor {
 
 namespace {
+/// A flag is set when its key is missing or is stored as 1; any other integer reads as off. A key that
+/// holds a text (a hand-edited "yes") says nothing about the flag, so it reads like a missing one.
 bool ReadFlag(const KeyValueStore* store, const std::string& key) {
-    return !store || !store->HasKey(key) || store->GetInt(key) == 1;
+    return !store || store->GetInt(key, 1) == 1;
 }
 } // namespace
 
@@ -40,30 +43,32 @@ void SettingsManager::OnCreate() {
         screen->SetTargetFrameRate(60);
     }
     const KeyValueStore* store = engine.GetSystem<KeyValueStore>();
-    musicEnabled = ReadFlag(store, "MusicEnabled");
-    soundEnabled = ReadFlag(store, "SoundEnabled");
-    ballColour = SwatchColour(ballColourRange, store ? store->GetString("BallColour", "1") : "1");
-    pathColour = SwatchColour(pathColourRange, store ? store->GetString("PathColour", "1") : "1");
-    rightHanded = ReadFlag(store, "RightHanded");
-    languageSet = store && store->HasKey("LanguageSet") ? store->GetString("LanguageSet") : "en_GB.json";
+    musicEnabled = ReadFlag(store, GameNames::kMusicEnabledKey);
+    soundEnabled = ReadFlag(store, GameNames::kSoundEnabledKey);
+    ballColour =
+        SwatchColour(ballColourRange, store ? store->GetString(GameNames::kBallColourKey, "1") : "1");
+    pathColour =
+        SwatchColour(pathColourRange, store ? store->GetString(GameNames::kPathColourKey, "1") : "1");
+    rightHanded = ReadFlag(store, GameNames::kRightHandedKey);
+    languageSet = store ? store->GetString(GameNames::kLanguageSetKey, "en_GB.json") : "en_GB.json";
     UpdateColours();
 }
 
 void SettingsManager::OnFirstFrame() {
     for (const auto& material : {tubeMat, tubeMat2}) {
         if (material) {
-            material->EnableKeyword("_EmissionColor");
+            material->EnableKeyword(Material::kEmissionKeyword);
         }
     }
 }
 
 void SettingsManager::UpdateColours() {
     if (ballMat) {
-        ballMat->SetColour("_BaseColor", ballColour);
+        ballMat->SetColour(Material::kBaseColour, ballColour);
     }
     for (const auto& material : {tubeMat, tubeMat2}) {
         if (material) {
-            material->SetColour("_EmissionColor", pathColour);
+            material->SetColour(Material::kEmissionColour, pathColour);
         }
     }
 }

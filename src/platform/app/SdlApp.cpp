@@ -1,5 +1,6 @@
 #include "platform/app/SdlApp.h"
 
+#include "platform/app/PngReader.h"
 #include "platform/app/PngWriter.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
@@ -10,6 +11,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -52,6 +54,11 @@ SdlApp::SdlApp(Engine& e, SdlSettings s) : engine(e), settings(std::move(s)) {
     // Touches arrive as touches; the mouse is handled on its own, so neither is doubled.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!settings.windowClass.empty()) {
+        // SDL 2.26 reads the class from these variables when video starts; a value the player set wins.
+        setenv("SDL_VIDEO_X11_WMCLASS", settings.windowClass.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", settings.windowClass.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw SdlError("cannot start SDL video");
     }
@@ -67,6 +74,7 @@ SdlApp::SdlApp(Engine& e, SdlSettings s) : engine(e), settings(std::move(s)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error(message);
     }
+    SetIcon();
     context = SDL_GL_CreateContext(window);
     if (!context) {
         std::string message = std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError();
@@ -112,6 +120,26 @@ SdlApp::~SdlApp() {
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlApp::SetIcon() {
+    if (!settings.icon) {
+        return;
+    }
+    std::string error;
+    std::optional<RgbaImage> image = ReadPng(*settings.icon, error);
+    if (!image) {
+        engine.GetLog().Warning("no window icon: " + error);
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        image->pixels.data(), image->width, image->height, 32, image->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        engine.GetLog().Warning(std::string("no window icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 Vector2 SdlApp::WindowToDrawable(float x, float y) const {

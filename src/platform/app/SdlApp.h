@@ -32,6 +32,12 @@ struct SdlSettings {
     /// After maxFrames frames, write the window's pixels here as PNG, then stop. Frames then last
     /// exactly 1/60 s of game time, so the picture is the same on every run.
     std::optional<std::filesystem::path> screenshot;
+    /// The window's class (X11) and application id (Wayland): the desktop entry's id, so that a dock
+    /// matches the window to its entry and icon. Empty leaves SDL's default (the executable's name). The
+    /// SDL_VIDEO_X11_WMCLASS and SDL_VIDEO_WAYLAND_WMCLASS environment variables still win.
+    std::string windowClass;
+    /// A PNG shown as the window's icon; a missing or unusable file only costs the icon (a warning).
+    std::optional<std::filesystem::path> icon;
     /// When set, each frame (events, the engine's frame, the swap) is measured into it.
     FrameStats* stats = nullptr;
 };
@@ -67,6 +73,7 @@ public:
     GlRenderBackend& Backend() { return *backend; }
 
 private:
+    void SetIcon();
     void HandleEvent(const SDL_Event& event);
     void UpdateScreen();
     void Pace();
