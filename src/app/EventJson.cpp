@@ -37,6 +37,9 @@ const char* NameOf(const Continued&) {
 const char* NameOf(const SlowdownStarted&) {
     return "slowdownStart";
 }
+const char* NameOf(const SlowdownExtended&) {
+    return "slowdownExtended";
+}
 const char* NameOf(const SlowdownEnded&) {
     return "slowdownEnd";
 }
@@ -75,6 +78,12 @@ json FieldsOf(const GameOver& e) {
 }
 json FieldsOf(const SlowdownStarted& e) {
     return {{"duration", e.duration}};
+}
+json FieldsOf(const SlowdownExtended& e) {
+    return {{"duration", e.duration}};
+}
+json FieldsOf(const RemovalUsed& e) {
+    return {{"taken", e.taken}};
 }
 json FieldsOf(const EffectPlayed& e) {
     return {{"index", static_cast<int>(e.effect)}};

@@ -4,6 +4,7 @@
 #include "platform/core/Vector.h"
 #include "presentation/SoundEffect.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <variant>
@@ -67,11 +68,18 @@ struct SlowdownStarted {
     /// Seconds of game time.
     float duration = 0;
 };
+/// A slow-down segment judged well while a slow-down runs: the running one goes on for longer.
+struct SlowdownExtended {
+    /// Seconds of game time added.
+    float duration = 0;
+};
 struct SlowdownEnded {};
 /// A track removal became available.
 struct RemovalOffered {};
-/// A track removal took away two segments.
-struct RemovalUsed {};
+/// A track removal took away the segments ahead of the ball.
+struct RemovalUsed {
+    size_t taken = 0;
+};
 /// An effect began to play.
 struct EffectPlayed {
     SoundEffect effect = SoundEffect::PickupCollected;
@@ -82,8 +90,8 @@ struct EffectPlayed {
 using GameEvent = std::variant<GameEvents::SceneLoaded, GameEvents::SegmentEnabled, GameEvents::Placed,
                                GameEvents::BallDropped, GameEvents::ScoreVolumeLeft, GameEvents::GameOver,
                                GameEvents::EndPanelShown, GameEvents::Continued, GameEvents::SlowdownStarted,
-                               GameEvents::SlowdownEnded, GameEvents::RemovalOffered, GameEvents::RemovalUsed,
-                               GameEvents::EffectPlayed>;
+                               GameEvents::SlowdownExtended, GameEvents::SlowdownEnded,
+                               GameEvents::RemovalOffered, GameEvents::RemovalUsed, GameEvents::EffectPlayed>;
 
 /// Hands each reported event to its listeners, in the order they started to listen. An engine without a
 /// bus drops its events.
