@@ -33,11 +33,12 @@ void BuildCamera(Engine& engine) {
     camera->gradientBottom = Colour::FromBytes(74, 28, 102);
 }
 
-/// The panel's title at its top and its close button at its bottom.
+/// The panel's title at its top and its close button ("<panel> Close") at its bottom.
 void FramePanel(InterfaceBuilder& ui, SceneObject* body, const char* titleKey, Button*& close) {
-    ui.MakeLabel(ui.Place("Title", body, {0.5f, 1}, {0, -80}, {880, 100}), titleKey, 64,
+    ui.MakeLabel(ui.Place(body->Name() + " Title", body, {0.5f, 1}, {0, -80}, {880, 100}), titleKey, 64,
                  InterfaceBuilder::Cyan(), Text::Align::Centre, true);
-    close = ui.MakeButton("Close", body, {0.5f, 0}, {0, 80}, {420, 110}, "panel.close", kLight);
+    close =
+        ui.MakeButton(body->Name() + " Close", body, {0.5f, 0}, {0, 80}, {420, 110}, "panel.close", kLight);
 }
 
 Text* RowLabel(InterfaceBuilder& ui, SceneObject* body, const char* name, Vector2 position, float width,
