@@ -83,7 +83,7 @@ bool BotCount(const std::string& flag, const std::string& text, uint64_t low, in
 }
 
 // In the order of the help.
-const std::array<Flag, 16> kFlags = {{
+const std::array<Flag, 17> kFlags = {{
     {"--help", "-h", nullptr, nullptr, "show this help and exit",
      [](Options& o, const std::string&, const std::string&, std::string&) { return o.help = true; }},
     {"--version", nullptr, nullptr, nullptr, "show the version and exit",
@@ -174,6 +174,9 @@ const std::array<Flag, 16> kFlags = {{
      [](Options& o, const std::string& f, const std::string& v, std::string& e) {
          return FileName(f, v, o.trace, e);
      }},
+    {"--stats", nullptr, nullptr, nullptr,
+     "at exit, print frame times, CPU and allocations per frame, peak memory",
+     [](Options& o, const std::string&, const std::string&, std::string&) { return o.stats = true; }},
 }};
 
 const Flag* FindFlag(const std::string& spelled) {

@@ -37,6 +37,8 @@ struct Options {
     int maxSegments = 0;
     /// One JSON line per game event goes here.
     std::optional<std::filesystem::path> trace;
+    /// At exit, print frame time, CPU per frame, allocations per frame and peak memory.
+    bool stats = false;
 
     /// Parses argv (without the program name). On a bad flag or value, returns nothing and puts what is
     /// wrong in error.

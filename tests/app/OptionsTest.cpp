@@ -81,6 +81,13 @@ TEST(GameBinary, ExitCodesOfTheCommandLine) {
     std::string dir = ::testing::TempDir() + "zintor-cli-data";
     GameRun headless = RunGame("--headless --frames 30 --data-dir " + dir);
     EXPECT_EQ(headless.status, 0) << headless.output;
+
+    GameRun stats = RunGame("--headless --frames 30 --stats --data-dir " + dir);
+    EXPECT_EQ(stats.status, 0) << stats.output;
+    for (const char* line : {"frames: 30\n", "frame time, ms: p50 ", "main-thread CPU per frame, ms: p50 ",
+                             "allocations per frame: mean ", "peak resident memory: ", "x real time"}) {
+        EXPECT_NE(stats.output.find(line), std::string::npos) << line << " in\n" << stats.output;
+    }
 }
 
 } // namespace
