@@ -55,6 +55,10 @@ for size in 32 48 64 128 256 512; do
 done
 [ -f "$share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
 [ -f "$share/zintor/$id.png" ] || fail "no window icon among the shipped files"
+for file in "$(dirname "$0")"/../../assets/*; do
+    [ -e "$file" ] || continue
+    cmp -s "$file" "$share/zintor/$(basename "$file")" || fail "$(basename "$file") is not among the shipped files"
+done
 
 man=$share/man/man6/zintor.6.gz
 gzip -t "$man" || fail "the manual page is not a gzip file"
