@@ -38,6 +38,7 @@ void Log::Warning(const std::string& line) {
 }
 
 void Log::Write(const char* level, const std::string& line) {
+    std::lock_guard<std::mutex> hold(writing);
     if (file) {
         std::fprintf(file, "%s: %s\n", level, line.c_str());
         std::fflush(file);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ public:
     /// Appends to this file from now on; false (with a warning on stderr) when it cannot be opened.
     bool SetFile(const std::filesystem::path& path);
     const std::filesystem::path& FilePath() const { return filePath; }
-    /// Informational lines go to the file only, so a headless run's stdout and stderr stay clean.
+    /// Informational lines go to the file only, so a headless run's stdout and stderr stay clean. Info
+    /// may be called from any thread (the file is set before other threads start).
     void Info(const std::string& line);
     void Warning(const std::string& line);
     const std::vector<std::string>& Warnings() const { return warnings; }
@@ -31,6 +33,7 @@ private:
     static constexpr size_t kKeptWarnings = 64;
     std::filesystem::path filePath;
     std::FILE* file = nullptr;
+    std::mutex writing;
     std::vector<std::string> warnings;
     bool quiet = false;
 };
