@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Engine engine(EngineSettings{options->seed});
-    std::filesystem::path logFile = paths.dataFolder / "zintor.log";
+    std::filesystem::path logFile = paths.stateFolder / "zintor.log";
     if (engine.GetLog().SetFile(logFile)) {
         std::fprintf(stderr, "zintor: log file %s\n", logFile.c_str());
     }
