@@ -41,7 +41,7 @@ void BM_PerfectRun150(benchmark::State& state) {
         Engine engine;
         engine.GetLog().SetQuiet(true);
         std::string error;
-        if (!GameSetup::Prepare(
+        if (!GameSetup::Wire(
                 engine, options, paths, [](const std::string&) {}, error)) {
             state.SkipWithError(error.c_str());
             return;

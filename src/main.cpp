@@ -1,8 +1,8 @@
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/RunTrace.h"
-#include "platform/app/HeadlessApp.h"
-#include "platform/app/SdlApp.h"
+#include "platform/app/AppDriver.h"
+#include "platform/app/FrameStats.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/KeyValueStore.h"
@@ -63,34 +63,24 @@ int main(int argc, char** argv) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
-    KeyValueStore* settings = GameSetup::Prepare(engine, *options, paths, printRun, error);
-    if (!settings) {
+    std::optional<GameWiring> wired = GameSetup::Wire(engine, *options, paths, printRun, error);
+    if (!wired) {
         std::fprintf(stderr, "zintor: %s\n", error.c_str());
         return 1;
     }
 
     FrameStats stats;
     FrameStats* measured = options->stats ? &stats : nullptr;
-    int status = 0;
-    if (options->headless) {
-        engine.LoadScene(GameNames::kPreMenuScene);
-        HeadlessApp app(engine, HeadlessSettings{1.0f / 60.0f, options->frames, false, measured});
-        status = app.Run();
-    } else {
-        std::optional<SdlApp> app;
-        try {
-            app.emplace(engine, SdlSettings{options->windowWidth, options->windowHeight, options->fullscreen,
-                                            true, "Zintor", options->frames, options->screenshot,
-                                            ZINTOR_APP_ID, paths.FindShippedFile(ZINTOR_APP_ID ".png"), measured});
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "zintor: %s\n", e.what());
-            return 1;
-        }
-        engine.LoadScene(GameNames::kPreMenuScene);
-        status = app->Run();
+    std::unique_ptr<AppDriver> app =
+        GameSetup::MakeDriver(engine, *options, paths, ZINTOR_APP_ID, measured, error);
+    if (!app) {
+        std::fprintf(stderr, "zintor: %s\n", error.c_str());
+        return 1;
     }
+    engine.LoadScene(GameNames::kPreMenuScene);
+    int status = app->Run();
     // Settings reach the disk at a clean exit too, not only when a settings panel closes.
-    settings->Save();
+    wired->settings->Save();
     if (measured) {
         double simulated = options->headless ? engine.GetTime().RealTimeSinceStart() : 0;
         std::fprintf(stderr, "%s", stats.Report(simulated).c_str());

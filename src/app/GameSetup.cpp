@@ -5,6 +5,8 @@
 #include "app/RunTrace.h"
 #include "content/GameAudio.h"
 #include "content/GameContent.h"
+#include "platform/app/HeadlessApp.h"
+#include "platform/app/SdlApp.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
@@ -26,32 +28,41 @@ namespace zintor {
 
 namespace {
 
-/// The bot and the trace listen to the game's events, the bot first.
-bool AddTraceAndBot(Engine& engine, const Options& options, std::function<void(const std::string&)> report,
-                    std::string& error) {
-    GameEventBus* bus = engine.AddService(std::make_unique<GameEventBus>());
-    if (!options.autoplay.empty()) {
-        AutoplayBot::Settings settings;
-        if (!AutoplayBot::ParseMode(options.autoplay, settings.mode)) {
+/// The bot, which listens to the game's events, and comes before input in the frame.
+bool AddBot(Engine& engine, const Options& options, const WiringDoubles& doubles,
+            std::function<void(const std::string&)> report, GameWiring& made, std::string& error) {
+    std::optional<AutoplayBot::Settings> settings = doubles.bot;
+    if (!settings && !options.autoplay.empty()) {
+        settings.emplace();
+        if (!AutoplayBot::ParseMode(options.autoplay, settings->mode)) {
             error = "unknown autoplay mode \"" + options.autoplay + "\"";
             return false;
         }
-        settings.runs = options.runs;
-        settings.maxSegments = options.maxSegments;
-        settings.seed = options.seed;
-        settings.timingSpread = options.botSpreadMs / 1000.0f;
-        AutoplayBot* bot = engine.AddSystem(std::make_unique<AutoplayBot>(settings, std::move(report)));
-        bus->Listen([&engine, bot](const GameEvent& event) { bot->OnEvent(engine, event); });
+        settings->runs = options.runs;
+        settings->maxSegments = options.maxSegments;
+        settings->seed = options.seed;
+        settings->timingSpread = options.botSpreadMs / 1000.0f;
     }
-    if (options.trace) {
-        auto trace = std::make_unique<RunTrace>(engine);
-        if (!trace->Open(*options.trace)) {
-            error = "cannot write the trace file " + options.trace->string();
-            return false;
-        }
-        RunTrace* file = engine.AddService(std::move(trace));
-        bus->Listen([file](const GameEvent& event) { file->Record(event); });
+    if (settings) {
+        AutoplayBot* bot = engine.AddSystem(std::make_unique<AutoplayBot>(*settings, std::move(report)));
+        made.events->Listen([&engine, bot](const GameEvent& event) { bot->OnEvent(engine, event); });
+        made.bot = bot;
     }
+    return true;
+}
+
+/// The trace file, when the options name one: every event after the bot has seen it.
+bool AddTrace(Engine& engine, const Options& options, GameEventBus& events, std::string& error) {
+    if (!options.trace) {
+        return true;
+    }
+    auto trace = std::make_unique<RunTrace>(engine);
+    if (!trace->Open(*options.trace)) {
+        error = "cannot write the trace file " + options.trace->string();
+        return false;
+    }
+    RunTrace* file = engine.AddService(std::move(trace));
+    events.Listen([file](const GameEvent& event) { file->Record(event); });
     return true;
 }
 
@@ -73,56 +84,70 @@ bool FindFonts(const StoragePaths& paths, UISettings& ui, std::string& error) {
 
 } // namespace
 
-KeyValueStore* GameSetup::Prepare(Engine& engine, const Options& options, const StoragePaths& paths,
-                                  std::function<void(const std::string&)> report, std::string& error) {
-    KeyValueStore* settings = AddSystems(engine, options, paths, std::move(report), error);
-    if (settings) {
-        GameContent::Register(engine, GameContent::Create(GameAudio::Compose(engine)));
-    }
-    return settings;
-}
-
-KeyValueStore* GameSetup::AddSystems(Engine& engine, const Options& options, const StoragePaths& paths,
-                                     std::function<void(const std::string&)> report, std::string& error) {
-    // The bot comes first: its taps are queued before the input system reads this frame's touches.
-    if (!AddTraceAndBot(engine, options, std::move(report), error)) {
-        return nullptr;
+std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options, const StoragePaths& paths,
+                                          std::function<void(const std::string&)> report, std::string& error,
+                                          WiringDoubles doubles) {
+    GameWiring made;
+    made.events = engine.AddService(std::make_unique<GameEventBus>());
+    if (!AddBot(engine, options, doubles, std::move(report), made, error) ||
+        !AddTrace(engine, options, *made.events, error)) {
+        return std::nullopt;
     }
     Screen* screen = engine.AddSystem(std::make_unique<Screen>(options.windowWidth, options.windowHeight));
     if (!SimulatedDevice::Apply(options.device, *screen, error)) {
-        return nullptr;
+        return std::nullopt;
     }
-    engine.AddSystem(std::make_unique<Input>());
+    made.input = engine.AddSystem(std::make_unique<Input>());
     engine.AddSystem(std::make_unique<QuitOnBack>());
-    KeyValueStore* settings = engine.AddSystem(
+    made.settings = engine.AddService(
         std::make_unique<KeyValueStore>(paths.configFolder / "settings.json", &engine.GetLog()));
-    settings->Load();
+    made.settings->Load();
     engine.AddSystem(
         std::make_unique<LocalGameServices>(paths.dataFolder / "services.json", engine.GetLog()));
-    engine.AddSystem(std::make_unique<ShippedFiles>(paths.shippedFolders));
+    engine.AddService(std::make_unique<ShippedFiles>(paths.shippedFolders));
     // A headless run shows nothing to anyone: it opens no browser either, and keeps what it was asked.
     if (options.headless) {
-        engine.AddSystem(std::make_unique<RecordingUrlOpener>(engine.GetLog()));
+        engine.AddService(std::make_unique<RecordingUrlOpener>(engine.GetLog()));
     } else {
-        engine.AddSystem(std::make_unique<SdlUrlOpener>(engine.GetLog()));
+        engine.AddService(std::make_unique<SdlUrlOpener>(engine.GetLog()));
     }
     engine.AddSystem(std::make_unique<DataPrivacyService>(ZINTOR_PRIVACY_URL));
     engine.AddSystem(std::make_unique<PhysicsWorld>());
     UISettings ui;
     if (!FindFonts(paths, ui, error)) {
-        return nullptr;
+        return std::nullopt;
     }
     try {
         UISystem::AddTo(engine, ui);
     } catch (const std::runtime_error& e) {
         error = e.what(); // a missing or broken font: the interface cannot be drawn
-        return nullptr;
+        return std::nullopt;
     }
     engine.AddSystem(std::make_unique<RenderWorld>());
     if (!GameAudio::OpenMixer(engine, options.headless, options.audioOut, error)) {
+        return std::nullopt;
+    }
+    GameContent::Register(engine, doubles.content ? doubles.content
+                                                  : GameContent::Create(GameAudio::Compose(engine)));
+    return made;
+}
+
+std::unique_ptr<AppDriver> GameSetup::MakeDriver(Engine& engine, const Options& options,
+                                                 const StoragePaths& paths, const std::string& appId,
+                                                 FrameStats* stats, std::string& error) {
+    if (options.headless) {
+        return std::make_unique<HeadlessApp>(engine,
+                                             HeadlessSettings{1.0f / 60.0f, options.frames, false, stats});
+    }
+    try {
+        return std::make_unique<SdlApp>(engine, SdlSettings{options.windowWidth, options.windowHeight,
+                                                            options.fullscreen, true, "Zintor",
+                                                            options.frames, options.screenshot, appId,
+                                                            paths.FindShippedFile(appId + ".png"), stats});
+    } catch (const std::exception& e) {
+        error = e.what();
         return nullptr;
     }
-    return settings;
 }
 
 } // namespace zintor

@@ -1,29 +1,59 @@
 #pragma once
 
+#include "app/AutoplayBot.h"
 #include "app/Options.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace zintor {
 
+class AppDriver;
 class Engine;
+class FrameStats;
+class GameEventBus;
+class Input;
 class KeyValueStore;
+struct GameContent;
 struct StoragePaths;
 
-/// Puts the whole game into an engine as the command line asks: the bot and the trace, the screen,
-/// input, the settings store, game services, physics, the interface, rendering (headless until a window
-/// backend is set), the sound and the scenes. The binary, the whole-run tests and the benchmarks share it.
+/// What the wiring put into an engine that its callers use afterwards.
+struct GameWiring {
+    KeyValueStore* settings = nullptr;
+    GameEventBus* events = nullptr;
+    Input* input = nullptr;
+    /// Only with a bot (--autoplay, or bot settings among the doubles).
+    AutoplayBot* bot = nullptr;
+};
+
+/// What a caller may hand the wiring in place of what it would make itself.
+struct WiringDoubles {
+    /// Composed sounds and meshes to register, instead of composing them anew (tests share one copy
+    /// across many engines).
+    std::shared_ptr<GameContent> content;
+    /// A bot with these settings, instead of the one the options ask for (tests set its timing directly).
+    std::optional<AutoplayBot::Settings> bot;
+};
+
+/// Puts the whole game into an engine as the command line asks, in the order the frame needs: the bot
+/// (before input, so its taps land in the frame it decides them), the screen, input, the settings store,
+/// game services, physics, the interface, rendering (headless until a window backend is set), the sound,
+/// the trace and the scenes. The binary, the whole-run tests and the benchmarks all wire the game here.
 class GameSetup {
 public:
-    /// report receives each finished run's JSON line (with --autoplay). Nothing, with the reason in error,
-    /// when a file the options name cannot be written or a value is bad.
-    static KeyValueStore* Prepare(Engine& engine, const Options& options, const StoragePaths& paths,
-                                  std::function<void(const std::string&)> report, std::string& error);
-    /// Everything Prepare does but composing the sounds and registering the scenes: for callers that
-    /// register content of their own (tests share one composed copy across many engines).
-    static KeyValueStore* AddSystems(Engine& engine, const Options& options, const StoragePaths& paths,
-                                     std::function<void(const std::string&)> report, std::string& error);
+    /// report receives each finished run's JSON line (with a bot). Nothing, with the reason in error, when
+    /// a file the options name cannot be written, a shipped file is missing or a value is bad.
+    static std::optional<GameWiring> Wire(Engine& engine, const Options& options, const StoragePaths& paths,
+                                          std::function<void(const std::string&)> report, std::string& error,
+                                          WiringDoubles doubles = {});
+    /// The driver that runs the frames: a window, or headless as fast as the CPU allows. Nothing, with the
+    /// reason in error, when the window cannot be made. appId: the desktop entry's id, which names the
+    /// window's class and its shipped icon. stats: measured per frame when given.
+    static std::unique_ptr<AppDriver> MakeDriver(Engine& engine, const Options& options,
+                                                 const StoragePaths& paths, const std::string& appId,
+                                                 FrameStats* stats, std::string& error);
 };
 
 } // namespace zintor

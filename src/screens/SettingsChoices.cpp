@@ -14,7 +14,7 @@ namespace zintor {
 namespace {
 
 KeyValueStore* Store(Engine& engine) {
-    return engine.GetSystem<KeyValueStore>();
+    return engine.GetService<KeyValueStore>();
 }
 
 void StoreFlag(Engine& engine, const char* key, bool on) {

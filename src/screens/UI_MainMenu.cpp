@@ -83,7 +83,7 @@ void UI_MainMenu::SettingsPressed() {
 
 void UI_MainMenu::SettingsClosedPressed() {
     Trigger(settingsPanelAnim, GameNames::kHidePanel);
-    if (KeyValueStore* store = GetEngine().GetSystem<KeyValueStore>()) {
+    if (KeyValueStore* store = GetEngine().GetService<KeyValueStore>()) {
         store->Save();
     }
 }
@@ -105,7 +105,7 @@ void UI_MainMenu::Weblink(const std::string& url) {
 }
 
 void UI_MainMenu::OpenUrl(const std::string& url) {
-    if (UrlOpener* opener = GetEngine().GetSystem<UrlOpener>()) {
+    if (UrlOpener* opener = GetEngine().GetService<UrlOpener>()) {
         opener->Open(url);
     }
 }
@@ -124,7 +124,7 @@ void UI_MainMenu::ChangeLanguage(bool enabled, const char* languageFile) {
         return;
     }
     settings->languageSet = languageFile;
-    if (KeyValueStore* store = GetEngine().GetSystem<KeyValueStore>()) {
+    if (KeyValueStore* store = GetEngine().GetService<KeyValueStore>()) {
         store->SetString(GameNames::kLanguageSetKey, languageFile);
         store->Save();
     }

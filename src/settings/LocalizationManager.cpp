@@ -23,7 +23,7 @@ Sequence LocalizationManager::LoadLocalizedText(std::string fileName) {
 bool LocalizationManager::Load(const std::string& fileName) {
     std::string error;
     std::optional<std::string> bytes;
-    if (const ShippedFiles* files = GetEngine().GetSystem<ShippedFiles>()) {
+    if (const ShippedFiles* files = GetEngine().GetService<ShippedFiles>()) {
         bytes = files->Read(fileName, LocalizationData::kMaxFileBytes, error);
     } else {
         error = "the game has no shipped files";

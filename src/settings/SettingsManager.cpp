@@ -58,7 +58,7 @@ void SettingsManager::OnCreate() {
         screen->SetKeepAwake(true);
         screen->SetTargetFrameRate(60);
     }
-    const KeyValueStore* store = engine.GetSystem<KeyValueStore>();
+    const KeyValueStore* store = engine.GetService<KeyValueStore>();
     musicEnabled = ReadFlag(store, GameNames::kMusicEnabledKey);
     soundEnabled = ReadFlag(store, GameNames::kSoundEnabledKey);
     ballColour =

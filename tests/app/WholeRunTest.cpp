@@ -13,6 +13,7 @@
 #include "presentation/MusicManager.h"
 #include "run/BallTracker.h"
 #include "run/GameManager.h"
+#include "run/GameNames.h"
 #include "run/PathMovement.h"
 
 #include <cmath>
@@ -34,29 +35,32 @@ public:
                       const std::function<void(KeyValueStore&)>& stored = {})
         : engine(EngineSettings{seed}) {
         engine.GetLog().SetQuiet(true);
-        if (botSettings) {
-            bot = engine.AddSystem(std::make_unique<AutoplayBot>(
-                *botSettings, [this](const std::string& line) { lines.push_back(line); }));
-        }
         Options options;
         options.headless = true;
         std::string error;
         StoragePaths paths = StoragePaths::ForUser("zintor", folder.path);
-        store = GameSetup::AddSystems(engine, options, paths, {}, error);
-        EXPECT_NE(store, nullptr) << error;
-        if (store && stored) {
+        WiringDoubles doubles{Content(), std::nullopt};
+        if (botSettings) {
+            doubles.bot = *botSettings;
+        }
+        std::optional<GameWiring> wired = GameSetup::Wire(
+            engine, options, paths, [this](const std::string& line) { lines.push_back(line); }, error,
+            doubles);
+        EXPECT_TRUE(wired) << error;
+        if (!wired) {
+            return;
+        }
+        store = wired->settings;
+        input = wired->input;
+        bot = wired->bot;
+        if (stored) {
             stored(*store);
         }
-        engine.GetService<GameEventBus>()->Listen([this](const GameEvent& event) {
+        wired->events->Listen([this](const GameEvent& event) {
             events.push_back(event);
             eventFrames.push_back(engine.GetTime().FrameCount());
-            if (bot) {
-                bot->OnEvent(engine, event);
-            }
         });
-        input = engine.GetSystem<Input>();
-        GameContent::Register(engine, Content());
-        engine.LoadScene("PreMenu");
+        engine.LoadScene(GameNames::kPreMenuScene);
     }
 
     static std::shared_ptr<GameContent> Content() {

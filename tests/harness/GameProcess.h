@@ -8,6 +8,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StoragePaths.h"
 #include "platform/ui/RectTransform.h"
+#include "run/GameNames.h"
 
 #include <filesystem>
 #include <functional>
@@ -28,15 +29,19 @@ public:
         Options options;
         options.headless = true;
         std::string error;
-        store =
-            GameSetup::AddSystems(engine, options, StoragePaths::ForUser("zintor", dataFolder), {}, error);
-        EXPECT_NE(store, nullptr) << error;
-        if (store && stored) {
+        std::optional<GameWiring> wired =
+            GameSetup::Wire(engine, options, StoragePaths::ForUser("zintor", dataFolder), {}, error,
+                            {Content(), std::nullopt});
+        EXPECT_TRUE(wired) << error;
+        if (!wired) {
+            return;
+        }
+        store = wired->settings;
+        input = wired->input;
+        if (stored) {
             stored(*store);
         }
-        input = engine.GetSystem<Input>();
-        GameContent::Register(engine, Content());
-        engine.LoadScene("PreMenu");
+        engine.LoadScene(GameNames::kPreMenuScene);
     }
 
     static std::shared_ptr<GameContent> Content() {

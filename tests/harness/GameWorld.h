@@ -100,7 +100,7 @@ public:
         : world(settings), engine(world.engine) {
         screen = engine.AddSystem(std::make_unique<Screen>(540, 960));
         input = engine.AddSystem(std::make_unique<Input>());
-        store = engine.AddSystem(
+        store = engine.AddService(
             std::make_unique<KeyValueStore>(folder.path / "settings.json", &engine.GetLog()));
         services = engine.AddSystem(
             std::make_unique<RecordingServices>(folder.path / "services.json", engine.GetLog()));

@@ -51,7 +51,7 @@ protected:
     std::filesystem::path SettingsFile() const { return folder->path / "settings.json"; }
     MusicManager& Music() const { return *MusicManager::instance; }
     float Listener() const { return game->engine.GetSystem<AudioMixer>()->ListenerVolume(); }
-    RecordingUrlOpener& Opener() const { return *game->engine.GetSystem<RecordingUrlOpener>(); }
+    RecordingUrlOpener& Opener() const { return *game->engine.GetService<RecordingUrlOpener>(); }
 
     std::unique_ptr<TempFolder> folder = std::make_unique<TempFolder>();
     std::unique_ptr<GameProcess> game;

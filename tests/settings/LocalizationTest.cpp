@@ -61,7 +61,7 @@ class LocalizationTest : public ::testing::Test {
 protected:
     LocalizationTest() {
         w.engine.GetLog().SetQuiet(true);
-        w.engine.AddSystem(std::make_unique<ShippedFiles>(std::vector{w.folder.path}));
+        w.engine.AddService(std::make_unique<ShippedFiles>(std::vector{w.folder.path}));
         Write("en.json", R"({"items":[{"key":"play","value":"PLAY"},{"key":"quit","value":"QUIT"}]})");
         Write("pl.json", R"({"items":[{"key":"play","value":"GRAJ"}]})");
         manager = w.Object("LocalizationManager")->AddComponent<LocalizationManager>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app/AppDriver.h"
 #include "platform/app/FrameStats.h"
 #include "platform/core/Engine.h"
 
@@ -21,15 +22,15 @@ struct HeadlessSettings {
 
 /// The frame driver without a window, GL context or sound card: the same engine and scenes, frames of a
 /// chosen length. One frame per Step call, so no loop blocks the caller.
-class HeadlessApp {
+class HeadlessApp : public AppDriver {
 public:
     HeadlessApp(Engine& engine, HeadlessSettings settings) : engine(engine), settings(settings) {}
 
     /// Runs one frame; false once the game asked to quit or the frame limit is reached.
     bool Step();
     /// Steps until Step returns false; the engine's exit code.
-    int Run();
-    uint64_t FramesRun() const { return framesRun; }
+    int Run() override;
+    uint64_t FramesRun() const override { return framesRun; }
 
 private:
     Engine& engine;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app/AppDriver.h"
 #include "platform/app/FrameStats.h"
 #include "platform/core/Engine.h"
 
@@ -51,7 +52,7 @@ struct SdlSettings {
 /// keep awake, and paces frames to the Screen's target frame rate (vsync where the display has it).
 /// Under SDL_VIDEODRIVER=offscreen every frame is finished before the next (that driver's swap does
 /// not wait for the GPU). Adds Screen, Input and RenderWorld to the engine when it has none.
-class SdlApp {
+class SdlApp : public AppDriver {
 public:
     /// Opens the window and the GL context; throws std::runtime_error naming what failed.
     SdlApp(Engine& engine, SdlSettings settings);
@@ -63,8 +64,8 @@ public:
     /// (and its screenshot) is reached.
     bool Step();
     /// Steps until Step returns false; the engine's exit code (1 when the screenshot failed).
-    int Run();
-    uint64_t FramesRun() const { return framesRun; }
+    int Run() override;
+    uint64_t FramesRun() const override { return framesRun; }
     /// Drawable size in pixels.
     int DrawableWidth() const { return drawableWidth; }
     int DrawableHeight() const { return drawableHeight; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/EngineSystem.h"
+#include "platform/core/EngineService.h"
 
 #include <string>
 #include <string_view>
@@ -12,7 +12,7 @@ class Log;
 /// Opens a web or mail address in the system's handler. Only http, https and mailto addresses are
 /// opened: an address that comes from scene data or a service must never start a program or open a
 /// local file. Anything else is refused with a warning.
-class UrlOpener : public EngineSystem {
+class UrlOpener : public EngineService {
 public:
     explicit UrlOpener(Log& log) : log(log) {}
 

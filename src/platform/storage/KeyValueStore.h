@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/EngineSystem.h"
+#include "platform/core/EngineService.h"
 
 #include <filesystem>
 #include <map>
@@ -17,7 +17,7 @@ class Log;
 /// moved aside (to "<file>.corrupt-<n>") and a warning names both paths; a member that is neither an int
 /// nor a string is left out with a warning; a file that exists but cannot be read gives an empty store
 /// and is never saved over until the next Load.
-class KeyValueStore : public EngineSystem {
+class KeyValueStore : public EngineService {
 public:
     KeyValueStore(std::filesystem::path file, Log* log = nullptr);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/EngineSystem.h"
+#include "platform/core/EngineService.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -12,7 +12,7 @@ namespace zintor {
 
 /// The read-only files shipped with the game (the language files), found by plain name in a list of
 /// folders searched in order. Added to the engine as a system so components can read them.
-class ShippedFiles : public EngineSystem {
+class ShippedFiles : public EngineService {
 public:
     explicit ShippedFiles(std::vector<std::filesystem::path> folders) : folders(std::move(folders)) {}
 
