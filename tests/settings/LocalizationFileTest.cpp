@@ -16,7 +16,7 @@ TEST(LocalizationFile, HostileFilesAreRefusedAndTheEarlierTableStays) {
     test::GameWorld w;
     w.engine.GetLog().SetQuiet(true);
     test::ScratchFolder folder("language-files");
-    w.engine.AddSystem(std::make_unique<ShippedFiles>(std::vector{folder.path}));
+    w.engine.AddService(std::make_unique<ShippedFiles>(std::vector{folder.path}));
     test::WriteText(folder.path / "en_GB.json", R"({"items":[{"key":"play","value":"PLAY"}]})");
     auto* manager = w.Object("LocalizationManager")->AddComponent<LocalizationManager>();
     auto load = [&](const std::string& name) {
