@@ -10,6 +10,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/services/LocalGameServices.h"
+#include "platform/services/RecordingShareSheet.h"
+#include "platform/storage/PersistentData.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StoragePaths.h"
 #include "platform/ui/SimulatedDevice.h"
@@ -92,8 +94,13 @@ KeyValueStore* GameSetup::AddSystems(Engine& engine, const Options& options, con
     KeyValueStore* settings = engine.AddSystem(
         std::make_unique<KeyValueStore>(paths.configFolder / "settings.json", &engine.GetLog()));
     settings->Load();
+    engine.AddSystem(std::make_unique<PersistentData>(paths.dataFolder));
     engine.AddSystem(
         std::make_unique<LocalGameServices>(paths.dataFolder / "services.json", engine.GetLog()));
+    // Headless runs have no one to show a sheet to: the requests are kept, and nothing opens.
+    if (options.headless) {
+        engine.AddSystem(std::make_unique<RecordingShareSheet>());
+    }
     engine.AddSystem(std::make_unique<PhysicsWorld>());
     UISettings ui;
     if (!FindFonts(paths, ui, error)) {

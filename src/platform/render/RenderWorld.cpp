@@ -64,8 +64,9 @@ void RenderWorld::UpdateVisibility() {
             continue;
         }
         Bounds bounds = r->WorldBounds();
-        bool seen =
-            std::any_of(cameras.begin(), cameras.end(), [&](const Camera* c) { return c->Sees(bounds); });
+        int layer = r->GetObject().Layer();
+        bool seen = std::any_of(cameras.begin(), cameras.end(),
+                                [&](const Camera* c) { return c->SeesLayer(layer) && c->Sees(bounds); });
         bool left = r->visible && !seen;
         r->visible = seen;
         if (!left) {
@@ -94,8 +95,9 @@ void RenderWorld::Gather(Camera& camera, CameraDraw& out) {
     out.opaque.clear();
     out.transparent.clear();
     out.particles.clear();
+    out.overlay = out.target ? &camera.Overlay().quads : nullptr;
     for (Renderer* r : renderers) {
-        if (!r->IsActiveAndEnabled()) {
+        if (!r->IsActiveAndEnabled() || !camera.SeesLayer(r->GetObject().Layer())) {
             continue;
         }
         if (auto* particles = dynamic_cast<ParticleSystem*>(r)) {
@@ -149,6 +151,7 @@ void RenderWorld::Render(Engine& engine) {
 }
 
 void RenderWorld::DrawCameraNow(Camera& camera) {
+    camera.GetEngine().PrepareCamera(camera);
     Gather(camera, draw);
     backend->DrawCamera(draw);
     if (!draw.target) {

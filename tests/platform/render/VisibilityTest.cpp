@@ -3,6 +3,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/HeadlessRenderBackend.h"
 #include "platform/render/RenderWorld.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,33 @@ TEST(ParticleSystem, SimulationSpeedScalesTimeAndStreaksFaceTheCamera) {
     EXPECT_NEAR(first.max.z - first.min.z, 0.4f, 1e-4f);
     EXPECT_NEAR(first.max.x - first.min.x, 0.02f, 1e-4f);
     EXPECT_NEAR(first.max.y - first.min.y, 0, 1e-4f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VisibilityTest, ACameraDrawsAndKeepsInViewOnlyTheLayersOfItsMask) {
+    auto& stats = static_cast<HeadlessRenderBackend&>(world.engine.GetSystem<RenderWorld>()->Backend());
+    MoveX(0);
+    world.Step();
+    ASSERT_TRUE(cube->GetComponent<MeshRenderer>()->IsVisible());
+    int drawsBefore = stats.GetStats().meshDraws;
+
+    // Moved to a layer the only camera does not see: it is out of view (one event) and no longer drawn.
+    cube->SetLayer(5);
+    camera->cullingMask = ~(1u << 5);
+    world.Step();
+    EXPECT_FALSE(cube->GetComponent<MeshRenderer>()->IsVisible());
+    EXPECT_EQ(counter->count, 1);
+    EXPECT_EQ(stats.GetStats().meshDraws, drawsBefore);
+
+    camera->cullingMask = 1u << 5;
+    world.Step();
+    EXPECT_TRUE(cube->GetComponent<MeshRenderer>()->IsVisible());
+    EXPECT_EQ(stats.GetStats().meshDraws, drawsBefore + 1);
+    cube->SetLayer(40); // out of range: back to layer 0, which this mask leaves out
+    EXPECT_EQ(cube->Layer(), 0);
 }
 
 } // namespace
