@@ -69,17 +69,19 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    FrameStats stats;
+    FrameStats* measured = options->stats ? &stats : nullptr;
     int status = 0;
     if (options->headless) {
         engine.LoadScene(GameNames::kPreMenuScene);
-        HeadlessApp app(engine, HeadlessSettings{1.0f / 60.0f, options->frames, false});
+        HeadlessApp app(engine, HeadlessSettings{1.0f / 60.0f, options->frames, false, measured});
         status = app.Run();
     } else {
         std::optional<SdlApp> app;
         try {
             app.emplace(engine, SdlSettings{options->windowWidth, options->windowHeight, options->fullscreen,
                                             true, "Zintor", options->frames, options->screenshot,
-                                            ZINTOR_APP_ID, paths.FindShippedFile(ZINTOR_APP_ID ".png")});
+                                            ZINTOR_APP_ID, paths.FindShippedFile(ZINTOR_APP_ID ".png"), measured});
         } catch (const std::exception& e) {
             std::fprintf(stderr, "zintor: %s\n", e.what());
             return 1;
@@ -89,5 +91,9 @@ int main(int argc, char** argv) {
     }
     // Settings reach the disk at a clean exit too, not only when a settings panel closes.
     settings->Save();
+    if (measured) {
+        double simulated = options->headless ? engine.GetTime().RealTimeSinceStart() : 0;
+        std::fprintf(stderr, "%s", stats.Report(simulated).c_str());
+    }
     return FinishOutputs(engine, status);
 }

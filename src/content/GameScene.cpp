@@ -31,8 +31,10 @@
 #include "run/PathMovement.h"
 #include "run/ScoreManager.h"
 #include "run/TrackFloor.h"
+#include "screens/ApplyStoredSound.h"
 #include "screens/SceneTransition.h"
 #include "services/UI_ShareScreen.h"
+#include "settings/LocalizationManager.h"
 
 namespace zintor {
 
@@ -112,8 +114,8 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run) {
     SceneObject* root = &canvas->GetObject();
     ui.MakeText(ui.Place(GameNames::kScoreText, root, {0.5f, 1}, {0, -190}, {900, 220}), "0", 180, kWhite,
                 Text::Align::Centre, true);
-    ui.MakeText(ui.Place("Best Label", root, {0.5f, 1}, {-125, -330}, {220, 70}), "BEST", 46,
-                Colour{1, 1, 1, 0.6f}, Text::Align::Right);
+    ui.MakeLabel(ui.Place("Best Label", root, {0.5f, 1}, {-125, -330}, {220, 70}), "hud.best", 46,
+                 Colour{1, 1, 1, 0.6f}, Text::Align::Right);
     ui.MakeText(ui.Place(GameNames::kHighScoreText, root, {0.5f, 1}, {125, -330}, {220, 70}), "0", 46,
                 Colour{1, 1, 1, 0.85f}, Text::Align::Left, true);
 
@@ -125,7 +127,7 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run) {
 
     auto removal = [&](const char* name, Vector2 anchor, Vector2 position, const char* show,
                        const char* hide) {
-        Button* button = ui.MakeButton(name, root, anchor, position, {260, 260}, "CUT", kPink);
+        Button* button = ui.MakeButton(name, root, anchor, position, {260, 260}, "hud.cut", kPink);
         button->Bind(&run, &GameManager::HandleTrackRemoval, false);
         AnimationController* anim = ui.FadeInOut(&button->GetObject(), show, hide, 0.3f, false);
         return std::make_pair(button, anim);
@@ -147,33 +149,41 @@ void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
     ui.MakeImage(panel, Colour::FromBytes(16, 14, 44, 235), 60);
     SceneObject* p = &panel->GetObject();
     run.gameOverAnim = ui.FadeInOut(p, GameNames::kShowPanel, GameNames::kHidePanel, 0.3f, true);
-    run.gameOverText = ui.MakeText(ui.Place("GameOverText", p, {0.5f, 1}, {0, -110}, {840, 120}), "GAME OVER",
-                                   60, kWhite, Text::Align::Centre, true);
-    run.scoreText = &ui.MakeText(ui.Place("EndScoreLabel", p, {0.5f, 1}, {0, -240}, {700, 80}), "SCORE", 52,
-                                 Colour{1, 1, 1, 0.7f})
+    run.gameOverText = ui.MakeLabel(ui.Place("GameOverText", p, {0.5f, 1}, {0, -110}, {840, 120}),
+                                    "end.gameOver", 60, kWhite, Text::Align::Centre, true);
+    run.fellOffPath = LocalizationManager::Localize("end.fellOff");
+    run.gotStuck = LocalizationManager::Localize("end.stuck");
+    run.scoreText = &ui.MakeLabel(ui.Place("EndScoreLabel", p, {0.5f, 1}, {0, -240}, {700, 80}), "end.score",
+                                  52, Colour{1, 1, 1, 0.7f})
                          ->GetObject();
-    run.highScoreText = &ui.MakeText(ui.Place("NewBestLabel", p, {0.5f, 1}, {0, -240}, {700, 80}),
-                                     "NEW BEST!", 60, kPerfect, Text::Align::Centre, true)
+    run.highScoreText = &ui.MakeLabel(ui.Place("NewBestLabel", p, {0.5f, 1}, {0, -240}, {700, 80}),
+                                      "end.newBest", 60, kPerfect, Text::Align::Centre, true)
                              ->GetObject();
     run.endScoreText = ui.MakeText(ui.Place("EndScore", p, {0.5f, 1}, {0, -400}, {700, 220}), "0", 200,
                                    kWhite, Text::Align::Centre, true);
-    ui.MakeText(ui.Place("EndGoodLabel", p, {0.5f, 1}, {-200, -590}, {360, 70}), "GOOD", 50, kGood);
+    ui.MakeLabel(ui.Place("EndGoodLabel", p, {0.5f, 1}, {-200, -590}, {360, 70}), "end.good", 50, kGood);
     run.endGoodText = ui.MakeText(ui.Place("EndGood", p, {0.5f, 1}, {-200, -670}, {360, 90}), "0", 80, kWhite,
                                   Text::Align::Centre, true);
-    ui.MakeText(ui.Place("EndPerfectLabel", p, {0.5f, 1}, {200, -590}, {360, 70}), "PERFECT", 50, kPerfect);
+    ui.MakeLabel(ui.Place("EndPerfectLabel", p, {0.5f, 1}, {200, -590}, {360, 70}), "end.perfect", 50,
+                 kPerfect);
     run.endPerfectText = ui.MakeText(ui.Place("EndPerfect", p, {0.5f, 1}, {200, -670}, {360, 90}), "0", 80,
                                      kWhite, Text::Align::Centre, true);
-    run.retryTokenButton = ui.MakeButton("RetryToken", p, {0.5f, 0}, {0, 300}, {620, 150}, "CONTINUE", kCyan);
+    run.retryTokenButton =
+        ui.MakeButton("RetryToken", p, {0.5f, 0}, {0, 300}, {620, 150}, "end.continue", kCyan);
     run.retryTokenButton->Bind(&run, &GameManager::HandlePhase2);
-    Button* share = ui.MakeButton("ShareButton", p, {0.5f, 0}, {0, 470}, {620, 130}, "SHARE", kPink);
+    Button* share = ui.MakeButton("ShareButton", p, {0.5f, 0}, {0, 470}, {620, 130}, "end.share", kPink);
     share->Bind(&run, &GameManager::StartShareScore);
     run.shareMessage = ui.MakeText(ui.Place("ShareMessage", p, {0.5f, 0}, {0, 580}, {860, 70}), "", 40,
                                    Colour::FromBytes(255, 150, 150));
     run.shareMessage->GetObject().SetActive(false);
-    Button* again =
-        ui.MakeButton("Restart", p, {0.5f, 0}, {0, 120}, {620, 130}, "NEW RUN", Colour{1, 1, 1, 0.9f});
+    run.shareFailedText = LocalizationManager::Localize("end.shareFailed");
+    Button* again = ui.MakeButton("Restart", p, {0.5f, 0}, {-160, 120}, {300, 130}, "end.newRun",
+                                  Colour{1, 1, 1, 0.9f}, 48);
+    Button* menu = ui.MakeButton(GameNames::kEndMenuButton, p, {0.5f, 0}, {160, 120}, {300, 130}, "end.menu",
+                                 Colour{1, 1, 1, 0.9f}, 48);
     if (SceneTransition* loader = SceneTransition::instance.Get()) {
         again->Bind(loader, &SceneTransition::ReloadScene);
+        menu->Bind(loader, &SceneTransition::ReturnToMenu);
     }
 }
 
@@ -202,16 +212,16 @@ void BuildShareCard(Engine& engine, InterfaceBuilder& ui, GameManager& run) {
     SceneObject* f = &frame->GetObject();
     ui.MakeText(ui.Place("CardTitle", f, {0.5f, 1}, {0, -110}, {900, 130}), "ZINTOR", 120, kCyan,
                 Text::Align::Centre, true);
-    ui.MakeText(ui.Place("CardScoreLabel", f, {0.5f, 1}, {0, -250}, {700, 70}), "SCORE", 56,
-                Colour{1, 1, 1, 0.7f});
+    ui.MakeLabel(ui.Place("CardScoreLabel", f, {0.5f, 1}, {0, -250}, {700, 70}), "end.score", 56,
+                 Colour{1, 1, 1, 0.7f});
     card->endScoreText = ui.MakeText(ui.Place("CardScore", f, {0.5f, 1}, {0, -430}, {900, 280}), "0", 260,
                                      kWhite, Text::Align::Centre, true);
-    ui.MakeText(ui.Place("CardGoodLabel", f, {0.5f, 0}, {-220, 330}, {400, 70}), "GOOD", 60, kGood, Text::Align::Centre,
-                true);
+    ui.MakeLabel(ui.Place("CardGoodLabel", f, {0.5f, 0}, {-220, 330}, {400, 70}), "end.good", 60, kGood,
+                 Text::Align::Centre, true);
     card->endGoodText = ui.MakeText(ui.Place("CardGood", f, {0.5f, 0}, {-220, 220}, {400, 120}), "0", 110,
                                     kWhite, Text::Align::Centre, true);
-    ui.MakeText(ui.Place("CardPerfectLabel", f, {0.5f, 0}, {220, 330}, {400, 70}), "PERFECT", 60, kPerfect,
-                Text::Align::Centre, true);
+    ui.MakeLabel(ui.Place("CardPerfectLabel", f, {0.5f, 0}, {220, 330}, {400, 70}), "end.perfect", 60,
+                 kPerfect, Text::Align::Centre, true);
     card->endPerfectText = ui.MakeText(ui.Place("CardPerfect", f, {0.5f, 0}, {220, 220}, {400, 120}), "0",
                                        110, kWhite, Text::Align::Centre, true);
     ui.MakeText(ui.Place("CardTag", f, {0.5f, 0}, {0, 90}, {700, 60}), "#zintor", 48, Colour{1, 1, 1, 0.6f});
@@ -267,6 +277,7 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
     run->removeButtonRAnim = hud.removeRightAnim;
     BuildEndPanel(ui, *run);
     BuildShareCard(engine, ui, *run);
+    engine.CreateObject("StoredSound")->AddComponent<ApplyStoredSound>();
 }
 
 } // namespace zintor

@@ -14,6 +14,7 @@
 #include "run/GameNames.h"
 #include "screens/SceneTransition.h"
 #include "screens/StartupManager.h"
+#include "settings/LocalizationManager.h"
 #include "settings/SettingsManager.h"
 
 namespace zintor {
@@ -26,8 +27,10 @@ void BuildTransition(Engine& engine) {
     SceneObject* root = &canvas->GetObject();
     RectTransform* cover = ui.Fill("Cover", root);
     ui.MakeImage(cover, Colour::FromBytes(14, 12, 38));
-    ui.MakeText(ui.Place("Title", &cover->GetObject(), {0.5f, 0.5f}, {0, 0}, {900, 200}), "ZINTOR", 150,
-                Colour::FromBytes(26, 217, 255), Text::Align::Centre, true);
+    // The game's name, the same in every language: the cover lives for the whole process, from before
+    // the first table of texts has loaded.
+    ui.MakeText(ui.Place("Title", &cover->GetObject(), {0.5f, 0.5f}, {0, 0}, {900, 200}),
+                InterfaceBuilder::GameTitle(), 150, InterfaceBuilder::Cyan(), Text::Align::Centre, true);
     auto* group = cover->GetObject().AddComponent<CanvasGroup>();
     group->alpha = 0;
     auto* anim = root->AddComponent<AnimationController>();
@@ -81,6 +84,7 @@ void PreMenuScene::Build(Engine& engine, const GameContent& content) {
     music->menuMusic = content.sounds.menuMusic;
     music->gameMusic = content.sounds.gameMusic;
 
+    engine.CreateObject("LocalizationManager")->AddComponent<LocalizationManager>();
     BuildTransition(engine);
     engine.CreateObject("StartupManager")->AddComponent<StartupManager>()->sceneToLoad = kSceneToLoad;
 }

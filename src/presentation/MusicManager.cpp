@@ -42,8 +42,7 @@ void MusicManager::MusicControl(bool playMusic) {
     }
     if (playMusic) {
         audioSrc->SetVolume(maxVolume);
-        // Carries on from where the music was paused; a track just set by a scene load is already playing.
-        audioSrc->UnPause();
+        audioSrc->Play();
     } else {
         audioSrc->SetVolume(0);
         audioSrc->Pause();

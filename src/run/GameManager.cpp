@@ -301,7 +301,7 @@ Sequence GameManager::ShareScore() {
         if (captureDone && (!shareWrite || shareWrite->Failed())) {
             std::string reason = shareWrite ? shareWrite->Error() : "there is nothing to draw or keep it with";
             GetEngine().GetLog().Warning("the share picture was not made: " + reason);
-            ShowShareMessage("The picture could not be saved");
+            ShowShareMessage(shareFailedText);
             Trace(GetEngine(), "shareFailed");
             shareRunning = false;
             co_return;

@@ -54,6 +54,7 @@ public:
     Ref<UI_ShareScreen> uiShareScreen;
     /// A short line on the end panel that says a share could not be made; hidden otherwise.
     Ref<Text> shareMessage;
+    std::string shareFailedText = "The picture could not be saved";
     bool continueUsed = false;
 
     void GameOver(const std::string& endType);

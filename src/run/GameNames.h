@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace zintor {
 
@@ -35,6 +36,10 @@ inline constexpr const char* kMainCamera = "Main Camera";
 inline constexpr const char* kMainCameraTag = "MainCamera";
 inline constexpr const char* kScoreText = "ScoreText";
 inline constexpr const char* kHighScoreText = "HighScoreText";
+inline constexpr const char* kPlayButton = "PlayButton";
+inline constexpr const char* kEndMenuButton = "MenuButton";
+inline constexpr const char* kLeftHandToggle = "L Toggle";
+inline constexpr const char* kRightHandToggle = "R Toggle";
 
 // Volume and pickup tags.
 inline constexpr const char* kDetectionTrigger = "DetectionTrigger";
@@ -99,6 +104,20 @@ inline constexpr const char* kBallColourKey = "BallColour";
 inline constexpr const char* kPathColourKey = "PathColour";
 inline constexpr const char* kRightHandedKey = "RightHanded";
 inline constexpr const char* kLanguageSetKey = "LanguageSet";
+
+// Language files, shipped with the game; the first one is the default.
+inline constexpr const char* kEnglishFile = "en_GB.json";
+inline constexpr const char* kPolishFile = "pl_PL.json";
+inline constexpr std::array<std::string_view, 2> kLanguageFiles{kEnglishFile, kPolishFile};
+/// Whether name is one of the game's language files.
+constexpr bool IsLanguageFile(std::string_view name) {
+    for (std::string_view file : kLanguageFiles) {
+        if (file == name) {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace GameNames
 

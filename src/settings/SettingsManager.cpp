@@ -17,6 +17,22 @@ namespace {
 bool ReadFlag(const KeyValueStore* store, const std::string& key) {
     return !store || store->GetInt(key, 1) == 1;
 }
+
+/// The stored language file, if it is one the game ships: the name is later read as a file, so a
+/// settings file edited by hand must not choose any other.
+std::string ReadLanguage(const KeyValueStore* store, Log& log) {
+    const std::string fallback(GameNames::kEnglishFile);
+    if (!store || !store->HasKey(GameNames::kLanguageSetKey)) {
+        return fallback;
+    }
+    std::string stored = store->GetString(GameNames::kLanguageSetKey);
+    if (GameNames::IsLanguageFile(stored)) {
+        return stored;
+    }
+    log.Warning("the stored language \"" + stored + "\" is not one of the game's languages; using " +
+                fallback);
+    return fallback;
+}
 } // namespace
 
 Colour SettingsManager::SwatchColour(const std::vector<Colour>& range, const std::string& swatchName) {
@@ -50,7 +66,7 @@ void SettingsManager::OnCreate() {
     pathColour =
         SwatchColour(pathColourRange, store ? store->GetString(GameNames::kPathColourKey, "1") : "1");
     rightHanded = ReadFlag(store, GameNames::kRightHandedKey);
-    languageSet = store ? store->GetString(GameNames::kLanguageSetKey, "en_GB.json") : "en_GB.json";
+    languageSet = ReadLanguage(store, engine.GetLog());
     UpdateColours();
 }
 

@@ -1,17 +1,39 @@
 #!/usr/bin/env bash
-# Installs the game into a scratch prefix and checks it as a desktop would find it: the menu entry and
-# the AppStream description pass their validators, every icon size is there, the manual page and the
-# completion work, and the game runs from that prefix alone (headless, and by its menu entry's Exec line).
-# With its shipped files gone it must stop with a message, never falling back on the build folder.
+# usage: installed_game.sh BUILD [install|deb]
+# Installs the game into a scratch folder, with `cmake --install` or as the Debian package's files, and
+# checks it as a desktop would find it: the menu entry and the AppStream description pass their
+# validators, every icon size is there, the manual page and the completion work, and the game runs from
+# that folder alone (headless, and by its menu entry's Exec line). With its shipped files gone it must
+# stop with a message, never falling back on the build folder.
 set -euo pipefail
 build=$1
+how=${2:-install}
 id=io.github.zintor.Zintor
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-prefix=$scratch/prefix
+if [ "$how" = install ]; then
+    cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+    prefix=$scratch/prefix
+else
+    # The package holds exactly what the install rules install, under /usr, and says what it needs.
+    cpack --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/out" 2>&1 ||
+        { cat "$scratch/out"; fail "cpack failed"; }
+    deb=$(echo "$scratch"/package/zintor_*.deb)
+    [ -f "$deb" ] || fail "no zintor_*.deb was made"
+    fields=$(dpkg-deb --field "$deb" Package Section Depends)
+    for expected in 'Package: zintor' 'Section: games' 'libsdl2-2.0-0' 'libgl1' 'libc6'; do
+        grep -q "$expected" <<<"$fields" || fail "the package's control lacks $expected: $fields"
+    done
+    cmake --install "$build" --prefix "$scratch/manifest" >/dev/null
+    wanted=$(cd "$scratch/manifest" && find . -type f | sed 's|^\./|./usr/|' | sort)
+    packaged=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
+    [ "$packaged" = "$wanted" ] || fail "the package's files differ from the install rules':
+$(diff <(echo "$wanted") <(echo "$packaged"))"
+    dpkg-deb -x "$deb" "$scratch/root"
+    prefix=$scratch/root/usr
+fi
 share=$prefix/share
 game=$prefix/bin/zintor
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/config XDG_DATA_HOME=$scratch/home/data \
@@ -70,4 +92,4 @@ status=0
 if [ "$status" -ne 1 ] || ! grep -q "cannot find the font" "$scratch/out"; then
     cat "$scratch/out"; fail "without its shipped files the installed game should stop with status 1, got $status"
 fi
-echo "installed game: validated entry and description, icons, manual page and completion; runs from its prefix"
+echo "installed game ($how): validated entry and description, icons, manual page and completion; runs from its prefix"

@@ -298,6 +298,9 @@ bool SdlApp::Step() {
     if (engine.QuitRequested() || (settings.maxFrames > 0 && framesRun >= settings.maxFrames)) {
         return false;
     }
+    if (settings.stats) {
+        settings.stats->BeginFrame();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         HandleEvent(event);
@@ -316,12 +319,18 @@ bool SdlApp::Step() {
         exitStatus = 1;
     }
     SwapWindow();
+    if (settings.stats) {
+        settings.stats->EndFrame();
+    }
     Pace();
     return !engine.QuitRequested() && !last;
 }
 
 int SdlApp::Run() {
     while (Step()) {
+    }
+    if (settings.stats) {
+        settings.stats->Finish();
     }
     return exitStatus != 0 ? exitStatus : engine.ExitCode();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app/FrameStats.h"
 #include "platform/core/Engine.h"
 
 #include <cstdint>
@@ -37,6 +38,8 @@ struct SdlSettings {
     std::string windowClass;
     /// A PNG shown as the window's icon; a missing or unusable file only costs the icon (a warning).
     std::optional<std::filesystem::path> icon;
+    /// When set, each frame (events, the engine's frame, the swap) is measured into it.
+    FrameStats* stats = nullptr;
 };
 
 /// The frame driver with a window: SDL2 for the window, events and the GL context (OpenGL 3.3 core, or

@@ -54,7 +54,11 @@ public:
 
 private:
     void UpdateVisibility();
+    /// The view-projection of every enabled camera, in the order of cameras.
+    void TakeCameraViews();
     void Gather(Camera& camera, CameraDraw& out);
+    void GatherLists(Camera& camera, CameraDraw& out);
+    void Count(Camera& camera, CameraDraw& out);
     void DrawOverlay(Engine& engine);
 
     std::unique_ptr<RenderBackend> backend;
@@ -63,6 +67,12 @@ private:
     // Scratch kept between frames so a steady frame allocates nothing.
     std::vector<Ref<Renderer>> visibilityPass;
     std::vector<Camera*> drawOrder;
+    struct CameraView {
+        Matrix viewProjection;
+        uint32_t cullingMask;
+    };
+    std::vector<CameraView> cameraViews;
+    bool camerasChanged = true;
     CameraDraw draw;
     int screenWidth = 540;
     int screenHeight = 960;
