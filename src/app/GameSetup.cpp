@@ -14,13 +14,14 @@
 #include "platform/services/RecordingShareSheet.h"
 #include "platform/services/RecordingUrlOpener.h"
 #include "platform/services/SdlUrlOpener.h"
-#include "platform/storage/PersistentData.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/storage/PersistentData.h"
 #include "platform/storage/ShippedFiles.h"
 #include "platform/storage/StoragePaths.h"
 #include "platform/ui/SimulatedDevice.h"
 #include "platform/ui/UISystem.h"
 #include "run/RunTrace.h"
+#include "services/DesktopShareSheet.h"
 
 #include <stdexcept>
 
@@ -111,6 +112,7 @@ KeyValueStore* GameSetup::AddSystems(Engine& engine, const Options& options, con
         engine.AddSystem(std::make_unique<RecordingShareSheet>());
     } else {
         engine.AddSystem(std::make_unique<SdlUrlOpener>(engine.GetLog()));
+        engine.AddSystem(std::make_unique<DesktopShareSheet>(engine));
     }
     engine.AddSystem(std::make_unique<DataPrivacyService>(ZINTOR_PRIVACY_URL));
     engine.AddSystem(std::make_unique<PhysicsWorld>());

@@ -299,7 +299,8 @@ Sequence GameManager::ShareScore() {
             co_return;
         }
         if (captureDone && (!shareWrite || shareWrite->Failed())) {
-            std::string reason = shareWrite ? shareWrite->Error() : "there is nothing to draw or keep it with";
+            std::string reason =
+                shareWrite ? shareWrite->Error() : "there is nothing to draw or keep it with";
             GetEngine().GetLog().Warning("the share picture was not made: " + reason);
             ShowShareMessage(shareFailedText);
             Trace(GetEngine(), "shareFailed");
@@ -344,8 +345,8 @@ Sequence GameManager::CaptureScreenshot() {
 void GameManager::OpenShareSheet() {
     ScoreManager* keeper = ScoreManager::instance.Get();
     ShareRequest request;
-    request.text = GameNames::kShareTextBefore + std::to_string(keeper ? keeper->score : 0) +
-                   GameNames::kShareTextAfter;
+    request.text =
+        GameNames::kShareTextBefore + std::to_string(keeper ? keeper->score : 0) + GameNames::kShareTextAfter;
     request.attachments.push_back({screenshotPath, GameNames::kShareImageMime});
     request.title = GameNames::kShareTitle;
     if (ShareSheet* sheet = GetEngine().GetSystem<ShareSheet>()) {
@@ -368,13 +369,16 @@ void GameManager::CaptureNow() {
     std::string error = "the card could not be read back";
     std::optional<std::vector<uint8_t>> jpeg;
     if (read) {
-        jpeg = JpegCodec::Encode(screenshot, captureWidth, captureHeight, GameRules::kShareJpegQuality, &error);
+        jpeg =
+            JpegCodec::Encode(screenshot, captureWidth, captureHeight, GameRules::kShareJpegQuality, &error);
     }
     if (!jpeg) {
-        shareWrite = std::make_unique<BackgroundTask>([error](std::string& why) {
-            why = error;
-            return false;
-        }, false);
+        shareWrite = std::make_unique<BackgroundTask>(
+            [error](std::string& why) {
+                why = error;
+                return false;
+            },
+            false);
     } else {
         shareWrite = std::make_unique<BackgroundTask>(
             [path = std::filesystem::path(screenshotPath), bytes = std::move(*jpeg)](std::string& why) {

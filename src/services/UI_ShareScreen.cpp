@@ -4,7 +4,8 @@
 
 namespace zintor {
 
-void UI_ShareScreen::UpdateText(const std::string& score, const std::string& good, const std::string& perfect) {
+void UI_ShareScreen::UpdateText(const std::string& score, const std::string& good,
+                                const std::string& perfect) {
     if (endScoreText) {
         endScoreText->SetText(score);
     }

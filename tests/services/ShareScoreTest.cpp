@@ -4,8 +4,10 @@
 #include "content/GameContent.h"
 #include "content/GameScene.h"
 #include "harness/GameWorld.h"
+#include "platform/app/PngWriter.h"
 #include "platform/app/SdlApp.h"
 #include "platform/render/JpegCodec.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/services/RecordingShareSheet.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/PersistentData.h"
@@ -14,11 +16,12 @@
 #include "platform/ui/Text.h"
 #include "run/GameManager.h"
 #include "run/ScoreManager.h"
+#include "services/DesktopShareSheet.h"
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace zintor;
 using namespace zintor::test;
@@ -44,7 +47,6 @@ public:
         }
         EXPECT_NE(GameSetup::AddSystems(world.engine, options, paths, {}, error), nullptr) << error;
         if (window) {
-            sheet = world.engine.AddSystem(std::make_unique<RecordingShareSheet>());
             SdlSettings settings;
             settings.width = 270;
             settings.height = 480;
@@ -53,6 +55,12 @@ public:
             sheet = world.engine.GetSystem<RecordingShareSheet>();
         }
         GameContent::Register(world.engine, Content());
+        // The first scene brings the managers that live for the whole game (texts, settings) and goes on
+        // to the menu; the run starts from there.
+        world.engine.LoadScene("PreMenu");
+        for (int i = 0; i < 600 && world.engine.ActiveSceneName() != "MainMenu"; ++i) {
+            Step(1);
+        }
         world.engine.LoadScene("Game");
         Step(3);
         run = GameManager::instance.Get();
@@ -163,7 +171,8 @@ TEST(ShareScore, APictureThatCannotBeWrittenStopsTheShareAndSaysSo) {
     };
     std::filesystem::path readOnly = scratch.path / "read-only";
     std::filesystem::create_directories(readOnly);
-    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(readOnly,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     std::filesystem::path aFile = scratch.path / "a-file";
     ASSERT_TRUE(FileSystem::WriteFileAtomically(aFile, "not a folder"));
     const Case cases[] = {
@@ -226,7 +235,18 @@ TEST(ShareScore, UnderRealGlTheCardShowsTheScoreAndCountsInTheGamesColours) {
     game.EndRun(1234, 12, 7);
     game.run->StartShareScore();
     ASSERT_TRUE(game.FinishShare());
-    ASSERT_EQ(game.sheet->requests.size(), 1u);
+    // In a window the desktop's sheet opens over the game, showing the picture.
+    auto* desktop = game.world.engine.GetSystem<DesktopShareSheet>();
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_NE(desktop->Panel(), nullptr);
+    game.Step(30);
+    if (const char* keep = std::getenv("ZINTOR_KEEP_SHARE_SHEET")) {
+        std::vector<uint8_t> rgb;
+        RenderWorld* render = game.world.engine.GetSystem<RenderWorld>();
+        int w = game.app->DrawableWidth(), h = game.app->DrawableHeight();
+        std::string error;
+        EXPECT_TRUE(render->ReadScreen({0, 0, float(w), float(h)}, rgb) && WritePng(keep, w, h, rgb, error));
+    }
     std::optional<JpegCodec::Image> picture = ReadPicture(game.Picture());
     ASSERT_TRUE(picture);
     ASSERT_EQ(picture->width, 1080);

@@ -23,7 +23,8 @@ void Say(std::string* error, const std::string& what) {
 std::optional<std::vector<uint8_t>> JpegCodec::Encode(const std::vector<uint8_t>& rgb, int width, int height,
                                                       int quality, std::string* error) {
     if (width < 1 || height < 1 || rgb.size() != size_t(width) * size_t(height) * 3) {
-        Say(error, "the image is not " + std::to_string(width) + " x " + std::to_string(height) + " RGB pixels");
+        Say(error,
+            "the image is not " + std::to_string(width) + " x " + std::to_string(height) + " RGB pixels");
         return std::nullopt;
     }
     Handle handle(tjInitCompress());
@@ -58,7 +59,8 @@ std::optional<JpegCodec::Image> JpegCodec::Decode(const std::vector<uint8_t>& jp
         return std::nullopt;
     }
     if (width < 1 || height < 1 || int64_t(width) * int64_t(height) > maxPixels) {
-        Say(error, "the JPEG image is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+        Say(error,
+            "the JPEG image is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
         return std::nullopt;
     }
     Image image{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 3)};

@@ -2,8 +2,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/render/Camera.h"
 #include "platform/core/Vector.h"
+#include "platform/render/Camera.h"
 
 namespace zintor {
 

@@ -19,8 +19,14 @@ TEST(BackgroundTask, ReportsTheOutcomeOfItsWorkOnceDoneThreadedOrNot) {
     };
     const Case cases[] = {
         {"success", [](std::string&) { return true; }, true, ""},
-        {"failure with a reason", [](std::string& e) { e = "disk full"; return false; }, false, "disk full"},
-        {"failure without one", [](std::string&) { return false; }, false, "failed for a reason it did not give"},
+        {"failure with a reason",
+         [](std::string& e) {
+             e = "disk full";
+             return false;
+         },
+         false, "disk full"},
+        {"failure without one", [](std::string&) { return false; }, false,
+         "failed for a reason it did not give"},
         {"an exception", [](std::string&) -> bool { throw std::runtime_error("bad"); }, false, "bad"},
     };
     for (const Case& c : cases) {

@@ -31,7 +31,9 @@ TEST(JpegCodec, ARoundTripKeepsSizeAndColoursAndTheBytesAreAWholeJpeg) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width, 64);
     EXPECT_EQ(back->height, 48);
-    auto at = [&](int x, int y, int channel) { return int(back->rgb[(size_t(y) * 64 + size_t(x)) * 3 + channel]); };
+    auto at = [&](int x, int y, int channel) {
+        return int(back->rgb[(size_t(y) * 64 + size_t(x)) * 3 + channel]);
+    };
     EXPECT_NEAR(at(8, 24, 0), 220, 12);
     EXPECT_NEAR(at(56, 24, 2), 220, 12);
 }

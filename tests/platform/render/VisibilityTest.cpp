@@ -1,9 +1,9 @@
 #include "harness/TestWorld.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/HeadlessRenderBackend.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/HeadlessRenderBackend.h"
 #include "platform/render/RenderWorld.h"
 
 #include <gtest/gtest.h>
