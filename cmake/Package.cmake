@@ -18,8 +18,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://zintor.github.io/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# SDL opens the GL and EGL libraries at run time, where dpkg-shlibdeps cannot see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
+# SDL opens the GL and EGL libraries at run time, where dpkg-shlibdeps cannot see them. The fonts are
+# links to Debian's font package (an install from the build folder copies them instead).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, fonts-dejavu-core")
+set(CPACK_ZINTOR_SYSTEM_FONTS ${ZINTOR_FONT} ${ZINTOR_FONT_BOLD})
+set(CPACK_ZINTOR_SHAREDIR ${ZINTOR_INSTALL_SHAREDIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageFontLinks.cmake)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

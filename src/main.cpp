@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zintor: %s\n", error.c_str());
         return 1;
     }
-    std::filesystem::path logFile = paths.dataFolder / "zintor.log";
+    std::filesystem::path logFile = paths.stateFolder / "zintor.log";
     // Only a player's own play keeps a high score and a leaderboard: a bot or headless run without a
     // folder of its own keeps its saved data in one that goes when it ends (after the engine, below).
     std::unique_ptr<ThrowawayFolder> throwaway;

@@ -19,6 +19,8 @@ namespace zintor {
 namespace {
 // Seconds of real time the bot looks at the end panel before it continues or starts the next run.
 constexpr double kPanelReadingTime = 1.0;
+// Seconds of play without any event or movement after which a run counts as stuck.
+constexpr double kStuckAfter = 30.0;
 } // namespace
 
 AutoplayBot::AutoplayBot(Settings settings, std::function<void(const std::string&)> report)
@@ -129,7 +131,7 @@ void AutoplayBot::BeginFrame(Engine& engine) {
         }
         return;
     }
-    if (runOver) {
+    if (runOver || EndIfStuck(engine)) {
         return;
     }
     GameManager* run = GameManager::instance.Get();
@@ -153,7 +155,28 @@ void AutoplayBot::BeginFrame(Engine& engine) {
     }
 }
 
+bool AutoplayBot::EndIfStuck(Engine& engine) {
+    double now = engine.GetTime().RealTimeSinceStart();
+    if (const PathMovement* segment = SlidingSegment(engine)) {
+        float dx = segment->tubeObj->GetTransform().Position().x -
+                   segment->prevTrack->spawnPoint->GetTransform().Position().x;
+        if (segment != watched || std::fabs(dx - watchedDx) > 1e-5f) {
+            watched = segment;
+            watchedDx = dx;
+            lastChangeAt = now;
+        }
+    }
+    if (now - lastChangeAt < kStuckAfter) {
+        return false;
+    }
+    engine.GetLog().Warning("autoplay: nothing changed for " + std::to_string(int(kStuckAfter)) +
+                            " s in run " + std::to_string(run) + "; it ends as stuck");
+    FinishRun(engine, "stuck");
+    return true;
+}
+
 void AutoplayBot::OnEvent(Engine& engine, const std::string& ev, const nlohmann::json& fields) {
+    lastChangeAt = engine.GetTime().RealTimeSinceStart();
     if (ev == "sceneLoaded") {
         inMenu = fields.value("name", "") == GameNames::kMainMenuScene;
         actAt = engine.GetTime().RealTimeSinceStart() + kPanelReadingTime;

@@ -18,6 +18,9 @@ class PathMovement;
 /// taps to stop the sliding segment, takes the continue once per run, uses a track removal right after
 /// a miss, and restarts for the next run. Each finished run is reported as
 /// one JSON line. Add it before the input system so its taps land in the frame it decides them.
+/// It never waits for ever: when the game reports nothing and the sliding segment (if any) stands still
+/// relative to its hand-over point for 30 s of play, the run is reported with the end type "stuck" and a
+/// warning, and the next one starts.
 class AutoplayBot : public EngineSystem {
 public:
     enum class Mode { Perfect, Human };
@@ -46,6 +49,8 @@ private:
     void ConsiderTap(Engine& engine, PathMovement& segment);
     float Gaussian();
     void Tap(Engine& engine);
+    /// Ends the run as "stuck" when nothing has changed for too long; true when it did.
+    bool EndIfStuck(Engine& engine);
     void TapAt(Engine& engine, Vector2 where);
     void PressPlay(Engine& engine);
     void FinishRun(Engine& engine, const std::string& endType);
@@ -73,6 +78,10 @@ private:
     const PathMovement* aimedAt = nullptr;
     double aimReadyAt = 0;
     double plannedTapAt = -1;
+    // What the stuck test watches: the last moment anything changed.
+    double lastChangeAt = 0;
+    const PathMovement* watched = nullptr;
+    float watchedDx = 0;
 };
 
 } // namespace zintor

@@ -8,6 +8,12 @@ namespace zintor {
 
 namespace {
 
+/// The largest window side a GL driver is sure to take; a real screen limits the window further.
+constexpr uint64_t kMaxWindowSide = 8192;
+
+/// Flags that only the autoplay bot reads.
+constexpr std::array<const char*, 3> kBotFlags = {"--runs", "--max-segments", "--bot-spread"};
+
 bool ParseUnsigned(const std::string& text, uint64_t& out) {
     if (text.empty() || text[0] == '-' || text[0] == '+') {
         return false;
@@ -23,7 +29,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
         !ParseUnsigned(text.substr(x + 1), h)) {
         return false;
     }
-    if (w < 1 || h < 1 || w > 16384 || h > 16384) {
+    if (w < 1 || h < 1 || w > kMaxWindowSide || h > kMaxWindowSide) {
         return false;
     }
     width = int(w);
@@ -122,7 +128,8 @@ const std::array<Flag, 17> kFlags = {{
     {"--window", nullptr, "WxH", "a size WxH", "window size in points (default 540x960)",
      [](Options& o, const std::string&, const std::string& v, std::string& e) {
          if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
-             e = "--window needs a size like 540x960 (1 to 16384 each), not \"" + v + "\"";
+             e = "--window needs a size like 540x960 (1 to " + std::to_string(kMaxWindowSide) +
+                 " each), not \"" + v + "\"";
              return false;
          }
          return true;
@@ -188,8 +195,17 @@ const Flag* FindFlag(const std::string& spelled) {
     return nullptr;
 }
 
-/// The rules between flags, checked once every flag is read.
-bool CheckCombination(const Options& options, std::string& error) {
+/// The rules between flags, checked once every flag is read; given holds the flags that were.
+bool CheckCombination(const Options& options, const std::vector<const Flag*>& given, std::string& error) {
+    for (const Flag* flag : given) {
+        bool forTheBot = std::find_if(kBotFlags.begin(), kBotFlags.end(), [flag](const char* name) {
+                             return std::string(name) == flag->name;
+                         }) != kBotFlags.end();
+        if (forTheBot && options.autoplay.empty()) {
+            error = std::string(flag->name) + " is for the bot: it needs --autoplay MODE";
+            return false;
+        }
+    }
     if (options.screenshot && options.frames == 0) {
         error = "--screenshot needs --frames N (N >= 1): the picture is taken after frame N";
         return false;
@@ -219,6 +235,7 @@ std::string Options::Usage() {
 
 std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
     Options options;
+    std::vector<const Flag*> given;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& spelled = args[i];
         const Flag* flag = FindFlag(spelled);
@@ -226,6 +243,12 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             error = "unknown option \"" + spelled + "\"";
             return std::nullopt;
         }
+        // Which of two values was meant cannot be known, so neither is taken.
+        if (std::find(given.begin(), given.end(), flag) != given.end()) {
+            error = std::string(flag->name) + " is given more than once";
+            return std::nullopt;
+        }
+        given.push_back(flag);
         std::string value;
         if (flag->argument) {
             if (i + 1 >= args.size()) {
@@ -238,7 +261,7 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             return std::nullopt;
         }
     }
-    if (!CheckCombination(options, error)) {
+    if (!CheckCombination(options, given, error)) {
         return std::nullopt;
     }
     return options;

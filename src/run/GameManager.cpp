@@ -27,6 +27,7 @@
 #include "services/UI_ShareScreen.h"
 #include "settings/SettingsManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string_view>
@@ -89,6 +90,10 @@ void GameManager::GameOver(const std::string& endType) {
     gameEnded = true;
     if (retryTokenButton) {
         retryTokenButton->GetObject().SetActive(!continueUsed);
+    }
+    // The removal button is out of reach over the end panel; the offer itself stands for a continue.
+    if (pickupSpawned) {
+        SendRemovalButton(false);
     }
     if (cameraFollow) {
         cameraFollow->lockToBall = true;
@@ -157,6 +162,9 @@ void GameManager::HandlePhase2() {
     if (gameOverAnim) {
         gameOverAnim->SetTrigger(GameNames::kHidePanel);
     }
+    if (pickupSpawned) {
+        SendRemovalButton(true);
+    }
     setTimescale = 1;
     GetEngine().GetTime().SetScale(1);
     if (MusicManager::instance) {
@@ -179,10 +187,30 @@ void GameManager::UpdateRemovalButtonPosition() {
 }
 
 void GameManager::StartSlowdown(float duration) {
-    StartSequence(Slowdown(duration));
+    if (!slowdownRunning) {
+        StartSequence(Slowdown(duration));
+        return;
+    }
+    // A second sequence would share the countdown and remember the slowed pitch as the one to go back
+    // to; the running one goes on for longer instead.
+    slowdownTime = std::max(slowdownTime, 0.0f) + duration;
+    slowdownTimeDivide = slowdownTime;
+    if (slowdownTimerImage) {
+        slowdownTimerImage->SetFillAmount(1);
+    }
+    if (SFXManager::instance) {
+        SFXManager::instance->PlaySound(SoundEffect::SlowDownBegins);
+    }
+    Trace(GetEngine(), "slowdownExtended", [&] { return nlohmann::json({{"duration", duration}}); });
 }
 
 Sequence GameManager::Slowdown(float duration) {
+    // Cleared however the sequence ends, stopped with its owner included.
+    struct Running {
+        bool& flag;
+        explicit Running(bool& flag) : flag(flag) { flag = true; }
+        ~Running() { flag = false; }
+    } running(slowdownRunning);
     setTimescale = GameRules::kSlowdownTimeScale;
     if (SFXManager::instance) {
         SFXManager::instance->PlaySound(SoundEffect::SlowDownBegins);
@@ -230,6 +258,11 @@ void GameManager::HandleTrackList(SceneObject* newTrack) {
     trackList.emplace_back(newTrack);
 }
 
+void GameManager::HandleTrackRetired(SceneObject* track) {
+    std::erase_if(trackList,
+                  [track](const Ref<SceneObject>& entry) { return !entry || entry.Get() == track; });
+}
+
 void GameManager::ShowBurstAt(SceneObject& where) {
     if (!ObjectPooler::instance) {
         return;
@@ -240,35 +273,92 @@ void GameManager::ShowBurstAt(SceneObject& where) {
     }
 }
 
-void GameManager::HandleTrackRemoval(bool enabled) {
+void GameManager::SendRemovalButton(bool enable) {
     bool leftShown = removeTrackLButton && removeTrackLButton->GetObject().ActiveSelf();
+    AnimationController* anim = leftShown ? removeButtonLAnim.Get() : removeButtonRAnim.Get();
+    if (!anim) {
+        return;
+    }
+    if (enable) {
+        anim->SetTrigger(leftShown ? GameNames::kEnableRemovalLeft : GameNames::kEnableRemovalRight);
+    } else {
+        anim->SetTrigger(leftShown ? GameNames::kDisableRemovalLeft : GameNames::kDisableRemovalRight);
+    }
+}
+
+void GameManager::HandleTrackRemoval(bool enabled) {
     if (enabled) {
-        AnimationController* anim = leftShown ? removeButtonLAnim.Get() : removeButtonRAnim.Get();
-        if (anim) {
-            anim->SetTrigger(leftShown ? GameNames::kEnableRemovalLeft : GameNames::kEnableRemovalRight);
-        }
+        SendRemovalButton(true);
         pickupSpawned = true;
         Trace(GetEngine(), "removalOffered");
         return;
     }
-    // With fewer than three segments known there is nothing safe to take away; the offer stays.
-    if (trackList.size() < GameRules::kRememberedSegments || !trackList[0] || !trackList[1] ||
-        !trackList[2]) {
+    // Pressed without an offer (a second press while the button fades out) or over the end panel.
+    if (!pickupSpawned || gameEnded) {
         return;
     }
-    SceneObject* first = trackList[0].Get();
-    ShowBurstAt(*trackList[1]);
-    trackList[1]->SetActive(false);
-    trackList[2]->SetActive(false);
-    if (auto* segment = first->GetComponent<PathMovement>()) {
-        segment->SpawnTrack();
+    UseTrackRemoval();
+}
+
+bool GameManager::BallHasReached(const PathMovement& segment) const {
+    if (!ballTracker) {
+        return false;
     }
-    AnimationController* anim = leftShown ? removeButtonLAnim.Get() : removeButtonRAnim.Get();
-    if (anim) {
-        anim->SetTrigger(leftShown ? GameNames::kDisableRemovalLeft : GameNames::kDisableRemovalRight);
+    // The track runs downhill towards -z and a segment starts at its root.
+    float ballZ = ballTracker->GetTransform().Position().z;
+    return ballZ <= segment.GetTransform().Position().z + GameRules::kRemovalReachMargin;
+}
+
+bool GameManager::PlanRemoval(PathMovement*& base, std::vector<SceneObject*>& taken) const {
+    // The list holds only segments in play, oldest first; the newest may be sliding.
+    std::vector<PathMovement*> listed;
+    for (const auto& entry : trackList) {
+        if (PathMovement* segment = entry ? entry->GetComponent<PathMovement>() : nullptr) {
+            listed.push_back(segment);
+        }
     }
+    if (listed.empty()) {
+        return false;
+    }
+    // The newest placed segment the ball has reached holds it and is never taken.
+    size_t firstTaken = 0;
+    base = nullptr;
+    for (size_t i = listed.size(); i-- > 0;) {
+        if (listed[i]->StandsPlaced() && BallHasReached(*listed[i])) {
+            base = listed[i];
+            firstTaken = i + 1;
+            break;
+        }
+    }
+    if (!base && listed.front()->StandsPlaced()) {
+        base = listed.front(); // the ball is further back: the last two go, as in play
+        firstTaken = 1;
+    } else if (!base && listed.front()->prevTrack && listed.front()->prevTrack->StandsPlaced()) {
+        base = listed.front()->prevTrack.Get(); // only the sliding one is listed (after a continue)
+    }
+    if (!base || firstTaken >= listed.size()) {
+        return false;
+    }
+    for (size_t i = firstTaken; i < listed.size(); ++i) {
+        taken.push_back(&listed[i]->GetObject());
+    }
+    return true;
+}
+
+void GameManager::UseTrackRemoval() {
+    PathMovement* base = nullptr;
+    std::vector<SceneObject*> taken;
+    if (!PlanRemoval(base, taken)) {
+        return; // nothing ahead of the ball to take away: the offer stays
+    }
+    ShowBurstAt(*taken.front());
+    for (SceneObject* track : taken) {
+        track->SetActive(false);
+    }
+    base->SpawnTrack();
+    SendRemovalButton(false);
     pickupSpawned = false;
-    Trace(GetEngine(), "removalUsed");
+    Trace(GetEngine(), "removalUsed", [&] { return nlohmann::json({{"taken", taken.size()}}); });
 }
 
 } // namespace zintor

@@ -41,6 +41,7 @@ std::string PathMovement::NextKind(int tubeSelection, float chancePercentage, bo
 }
 
 void PathMovement::OnEnable() {
+    ++activation;
     Engine& engine = GetEngine();
     if (!tubeRender || !tubeObj) {
         return;
@@ -137,10 +138,14 @@ void PathMovement::HandleTap() {
     if (!touch.BeganThisFrame() || input->IsOverInterface(touch.position) || !canPlace) {
         return;
     }
+    GameManager* run = GameManager::instance.Get();
+    // Once the run is over the end panel has counted the score; a tap in that very frame places nothing.
+    if (run && run->GameEnded()) {
+        return;
+    }
     canMove = false;
     canPlace = false;
     StartSequence(EndUse());
-    GameManager* run = GameManager::instance.Get();
     if (ballTracker && ballTracker->rb && ballTracker->rb->IsKinematic() && run && run->setTimescale > 0) {
         ballTracker->Invoke(&BallTracker::DropBall, "DropBall", GameRules::kDropDelay);
     }
@@ -164,6 +169,9 @@ void PathMovement::Slide() {
 }
 
 void PathMovement::OnDisable() {
+    if (GameManager::instance) {
+        GameManager::instance->HandleTrackRetired(&GetObject());
+    }
     if (tubeRender) {
         tubeRender->GetMaterial()->SetColour(Material::kBaseColour,
                                              {originalColour.r, originalColour.g, originalColour.b, 1});
@@ -257,7 +265,8 @@ Sequence PathMovement::EndUse() {
                                    {"perfect", keeper->perfectPlacement}});
         });
     }
-    RollNextKind();
+    // The sequence's own roll: a SpawnTrack on this segment meanwhile draws its own.
+    const Roll roll = RollNextKind();
 
     co_await WaitUntil([this] {
         return camFollow && tubeObj &&
@@ -265,28 +274,33 @@ Sequence PathMovement::EndUse() {
                    GameRules::kChainCameraDistance;
     });
 
-    PlaceNext(ChosenKind());
+    PlaceNext(ChosenKind(roll));
 
     co_await WaitUntil([this] { return destroyThis; });
     GetObject().SetActive(false);
 }
 
 void PathMovement::SpawnTrack() {
-    RollNextKind();
-    PlaceNext(ChosenKind());
+    PlaceNext(ChosenKind(RollNextKind()));
 }
 
-void PathMovement::RollNextKind() {
+bool PathMovement::StandsPlaced() const {
+    return GetObject().ActiveInHierarchy() && !canMove;
+}
+
+PathMovement::Roll PathMovement::RollNextKind() {
     Random& random = GetEngine().GetRandom();
-    tubeSelection = random.RangeInt(0, 2);
-    chancePercentage = random.Range(0.0f, 100.0f);
+    int tubeSelection = random.RangeInt(0, 2);
+    float chancePercentage = random.Range(0.0f, 100.0f);
+    return {tubeSelection, chancePercentage};
 }
 
-std::string PathMovement::ChosenKind() const {
-    // The rolls were made earlier; the run's state is read now.
+std::string PathMovement::ChosenKind(Roll roll) const {
+    // The roll may have been made earlier; the run's state is read now.
     const GameManager* run = GameManager::instance.Get();
     int score = ScoreManager::instance ? ScoreManager::instance->score : 0;
-    return NextKind(tubeSelection, chancePercentage, run && run->pickupSpawned, score, GetTime().Scale());
+    return NextKind(roll.tubeSelection, roll.chancePercentage, run && run->pickupSpawned, score,
+                    GetTime().Scale());
 }
 
 void PathMovement::TakeRemovalPickup() {
@@ -297,11 +311,12 @@ void PathMovement::TakeRemovalPickup() {
 }
 
 void PathMovement::PlaceNext(const std::string& tag) {
-    if (!ObjectPooler::instance || !spawnPoint) {
+    // A retired segment is free in the pool: it could be handed back as its own successor.
+    if (!ObjectPooler::instance || !spawnPoint || !GetObject().ActiveInHierarchy()) {
         return;
     }
     SceneObject* next = ObjectPooler::instance->GetPooledObject(tag);
-    if (!next) {
+    if (!next || next == &GetObject()) {
         return;
     }
     next->GetTransform().SetPosition(spawnPoint->GetTransform().Position());

@@ -35,6 +35,12 @@ TEST(Options, BadFlagsAndValuesAreNamed) {
         {{"--bot-spread", "1001"}, "--bot-spread needs milliseconds from 0 to 1000, not 1001"},
         {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
         {{"--screenshot", "a.png", "--frames", "3", "--headless"}, "cannot be used with --headless"},
+        {{"--seed", "1", "--frames", "2", "--seed", "2"}, "--seed is given more than once"},
+        {{"-h", "--help"}, "--help is given more than once"},
+        {{"--runs", "3"}, "--runs is for the bot: it needs --autoplay MODE"},
+        {{"--max-segments", "3", "--headless"}, "--max-segments is for the bot"},
+        {{"--bot-spread", "10"}, "--bot-spread is for the bot"},
+        {{"--window", "8193x960"}, "--window needs a size like 540x960 (1 to 8192 each)"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -52,6 +58,11 @@ TEST(Options, GoodFlagsParse) {
     EXPECT_EQ(options->frames, 120u);
     EXPECT_EQ(options->seed, 42u);
     EXPECT_EQ(options->dataDir, std::filesystem::path("/tmp/z"));
+    auto bot = Options::Parse(
+        {"--runs", "3", "--autoplay", "human", "--bot-spread", "10", "--window", "8192x8192"}, error);
+    ASSERT_TRUE(bot) << error;
+    EXPECT_EQ(bot->runs, 3);
+    EXPECT_EQ(bot->windowWidth, 8192);
 }
 
 TEST(Options, EveryFlagInTheHelpIsParsed) {

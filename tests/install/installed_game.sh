@@ -33,6 +33,15 @@ else
 $(diff <(echo "$wanted") <(echo "$packaged"))"
     dpkg-deb -x "$deb" "$scratch/root"
     prefix=$scratch/root/usr
+    # A link in the package must lead to a file of a package it depends on; the scratch root gets that
+    # file from this machine, as if the dependency were installed there too.
+    while read -r link; do
+        target=$(realpath -m "/${link#"$scratch/root/"}/../$(readlink "$link")")
+        owner=$(dpkg -S "$target" 2>/dev/null | cut -d: -f1) || fail "nothing installed provides $target"
+        grep -q "$owner" <<<"$fields" || fail "the package links to $target of $owner, but does not depend on it"
+        mkdir -p "$scratch/root$(dirname "$target")"
+        ln -sf "$target" "$scratch/root$target"
+    done < <(find "$scratch/root" -type l)
 fi
 share=$prefix/share
 game=$prefix/bin/zintor
@@ -55,6 +64,10 @@ for size in 32 48 64 128 256 512; do
 done
 [ -f "$share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
 [ -f "$share/zintor/$id.png" ] || fail "no window icon among the shipped files"
+for file in "$(dirname "$0")"/../../assets/*; do
+    [ -e "$file" ] || continue
+    cmp -s "$file" "$share/zintor/$(basename "$file")" || fail "$(basename "$file") is not among the shipped files"
+done
 
 man=$share/man/man6/zintor.6.gz
 gzip -t "$man" || fail "the manual page is not a gzip file"

@@ -158,6 +158,7 @@ TEST_F(BallTest, AContinuePutsTheBallOnTheLastPassedSegmentAndChainsAfterIt) {
         detect->SetTag("DetectionTrigger");
         detect->AddComponent<BoxCollider>(Vector{4, 4, 4})->SetTrigger(true);
     }
+    passed.path->canMove = false; // placed: only placed track counts as passed
     PassThrough(passed.tube);
     w.run->GameOver("ballStuck");
     Vector handOver = passed.root->GetComponent<PathSpawnpoint>()->spawnPoint->GetTransform().Position();

@@ -249,6 +249,48 @@ TEST_F(RunTest, TheSlowdownCountsDownAtEveryPhysicsStepAndEndsBelowZero) {
     EXPECT_EQ(Effects(), (std::vector<int>{1, 2}));
 }
 
+TEST_F(RunTest, ASecondSlowdownWhileOneRunsExtendsIt) {
+    // Two slow-down segments in a row, the second judged before the time scale had eased at all.
+    w.engine.GetTime().SetScale(1);
+    music->setPitch = 1.03f;
+    w.run->StartSlowdown(0.08f);
+    w.run->StartSlowdown(0.08f);
+    EXPECT_EQ(timerImage->FillAmount(), 1) << "the timer shows the longer slow-down full";
+    EXPECT_EQ(music->setPitch, 0.5f);
+    uint64_t start = w.engine.GetTime().PhysicsStepCount();
+    ASSERT_TRUE(w.world.StepUntil([&] { return w.Count("slowdownEnd") > 0; }, 40, 0.02f));
+    // 0.04 was left when the second came: 0.12 to run, 0.04 a step, then the step that finds it below 0;
+    // one slow-down of 0.08 alone ends at the third step.
+    EXPECT_EQ(w.engine.GetTime().PhysicsStepCount(), start + 5);
+    w.Step(20, 0.02f);
+    EXPECT_EQ(w.Count("slowdownEnd"), 1) << "one sequence";
+    EXPECT_EQ(music->setPitch, 1.03f) << "the pitch from before the first comes back";
+    EXPECT_EQ(w.run->setTimescale, 1);
+    EXPECT_EQ(Effects(), (std::vector<int>{1, 1, 2}));
+
+    // Once it has ended, the next one is a slow-down of its own again.
+    w.run->StartSlowdown(0.08f);
+    EXPECT_EQ(w.Count("slowdownStart"), 2);
+}
+
+TEST_F(RunTest, TheRemovalButtonIsHiddenAndInertOverTheEndPanel) {
+    w.run->HandleTrackRemoval(true);
+    ASSERT_EQ(w.run->removeButtonRAnim->CurrentStateName(), "OnR");
+    w.run->GameOver("fellOff");
+    EXPECT_EQ(w.run->removeButtonRAnim->CurrentStateName(), "OffR");
+    w.run->HandleTrackRemoval(false); // as the button would, pressed over the panel
+    EXPECT_EQ(w.Count("removalUsed"), 0);
+    EXPECT_TRUE(w.run->pickupSpawned) << "the offer stands for the continue";
+    w.run->HandlePhase2();
+    EXPECT_EQ(w.run->removeButtonRAnim->CurrentStateName(), "OnR") << "shown again";
+
+    // Without an offer (a second press while the button fades out) nothing is taken either.
+    w.run->pickupSpawned = false;
+    w.run->HandleTrackRemoval(false);
+    EXPECT_EQ(w.Count("removalUsed"), 0);
+    EXPECT_EQ(w.run->removeButtonRAnim->CurrentStateName(), "OnR");
+}
+
 TEST_F(RunTest, AGameOverHoldsTheSlowdownUntilTheContinue) {
     w.run->StartSlowdown(10);
     w.Step(30);

@@ -237,6 +237,18 @@ TEST_F(SegmentTest, AfterTheRunEndsATapStillPlacesButDropsNothing) {
     EXPECT_FALSE(tracker->IsInvoking("DropBall"));
 }
 
+TEST_F(SegmentTest, ATapOnceTheRunIsOverPlacesNothingUntilTheContinue) {
+    // The end panel counts the score at the game over; a tap in that very frame must not add to it.
+    w.run->GameOver("fellOff");
+    w.Tap();
+    EXPECT_EQ(w.Count("placed"), 0);
+    EXPECT_TRUE(segment.path->canPlace);
+    EXPECT_EQ(w.scoreKeeper->score, 0);
+    w.run->HandlePhase2();
+    TapAt(segment, 0);
+    EXPECT_EQ(w.Count("placed"), 1);
+}
+
 TEST_F(SegmentTest, TheTubeTurnsAtTheEndPointsAndStandsStillAtTimeScaleZero) {
     PathMovement& p = *segment.path;
     Vector right = p.rightPoint->GetTransform().Position();

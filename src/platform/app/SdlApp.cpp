@@ -67,8 +67,10 @@ SdlApp::SdlApp(Engine& e, SdlSettings s) : engine(e), settings(std::move(s)) {
     if (settings.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              std::max(1, settings.width), std::max(1, settings.height), flags);
+    int width = std::max(1, settings.width), height = std::max(1, settings.height);
+    FitToDisplay(width, height);
+    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                              height, flags);
     if (!window) {
         std::string message = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -272,6 +274,24 @@ void SdlApp::Pace() {
     } else if (now - nextFrameCounter > period) {
         nextFrameCounter = now; // fell behind: do not rush to catch up
     }
+}
+
+void SdlApp::FitToDisplay(int& width, int& height) {
+    // The off-screen driver's display is a made-up size; only a real screen limits the window.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    SDL_Rect bounds{};
+    if ((driver && std::string(driver) == "offscreen") || SDL_GetDisplayUsableBounds(0, &bounds) != 0 ||
+        bounds.w < 1 || bounds.h < 1 || (width <= bounds.w && height <= bounds.h)) {
+        return;
+    }
+    // Scaled down as a whole, so a portrait window stays portrait.
+    double scale = std::min(double(bounds.w) / width, double(bounds.h) / height);
+    int fittedWidth = std::max(1, int(width * scale)), fittedHeight = std::max(1, int(height * scale));
+    engine.GetLog().Info("window of " + std::to_string(width) + "x" + std::to_string(height) + " shrunk to " +
+                         std::to_string(fittedWidth) + "x" + std::to_string(fittedHeight) +
+                         " to fit the screen");
+    width = fittedWidth;
+    height = fittedHeight;
 }
 
 bool SdlApp::WriteScreenshot() {

@@ -78,6 +78,8 @@ private:
     void UpdateScreen();
     void Pace();
     bool WriteScreenshot();
+    /// Shrinks a window size that a real screen cannot show to the largest that it can, same shape.
+    void FitToDisplay(int& width, int& height);
     Vector2 WindowToDrawable(float x, float y) const;
     int FingerFor(int64_t sdlFinger, bool create);
     bool AnyRealTouch() const { return !fingers.empty(); }
