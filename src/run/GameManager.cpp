@@ -18,11 +18,11 @@
 #include "presentation/MusicManager.h"
 #include "presentation/SFXManager.h"
 #include "run/BallTracker.h"
+#include "run/GameEvents.h"
 #include "run/GameNames.h"
 #include "run/GameRules.h"
 #include "run/ObjectPooler.h"
 #include "run/PathMovement.h"
-#include "run/RunTrace.h"
 #include "run/ScoreManager.h"
 #include "services/UI_ShareScreen.h"
 #include "settings/SettingsManager.h"
@@ -138,17 +138,14 @@ void GameManager::GameOver(const std::string& endType) {
             gameOverText->SetText(fellOffPath);
         }
     }
-    Trace(GetEngine(), "gameOver", [&] {
-        return nlohmann::json(
-            {{"endType", endType}, {"score", score}, {"highScore", keeper ? keeper->highScore : 0}});
-    });
+    Report(GetEngine(), GameEvents::GameOver{endType, score, keeper ? keeper->highScore : 0});
 }
 
 void GameManager::TriggerEndCanvas() {
     if (gameOverAnim) {
         gameOverAnim->SetTrigger(GameNames::kShowPanel);
     }
-    Trace(GetEngine(), "endPanelShown");
+    Report(GetEngine(), GameEvents::EndPanelShown{});
 }
 
 void GameManager::HandlePhase2() {
@@ -170,7 +167,7 @@ void GameManager::HandlePhase2() {
     if (MusicManager::instance) {
         MusicManager::instance->setPitch = 1;
     }
-    Trace(GetEngine(), "continue");
+    Report(GetEngine(), GameEvents::Continued{});
     if (ballTracker) {
         ballTracker->PositionBall();
     }
@@ -201,7 +198,7 @@ void GameManager::StartSlowdown(float duration) {
     if (SFXManager::instance) {
         SFXManager::instance->PlaySound(SoundEffect::SlowDownBegins);
     }
-    Trace(GetEngine(), "slowdownExtended", [&] { return nlohmann::json({{"duration", duration}}); });
+    Report(GetEngine(), GameEvents::SlowdownExtended{duration});
 }
 
 Sequence GameManager::Slowdown(float duration) {
@@ -224,7 +221,7 @@ Sequence GameManager::Slowdown(float duration) {
     if (slowdownTimer) {
         slowdownTimer->SetActive(true);
     }
-    Trace(GetEngine(), "slowdownStart", [&] { return nlohmann::json({{"duration", duration}}); });
+    Report(GetEngine(), GameEvents::SlowdownStarted{duration});
     while (slowdownTime >= 0) {
         slowdownTime -= GameRules::kSlowdownStepsPerFixedStep * GetTime().FixedStep();
         if (slowdownTimerImage) {
@@ -248,7 +245,7 @@ Sequence GameManager::Slowdown(float duration) {
     if (MusicManager::instance) {
         MusicManager::instance->setPitch = rememberedPitch;
     }
-    Trace(GetEngine(), "slowdownEnd");
+    Report(GetEngine(), GameEvents::SlowdownEnded{});
 }
 
 void GameManager::HandleTrackList(SceneObject* newTrack) {
@@ -290,7 +287,7 @@ void GameManager::HandleTrackRemoval(bool enabled) {
     if (enabled) {
         SendRemovalButton(true);
         pickupSpawned = true;
-        Trace(GetEngine(), "removalOffered");
+        Report(GetEngine(), GameEvents::RemovalOffered{});
         return;
     }
     // Pressed without an offer (a second press while the button fades out) or over the end panel.
@@ -358,7 +355,7 @@ void GameManager::UseTrackRemoval() {
     base->SpawnTrack();
     SendRemovalButton(false);
     pickupSpawned = false;
-    Trace(GetEngine(), "removalUsed", [&] { return nlohmann::json({{"taken", taken.size()}}); });
+    Report(GetEngine(), GameEvents::RemovalUsed{taken.size()});
 }
 
 } // namespace zintor
@@ -393,7 +390,7 @@ Sequence GameManager::ShareScore() {
                 shareWrite ? shareWrite->Error() : "there is nothing to draw or keep it with";
             GetEngine().GetLog().Warning("the share picture was not made: " + reason);
             ShowShareMessage(shareFailedText);
-            Trace(GetEngine(), "shareFailed");
+            Report(GetEngine(), GameEvents::ShareFailed{});
             shareRunning = false;
             co_return;
         }
@@ -442,7 +439,7 @@ void GameManager::OpenShareSheet() {
     if (ShareSheet* sheet = GetEngine().GetSystem<ShareSheet>()) {
         sheet->Share(request);
     }
-    Trace(GetEngine(), "shared");
+    Report(GetEngine(), GameEvents::Shared{});
 }
 
 void GameManager::CaptureNow() {
