@@ -28,12 +28,25 @@ constexpr float kMouthWidening = G::kTubeEntryWidening * kUnits;
 // slot to the other; a sharp corner there would be a ridge under the ball.
 constexpr float kMouthSlotSoftness = 0.17f;
 
+// How finely a wall is cut: sections through the entry mouth, sections along a curved body, and
+// divisions round the arc.
+struct Resolution {
+    int mouthSections;
+    int bodySections;
+    int arcDivisions;
+};
+constexpr Resolution kDrawn{8, 40, kArcDivisions};
+// The ball only ever rolls on the inside, and it takes the mesh's smooth normals at every contact, so
+// the collision wall can be cut half as finely: facets of 20 degrees sag 8 mm below the true arc at
+// their middle, and the ball tests half as many triangles each step.
+constexpr Resolution kCollision{8, 20, kArcDivisions / 2};
+
 // Where the sections are, as fractions of the length: a few through the entry mouth, and along the body
 // as many as the shape needs to read as smooth (a straight body needs none between its ends). Contacts
 // take the mesh's smooth normals, so a ball does not feel the joins between sections.
-std::vector<float> Sections(TubeShape shape) {
-    int body = shape == TubeShape::Straight ? 1 : 40;
-    constexpr int mouth = 8;
+std::vector<float> Sections(TubeShape shape, const Resolution& resolution) {
+    int body = shape == TubeShape::Straight ? 1 : resolution.bodySections;
+    const int mouth = resolution.mouthSections;
     std::vector<float> t;
     for (int i = 0; i < mouth; ++i) {
         t.push_back(kMouthLength * float(i) / mouth);
@@ -47,8 +60,8 @@ std::vector<float> Sections(TubeShape shape) {
 Vector Radial(float angle) {
     return {std::sin(angle), -std::cos(angle), 0.0f};
 }
-float ArcAngle(int j) {
-    return -kHalfAngle + 2.0f * kHalfAngle * float(j) / float(kArcDivisions);
+float ArcAngle(int j, int divisions = kArcDivisions) {
+    return -kHalfAngle + 2.0f * kHalfAngle * float(j) / float(divisions);
 }
 
 // How far the entry mouth stands off the plain section (tube units): 1 at the entry, easing to 0 with
@@ -118,14 +131,15 @@ private:
 };
 
 // Inner (facing the axis) or outer wall.
-void AddWall(MeshData& mesh, TubeShape shape, float radius, bool facesAxis) {
-    std::vector<float> sections = Sections(shape);
-    Grid grid(mesh, int(sections.size()), kArcDivisions + 1);
+void AddWall(MeshData& mesh, TubeShape shape, float radius, bool facesAxis, const Resolution& resolution) {
+    std::vector<float> sections = Sections(shape, resolution);
+    const int divisions = resolution.arcDivisions;
+    Grid grid(mesh, int(sections.size()), divisions + 1);
     for (float t : sections) {
-        for (int j = 0; j <= kArcDivisions; ++j) {
-            float angle = ArcAngle(j);
+        for (int j = 0; j <= divisions; ++j) {
+            float angle = ArcAngle(j, divisions);
             grid.Add(Surface(shape, t, angle, radius), WallNormal(shape, t, angle, radius, facesAxis),
-                     {float(j) / kArcDivisions, t});
+                     {float(j) / float(divisions), t});
         }
     }
     grid.Close();
@@ -133,7 +147,7 @@ void AddWall(MeshData& mesh, TubeShape shape, float radius, bool facesAxis) {
 
 // The strip along the top edge of the wall on one side (side = -1 or +1), facing up and out.
 void AddRim(MeshData& mesh, TubeShape shape, float side) {
-    std::vector<float> sections = Sections(shape);
+    std::vector<float> sections = Sections(shape, kDrawn);
     float angle = side * kHalfAngle;
     Grid grid(mesh, int(sections.size()), 2);
     for (float t : sections) {
@@ -197,11 +211,17 @@ Vector TubeMeshBuilder::Centreline(TubeShape shape, float t) {
     return straight;
 }
 
+MeshData TubeMeshBuilder::BuildCollision(TubeShape shape) {
+    MeshData mesh;
+    AddWall(mesh, shape, kInner, true, kCollision);
+    return mesh;
+}
+
 MeshData TubeMeshBuilder::Build(TubeShape shape) {
     static_assert(G::kDipDepth * kPi < G::kSegmentDrop, "the dip would run uphill");
     MeshData mesh;
-    AddWall(mesh, shape, kInner, true);
-    AddWall(mesh, shape, kOuter, false);
+    AddWall(mesh, shape, kInner, true, kDrawn);
+    AddWall(mesh, shape, kOuter, false, kDrawn);
     AddRim(mesh, shape, -1.0f);
     AddRim(mesh, shape, 1.0f);
     AddEnd(mesh, shape, 0.0f);
