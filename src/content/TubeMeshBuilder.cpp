@@ -36,9 +36,9 @@ struct Resolution {
     int arcDivisions;
 };
 constexpr Resolution kDrawn{8, 40, kArcDivisions};
-// The ball only ever rolls on the inside, and it takes the mesh's smooth normals at every contact, so
-// the collision wall can be cut half as finely: facets of 20 degrees sag 8 mm below the true arc at
-// their middle, and the ball tests half as many triangles each step.
+// The ball rolls on the inside, and it takes the mesh's smooth normals at every contact, so the
+// collision wall can be cut half as finely: facets of 20 degrees sag 8 mm below the true arc at their
+// middle, and the ball tests half as many triangles each step.
 constexpr Resolution kCollision{8, 20, kArcDivisions / 2};
 
 // Where the sections are, as fractions of the length: a few through the entry mouth, and along the body
@@ -146,8 +146,8 @@ void AddWall(MeshData& mesh, TubeShape shape, float radius, bool facesAxis, cons
 }
 
 // The strip along the top edge of the wall on one side (side = -1 or +1), facing up and out.
-void AddRim(MeshData& mesh, TubeShape shape, float side) {
-    std::vector<float> sections = Sections(shape, kDrawn);
+void AddRim(MeshData& mesh, TubeShape shape, float side, const Resolution& resolution) {
+    std::vector<float> sections = Sections(shape, resolution);
     float angle = side * kHalfAngle;
     Grid grid(mesh, int(sections.size()), 2);
     for (float t : sections) {
@@ -167,12 +167,13 @@ void AddRim(MeshData& mesh, TubeShape shape, float side) {
 
 // The face that closes the wall at the entry (t = 0, facing +z) or the exit (facing -z); both lie in a
 // plane z = const because every shape's centreline leaves and arrives heading along z.
-void AddEnd(MeshData& mesh, TubeShape shape, float t) {
+void AddEnd(MeshData& mesh, TubeShape shape, float t, const Resolution& resolution) {
     Vector normal = t < 0.5f ? Vector::Forward() : -Vector::Forward();
-    Grid grid(mesh, kArcDivisions + 1, 2);
-    for (int j = 0; j <= kArcDivisions; ++j) {
-        float angle = ArcAngle(j);
-        float u = float(j) / kArcDivisions;
+    const int divisions = resolution.arcDivisions;
+    Grid grid(mesh, divisions + 1, 2);
+    for (int j = 0; j <= divisions; ++j) {
+        float angle = ArcAngle(j, divisions);
+        float u = float(j) / float(divisions);
         grid.Add(Surface(shape, t, angle, kInner), normal, {u, 0.0f});
         grid.Add(Surface(shape, t, angle, kOuter), normal, {u, 1.0f});
     }
@@ -214,6 +215,10 @@ Vector TubeMeshBuilder::Centreline(TubeShape shape, float t) {
 MeshData TubeMeshBuilder::BuildCollision(TubeShape shape) {
     MeshData mesh;
     AddWall(mesh, shape, kInner, true, kCollision);
+    AddRim(mesh, shape, -1.0f, kCollision);
+    AddRim(mesh, shape, 1.0f, kCollision);
+    AddEnd(mesh, shape, 0.0f, kCollision);
+    AddEnd(mesh, shape, 1.0f, kCollision);
     return mesh;
 }
 
@@ -222,10 +227,10 @@ MeshData TubeMeshBuilder::Build(TubeShape shape) {
     MeshData mesh;
     AddWall(mesh, shape, kInner, true, kDrawn);
     AddWall(mesh, shape, kOuter, false, kDrawn);
-    AddRim(mesh, shape, -1.0f);
-    AddRim(mesh, shape, 1.0f);
-    AddEnd(mesh, shape, 0.0f);
-    AddEnd(mesh, shape, 1.0f);
+    AddRim(mesh, shape, -1.0f, kDrawn);
+    AddRim(mesh, shape, 1.0f, kDrawn);
+    AddEnd(mesh, shape, 0.0f, kDrawn);
+    AddEnd(mesh, shape, 1.0f, kDrawn);
     return mesh;
 }
 

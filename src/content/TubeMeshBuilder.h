@@ -26,8 +26,10 @@ public:
     /// The centre of the section at fraction t of the way along (0 entry, 1 exit), in tube units.
     static Vector Centreline(TubeShape shape, float t);
     static MeshData Build(TubeShape shape);
-    /// The tube as the ball collides with it: the inner wall alone (entry mouth included), the same
-    /// surface as the drawn one, cut into fewer sections and arc divisions, with smooth normals.
+    /// The tube as the ball collides with it: the inner wall (entry mouth included), the rims and the
+    /// end faces that stop a ball placed off the mouth, on the same surface as the drawn tube but cut
+    /// into fewer sections and arc divisions, without the outer wall (the ball meets the inner wall's
+    /// back from outside); smooth normals.
     static MeshData BuildCollision(TubeShape shape);
 };
 
