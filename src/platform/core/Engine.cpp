@@ -44,6 +44,7 @@ Engine::~Engine() {
     objects.clear();
     pendingLoad.reset();
     systems.clear();
+    services.clear();
 }
 
 // --- Objects ---------------------------------------------------------------------------------------------
