@@ -149,7 +149,7 @@ TEST_F(SceneFlowTest, AnUnknownSceneChangesNothingAndTheNextLoadStillWorks) {
 TEST_F(SceneFlowTest, MusicOnStartsTheTrackAfterAPause) {
     ASSERT_NE(FramesUntil("MainMenu"), -1);
     auto* music = MusicManager::instance.Get();
-    music->menuMusic = std::make_shared<AudioClip>("menu", std::vector<float>(48000 * 4, 0.1f), 1, 48000);
+    music->menuMusic = AudioClip::Create("menu", std::vector<float>(48000 * 4, 0.1f), 1, 48000);
     music->OnSceneWasLoaded("MainMenu");
     w.Step(30);
     ASSERT_GT(music->audioSrc->Time(), 0.3);
