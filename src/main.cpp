@@ -1,5 +1,6 @@
 #include "app/GameSetup.h"
 #include "app/Options.h"
+#include "app/RunTrace.h"
 #include "platform/app/HeadlessApp.h"
 #include "platform/app/SdlApp.h"
 #include "platform/audio/AudioMixer.h"
@@ -7,7 +8,6 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StoragePaths.h"
 #include "run/GameNames.h"
-#include "run/RunTrace.h"
 
 #include <cstdio>
 #include <string>
@@ -24,7 +24,7 @@ int FinishOutputs(Engine& engine, int status) {
         std::fprintf(stderr, "zintor: the sound recording failed: %s\n", error.c_str());
         status = 1;
     }
-    if (RunTrace* trace = engine.GetSystem<RunTrace>(); trace && !trace->Close(error)) {
+    if (RunTrace* trace = engine.GetService<RunTrace>(); trace && !trace->Close(error)) {
         std::fprintf(stderr, "zintor: %s\n", error.c_str());
         status = 1;
     }

@@ -2,8 +2,11 @@
 
 #include "content/GameContent.h"
 #include "content/InterfaceBuilder.h"
+#include "content/TrackGeometry.h"
+#include "content/TubeMeshBuilder.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/AnimationController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -25,12 +28,34 @@ const Colour kLight{1, 1, 1, 0.9f};
 constexpr Vector2 kPanelSize{960, 1010};
 
 void BuildCamera(Engine& engine) {
-    SceneObject* object = engine.CreateObject("Main Camera");
-    object->SetTag("MainCamera");
+    SceneObject* object = engine.CreateObject(GameNames::kMainCamera);
+    object->SetTag(GameNames::kMainCameraTag);
+    object->GetTransform().SetPosition({2.6f, 3.4f, 5.4f});
+    object->GetTransform().LookAt({0.5f, -1.2f, -5.0f});
     Camera* camera = object->AddComponent<Camera>();
     camera->useGradient = true;
     camera->clearColour = Colour::FromBytes(18, 26, 82);
     camera->gradientBottom = Colour::FromBytes(74, 28, 102);
+}
+
+/// A short run of track with the ball resting in it, drawn with the shared materials: the colours
+/// chosen in the settings show on it at once.
+void BuildTrackPreview(Engine& engine, const GameContent& content) {
+    SceneObject* preview = engine.CreateObject("TrackPreview");
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* tube = engine.CreateObject("PreviewTube", preview);
+        tube->GetTransform().SetLocalPosition(
+            {0, -TrackGeometry::kSegmentDrop * i, -TrackGeometry::kSegmentLength * i});
+        tube->GetTransform().SetLocalScale(Vector::One() * TrackGeometry::kNativeTubeScale);
+        tube->AddComponent<MeshRenderer>(content.tubeMeshes[int(TubeShape::Straight)], content.tubeMat);
+    }
+    float restZ = -1.5f;
+    SceneObject* ball = engine.CreateObject("PreviewBall", preview);
+    ball->GetTransform().SetLocalPosition(
+        {0,
+         restZ * TrackGeometry::kSegmentDrop / TrackGeometry::kSegmentLength + TrackGeometry::kBallRestHeight,
+         restZ});
+    ball->AddComponent<MeshRenderer>(content.ballMesh, content.ballMat);
 }
 
 /// The panel's title at its top and its close button ("<panel> Close") at its bottom.
@@ -146,14 +171,14 @@ void BuildFront(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {
     Button* play = ui.MakeButton(GameNames::kPlayButton, canvas, {0.5f, 0}, {0, 500}, {600, 200}, "menu.play",
                                  InterfaceBuilder::Cyan(), 96);
     play->Bind(&menu, &UI_MainMenu::PlayPressed);
-    Button* settings = ui.MakeButton("SettingsButton", canvas, {0.5f, 0}, {-345, 270}, {320, 120},
+    Button* settings = ui.MakeButton("SettingsButton", canvas, {0.5f, 0}, {-360, 270}, {340, 120},
                                      "menu.settings", kLight, 40);
     settings->Bind(&menu, &UI_MainMenu::SettingsPressed);
-    Button* howTo = ui.MakeButton("HowToPlayButton", canvas, {0.5f, 0}, {0, 270}, {320, 120},
+    Button* howTo = ui.MakeButton("HowToPlayButton", canvas, {0.5f, 0}, {0, 270}, {340, 120},
                                   "menu.howToPlay", kLight, 40);
     howTo->Bind(&menu, &UI_MainMenu::HowToPlayPressed, true);
     Button* credits =
-        ui.MakeButton("CreditsButton", canvas, {0.5f, 0}, {345, 270}, {320, 120}, "menu.credits", kLight, 40);
+        ui.MakeButton("CreditsButton", canvas, {0.5f, 0}, {360, 270}, {340, 120}, "menu.credits", kLight, 40);
     credits->Bind(&menu, &UI_MainMenu::CreditsPressed, true);
     Button* privacy = ui.MakeButton("PrivacyButton", canvas, {0.5f, 0}, {0, 100}, {460, 80}, "menu.privacy",
                                     Colour{1, 1, 1, 0.18f}, 34);
@@ -166,6 +191,7 @@ void BuildFront(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {
 
 void MainMenuScene::Build(Engine& engine, const GameContent& content) {
     BuildCamera(engine);
+    BuildTrackPreview(engine, content);
     auto* menu = engine.CreateObject("UI_MainMenu")->AddComponent<UI_MainMenu>();
     InterfaceBuilder ui(engine);
     SceneObject* canvas = &ui.MakeCanvas("Menu Canvas", 10)->GetObject();

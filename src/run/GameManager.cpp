@@ -11,11 +11,11 @@
 #include "presentation/MusicManager.h"
 #include "presentation/SFXManager.h"
 #include "run/BallTracker.h"
+#include "run/GameEvents.h"
 #include "run/GameNames.h"
 #include "run/GameRules.h"
 #include "run/ObjectPooler.h"
 #include "run/PathMovement.h"
-#include "run/RunTrace.h"
 #include "run/ScoreManager.h"
 #include "settings/SettingsManager.h"
 
@@ -119,17 +119,14 @@ void GameManager::GameOver(const std::string& endType) {
             gameOverText->SetText(fellOffPath);
         }
     }
-    Trace(GetEngine(), "gameOver", [&] {
-        return nlohmann::json(
-            {{"endType", endType}, {"score", score}, {"highScore", keeper ? keeper->highScore : 0}});
-    });
+    Report(GetEngine(), GameEvents::GameOver{endType, score, keeper ? keeper->highScore : 0});
 }
 
 void GameManager::TriggerEndCanvas() {
     if (gameOverAnim) {
         gameOverAnim->SetTrigger(GameNames::kShowPanel);
     }
-    Trace(GetEngine(), "endPanelShown");
+    Report(GetEngine(), GameEvents::EndPanelShown{});
 }
 
 void GameManager::HandlePhase2() {
@@ -151,7 +148,7 @@ void GameManager::HandlePhase2() {
     if (MusicManager::instance) {
         MusicManager::instance->setPitch = 1;
     }
-    Trace(GetEngine(), "continue");
+    Report(GetEngine(), GameEvents::Continued{});
     if (ballTracker) {
         ballTracker->PositionBall();
     }
@@ -182,7 +179,7 @@ void GameManager::StartSlowdown(float duration) {
     if (SFXManager::instance) {
         SFXManager::instance->PlaySound(SoundEffect::SlowDownBegins);
     }
-    Trace(GetEngine(), "slowdownExtended", [&] { return nlohmann::json({{"duration", duration}}); });
+    Report(GetEngine(), GameEvents::SlowdownExtended{duration});
 }
 
 Sequence GameManager::Slowdown(float duration) {
@@ -205,7 +202,7 @@ Sequence GameManager::Slowdown(float duration) {
     if (slowdownTimer) {
         slowdownTimer->SetActive(true);
     }
-    Trace(GetEngine(), "slowdownStart", [&] { return nlohmann::json({{"duration", duration}}); });
+    Report(GetEngine(), GameEvents::SlowdownStarted{duration});
     while (slowdownTime >= 0) {
         slowdownTime -= GameRules::kSlowdownStepsPerFixedStep * GetTime().FixedStep();
         if (slowdownTimerImage) {
@@ -229,7 +226,7 @@ Sequence GameManager::Slowdown(float duration) {
     if (MusicManager::instance) {
         MusicManager::instance->setPitch = rememberedPitch;
     }
-    Trace(GetEngine(), "slowdownEnd");
+    Report(GetEngine(), GameEvents::SlowdownEnded{});
 }
 
 void GameManager::HandleTrackList(SceneObject* newTrack) {
@@ -271,7 +268,7 @@ void GameManager::HandleTrackRemoval(bool enabled) {
     if (enabled) {
         SendRemovalButton(true);
         pickupSpawned = true;
-        Trace(GetEngine(), "removalOffered");
+        Report(GetEngine(), GameEvents::RemovalOffered{});
         return;
     }
     // Pressed without an offer (a second press while the button fades out) or over the end panel.
@@ -339,7 +336,7 @@ void GameManager::UseTrackRemoval() {
     base->SpawnTrack();
     SendRemovalButton(false);
     pickupSpawned = false;
-    Trace(GetEngine(), "removalUsed", [&] { return nlohmann::json({{"taken", taken.size()}}); });
+    Report(GetEngine(), GameEvents::RemovalUsed{taken.size()});
 }
 
 } // namespace zintor
