@@ -12,6 +12,7 @@
 #include "screens/SceneTransition.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <numbers>
 
 namespace zintor {
@@ -175,13 +176,15 @@ bool AutoplayBot::EndIfStuck(Engine& engine) {
     return true;
 }
 
-void AutoplayBot::OnEvent(Engine& engine, const std::string& ev, const nlohmann::json& fields) {
+void AutoplayBot::OnEvent(Engine& engine, const GameEvent& event) {
+    using namespace GameEvents;
     lastChangeAt = engine.GetTime().RealTimeSinceStart();
-    if (ev == "sceneLoaded") {
-        inMenu = fields.value("name", "") == GameNames::kMainMenuScene;
+    const auto* loaded = std::get_if<SceneLoaded>(&event);
+    if (loaded) {
+        inMenu = loaded->name == GameNames::kMainMenuScene;
         actAt = engine.GetTime().RealTimeSinceStart() + kPanelReadingTime;
     }
-    if (ev == "sceneLoaded" && fields.value("name", "") == GameNames::kGameScene) {
+    if (loaded && loaded->name == GameNames::kGameScene) {
         runOver = false;
         segments = 0;
         continues = 0;
@@ -194,17 +197,17 @@ void AutoplayBot::OnEvent(Engine& engine, const std::string& ev, const nlohmann:
     if (runOver) {
         return;
     }
-    if (ev == "placed") {
+    if (const auto* placed = std::get_if<Placed>(&event)) {
         ++segments;
-        if (fields.value("result", "") == "miss") {
+        if (placed->judgement == Judgement::Miss) {
             removalWanted = true;
         }
         if (settings.maxSegments > 0 && segments >= settings.maxSegments) {
             FinishRun(engine, "cap");
         }
-    } else if (ev == "gameOver") {
-        lastEndType = fields.value("endType", "");
-    } else if (ev == "endPanelShown") {
+    } else if (const auto* over = std::get_if<GameOver>(&event)) {
+        lastEndType = over->endType;
+    } else if (std::holds_alternative<EndPanelShown>(event)) {
         if (continues == 0) {
             continueWanted = true;
             actAt = engine.GetTime().RealTimeSinceStart() + kPanelReadingTime;

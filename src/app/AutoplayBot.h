@@ -3,11 +3,11 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Random.h"
 #include "platform/core/Vector.h"
+#include "run/GameEvents.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 
 namespace zintor {
@@ -38,8 +38,8 @@ public:
 
     AutoplayBot(Settings settings, std::function<void(const std::string&)> report);
 
-    /// Called by the game's trace with each event.
-    void OnEvent(Engine& engine, const std::string& ev, const nlohmann::json& fields);
+    /// Called with each event the game reports.
+    void OnEvent(Engine& engine, const GameEvent& event);
     void BeginFrame(Engine& engine) override;
 
     static bool ParseMode(const std::string& text, Mode& mode);

@@ -2,6 +2,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/QuitOnBack.h"
+#include "app/RunTrace.h"
 #include "content/GameAudio.h"
 #include "content/GameContent.h"
 #include "platform/core/Engine.h"
@@ -11,14 +12,16 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/services/DataPrivacyService.h"
 #include "platform/services/LocalGameServices.h"
+#include "platform/services/RecordingShareSheet.h"
 #include "platform/services/RecordingUrlOpener.h"
 #include "platform/services/SdlUrlOpener.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/storage/PersistentData.h"
 #include "platform/storage/ShippedFiles.h"
 #include "platform/storage/StoragePaths.h"
 #include "platform/ui/SimulatedDevice.h"
 #include "platform/ui/UISystem.h"
-#include "run/RunTrace.h"
+#include "services/DesktopShareSheet.h"
 
 #include <stdexcept>
 
@@ -26,18 +29,10 @@ namespace zintor {
 
 namespace {
 
-/// The bot and the trace listen to the game's events; both need the trace system.
+/// The bot and the trace listen to the game's events, the bot first.
 bool AddTraceAndBot(Engine& engine, const Options& options, std::function<void(const std::string&)> report,
                     std::string& error) {
-    if (options.autoplay.empty() && !options.trace) {
-        return true;
-    }
-    auto trace = std::make_unique<RunTrace>();
-    if (options.trace && !trace->Open(*options.trace)) {
-        error = "cannot write the trace file " + options.trace->string();
-        return false;
-    }
-    RunTrace* traceSystem = engine.AddSystem(std::move(trace));
+    GameEventBus* bus = engine.AddService(std::make_unique<GameEventBus>());
     if (!options.autoplay.empty()) {
         AutoplayBot::Settings settings;
         if (!AutoplayBot::ParseMode(options.autoplay, settings.mode)) {
@@ -49,9 +44,16 @@ bool AddTraceAndBot(Engine& engine, const Options& options, std::function<void(c
         settings.seed = options.seed;
         settings.timingSpread = options.botSpreadMs / 1000.0f;
         AutoplayBot* bot = engine.AddSystem(std::make_unique<AutoplayBot>(settings, std::move(report)));
-        traceSystem->SetListener([&engine, bot](const std::string& ev, const nlohmann::json& fields) {
-            bot->OnEvent(engine, ev, fields);
-        });
+        bus->Listen([&engine, bot](const GameEvent& event) { bot->OnEvent(engine, event); });
+    }
+    if (options.trace) {
+        auto trace = std::make_unique<RunTrace>(engine);
+        if (!trace->Open(*options.trace)) {
+            error = "cannot write the trace file " + options.trace->string();
+            return false;
+        }
+        RunTrace* file = engine.AddService(std::move(trace));
+        bus->Listen([file](const GameEvent& event) { file->Record(event); });
     }
     return true;
 }
@@ -98,14 +100,18 @@ KeyValueStore* GameSetup::AddSystems(Engine& engine, const Options& options, con
     KeyValueStore* settings = engine.AddSystem(
         std::make_unique<KeyValueStore>(paths.configFolder / "settings.json", &engine.GetLog()));
     settings->Load();
+    engine.AddSystem(std::make_unique<PersistentData>(paths.dataFolder));
     engine.AddSystem(
         std::make_unique<LocalGameServices>(paths.dataFolder / "services.json", engine.GetLog()));
     engine.AddSystem(std::make_unique<ShippedFiles>(paths.shippedFolders));
-    // A headless run shows nothing to anyone: it opens no browser either, and keeps what it was asked.
+    // A headless run shows nothing to anyone: it opens no browser or share sheet either, and keeps what
+    // it was asked.
     if (options.headless) {
         engine.AddSystem(std::make_unique<RecordingUrlOpener>(engine.GetLog()));
+        engine.AddSystem(std::make_unique<RecordingShareSheet>());
     } else {
         engine.AddSystem(std::make_unique<SdlUrlOpener>(engine.GetLog()));
+        engine.AddSystem(std::make_unique<DesktopShareSheet>(engine));
     }
     engine.AddSystem(std::make_unique<DataPrivacyService>(ZINTOR_PRIVACY_URL));
     engine.AddSystem(std::make_unique<PhysicsWorld>());

@@ -5,12 +5,12 @@
 #include "platform/physics/RigidBody.h"
 #include "presentation/CameraFollow.h"
 #include "run/ClearPath.h"
+#include "run/GameEvents.h"
 #include "run/GameManager.h"
 #include "run/GameNames.h"
 #include "run/GameRules.h"
 #include "run/PathMovement.h"
 #include "run/PathSpawnpoint.h"
-#include "run/RunTrace.h"
 #include "run/ScoreManager.h"
 
 #include <cmath>
@@ -33,7 +33,7 @@ void BallTracker::DropBall() {
         startText->SetActive(true);
     }
     Invoke(&BallTracker::AllowEnd, "AllowEnd", GameRules::kAllowEndDelay);
-    Trace(GetEngine(), "ballDropped");
+    Report(GetEngine(), GameEvents::BallDropped{});
 }
 
 void BallTracker::AllowEnd() {
@@ -114,9 +114,7 @@ void BallTracker::OnTriggerExit(Collider& other) {
     SceneObject& volume = other.GetObject();
     if (volume.CompareTag(GameNames::kScoreTrigger) && ScoreManager::instance) {
         ScoreManager::instance->UpdateScore(scoreIncrease, 0, 0);
-        Trace(GetEngine(), "scoreVolumeLeft", [&] {
-            return nlohmann::json({{"score", ScoreManager::instance->score}});
-        });
+        Report(GetEngine(), GameEvents::ScoreVolumeLeft{ScoreManager::instance->score});
     }
     if (volume.CompareTag(GameNames::kDetectionTrigger)) {
         std::erase_if(inside, [&](const Passage& p) { return p.volume.Get() == &volume; });

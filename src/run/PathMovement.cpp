@@ -13,12 +13,12 @@
 #include "presentation/SFXManager.h"
 #include "run/BallTracker.h"
 #include "run/ClearPath.h"
+#include "run/GameEvents.h"
 #include "run/GameManager.h"
 #include "run/GameNames.h"
 #include "run/GameRules.h"
 #include "run/ObjectPooler.h"
 #include "run/ParticleSpeed.h"
-#include "run/RunTrace.h"
 #include "run/ScoreManager.h"
 
 namespace zintor {
@@ -93,17 +93,11 @@ void PathMovement::OnEnable() {
         particleSpeed->UpdateSpeed(speed * GameRules::kStreakSpeedFactor);
     }
     Vector scale = tubeObj->GetTransform().LocalScale();
-    Trace(engine, "segmentEnabled", [&] {
-        return nlohmann::json(
-            {{"tag", GetObject().Tag()},
-             {"name", GetObject().Name()},
-             {"score", ScoreManager::instance ? ScoreManager::instance->score : 0},
-             {"speed", speed},
-             {"offset", offset},
-             {"tubeScale", {scale.x, scale.y, scale.z}},
-             {"pitchTarget", MusicManager::instance ? MusicManager::instance->setPitch : 1.0f},
-             {"setTimescale", GameManager::instance ? GameManager::instance->setTimescale : 1.0f}});
-    });
+    Report(engine, GameEvents::SegmentEnabled{
+                       GetObject().Tag(), GetObject().Name(),
+                       ScoreManager::instance ? ScoreManager::instance->score : 0, speed, offset, scale,
+                       MusicManager::instance ? MusicManager::instance->setPitch : 1.0f,
+                       GameManager::instance ? GameManager::instance->setTimescale : 1.0f});
 }
 
 void PathMovement::ApplyTier() {
@@ -211,15 +205,15 @@ Sequence PathMovement::EndUse() {
     }
     float x = tubeObj->GetTransform().Position().x;
     float h = prevTrack->spawnPoint->GetTransform().Position().x;
-    enum class Result { Perfect, Good, Miss };
-    Result result = Result::Miss;
+    using GameEvents::Judgement;
+    Judgement result = Judgement::Miss;
     if (x <= h + GameRules::kPerfectBand && x >= h - GameRules::kPerfectBand) {
-        result = Result::Perfect;
+        result = Judgement::Perfect;
     } else if (x <= h + GameRules::kGoodBand && x >= h - GameRules::kGoodBand) {
-        result = Result::Good;
+        result = Judgement::Good;
     }
-    bool judgedWell = result != Result::Miss;
-    bool perfect = result == Result::Perfect;
+    bool judgedWell = result != Judgement::Miss;
+    bool perfect = result == Judgement::Perfect;
     GameManager* run = GameManager::instance.Get();
     if (judgedWell) {
         if (pathText) {
@@ -254,16 +248,8 @@ Sequence PathMovement::EndUse() {
         TintMissed();
     }
     if (ScoreManager* keeper = ScoreManager::instance.Get()) {
-        Trace(GetEngine(), "placed", [&] {
-            return nlohmann::json({{"tag", GetObject().Tag()},
-                                   {"dx", x - h},
-                                   {"result", perfect      ? GameNames::kPerfectText
-                                              : judgedWell ? GameNames::kGoodText
-                                                           : "miss"},
-                                   {"score", keeper->score},
-                                   {"good", keeper->goodPlacement},
-                                   {"perfect", keeper->perfectPlacement}});
-        });
+        Report(GetEngine(), GameEvents::Placed{GetObject().Tag(), x - h, result, keeper->score,
+                                               keeper->goodPlacement, keeper->perfectPlacement});
     }
     // The sequence's own roll: a SpawnTrack on this segment meanwhile draws its own.
     const Roll roll = RollNextKind();

@@ -2,6 +2,7 @@
 #include "harness/GameWorld.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace zintor;
 using namespace zintor::test;

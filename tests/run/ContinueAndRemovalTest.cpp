@@ -159,10 +159,10 @@ TEST(Continue, PutsTheBallOnTheLastPlacedSegmentStillInPlayAndChainsOnlyAfterIt)
         t.w.run->GameOver(GameNames::kFellOff);
         t.w.run->HandlePhase2();
         EXPECT_EQ(t.ball->GetTransform().Position(), Track::BallSpawn(target));
-        int enabled = t.w.Count("segmentEnabled");
+        int enabled = t.w.Count<GameEvents::SegmentEnabled>();
         t.w.Step(70);
         EXPECT_TRUE(target->GetObject().ActiveSelf()) << "the ball's segment stays";
-        ASSERT_EQ(t.w.Count("segmentEnabled"), enabled + 1) << "one new segment";
+        ASSERT_EQ(t.w.Count<GameEvents::SegmentEnabled>(), enabled + 1) << "one new segment";
         PathMovement* fresh = t.Newest()->GetComponent<PathMovement>();
         EXPECT_EQ(fresh->prevTrack.Get(), target);
         EXPECT_NE(fresh, target);
@@ -184,9 +184,9 @@ TEST(Continue, ARetiredSegmentBuildsNothingAndLeavesTheTrackList) {
     ASSERT_EQ(t.w.run->trackList.size(), 2u);
     EXPECT_EQ(t.w.run->trackList[0].Get(), &first->GetObject());
     EXPECT_EQ(t.w.run->trackList[1].Get(), &sliding->GetObject());
-    int enabled = t.w.Count("segmentEnabled");
+    int enabled = t.w.Count<GameEvents::SegmentEnabled>();
     second->SpawnTrack();
-    EXPECT_EQ(t.w.Count("segmentEnabled"), enabled);
+    EXPECT_EQ(t.w.Count<GameEvents::SegmentEnabled>(), enabled);
     EXPECT_FALSE(second->GetObject().ActiveSelf());
 }
 
@@ -218,7 +218,7 @@ TEST(TrackRemoval, NeverTakesTheSegmentHoldingTheBall) {
             t.Add(false);
         }
         t.BallTo({0, 0, c.ballZ});
-        int enabled = t.w.Count("segmentEnabled");
+        int enabled = t.w.Count<GameEvents::SegmentEnabled>();
         t.w.run->HandleTrackRemoval(true);
         t.w.run->HandleTrackRemoval(false);
         bool nothing = c.taken.empty();
@@ -227,7 +227,7 @@ TEST(TrackRemoval, NeverTakesTheSegmentHoldingTheBall) {
             bool taken = std::find(c.taken.begin(), c.taken.end(), int(i)) != c.taken.end();
             EXPECT_EQ(t.segments[i]->GetObject().ActiveSelf(), !taken) << "segment " << i;
         }
-        ASSERT_EQ(t.w.Count("segmentEnabled"), enabled + (nothing ? 0 : 1));
+        ASSERT_EQ(t.w.Count<GameEvents::SegmentEnabled>(), enabled + (nothing ? 0 : 1));
         if (!nothing) {
             EXPECT_EQ(t.Newest()->GetComponent<PathMovement>()->prevTrack.Get(), t.segments[size_t(c.base)]);
         }
@@ -257,7 +257,7 @@ TEST(TrackRemoval, AfterAContinueBuildsOnTheSegmentTheBallWasPutBackOn) {
     PathMovement* fresh = t.Newest()->GetComponent<PathMovement>();
     EXPECT_EQ(fresh->prevTrack.Get(), kept);
     EXPECT_TRUE(fresh->GetObject().ActiveSelf());
-    EXPECT_EQ(t.w.Count("removalUsed"), 1);
+    EXPECT_EQ(t.w.Count<GameEvents::RemovalUsed>(), 1);
 }
 
 } // namespace

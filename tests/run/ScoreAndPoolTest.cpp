@@ -77,7 +77,7 @@ TEST(ScoreKeeping, AVolumeWithBothTheTagAndTheComponentPaysBoth) {
     crate->GetTransform().SetPosition({10, 20, 0});
     w.Step(2, 0.02f);
     EXPECT_EQ(w.scoreKeeper->score, 6 + 3);
-    EXPECT_EQ(w.Count("scoreVolumeLeft"), 1);
+    EXPECT_EQ(w.Count<GameEvents::ScoreVolumeLeft>(), 1);
 }
 
 /// A pool of plain pieces tagged "A" and "B"; the piece template has no behaviour of its own.
@@ -134,7 +134,8 @@ TEST_F(PoolTest, TheFillLeavesTheTrackListEmpty) {
     ObjectPooler* pool = MakePool({{segment, 4, true}});
     EXPECT_EQ(pool->pooledObjects.size(), 4u);
     EXPECT_TRUE(w.run->trackList.empty());
-    EXPECT_EQ(w.Count("segmentEnabled"), 4) << "each copy ran its enable step before it was put away";
+    EXPECT_EQ(w.Count<GameEvents::SegmentEnabled>(), 4)
+        << "each copy ran its enable step before it was put away";
 }
 
 TEST_F(PoolTest, ARowWhoseTemplateBuildsNothingIsSkippedWithAWarning) {
