@@ -1,6 +1,7 @@
 #include "app/AutoplayBot.h"
 #include "app/GameSetup.h"
 #include "content/GameContent.h"
+#include "harness/GameProcess.h"
 #include "harness/GameWorld.h"
 #include "platform/app/HeadlessApp.h"
 #include "platform/audio/AudioMixer.h"
@@ -60,10 +61,7 @@ public:
         engine.LoadScene("PreMenu");
     }
 
-    static std::shared_ptr<GameContent> Content() {
-        static std::shared_ptr<GameContent> content = GameContent::Create(SoundBank::Compose());
-        return content;
-    }
+    static std::shared_ptr<GameContent> Content() { return GameProcess::Content(); }
 
     /// Runs frames until the game quits or `frames` have run.
     void Play(uint64_t frames) {
