@@ -16,6 +16,8 @@
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/RecordingShareSheet.h"
 #include "platform/services/RecordingUrlOpener.h"
+#include "platform/services/ScriptedDialogs.h"
+#include "platform/services/SdlDialogs.h"
 #include "platform/services/SdlUrlOpener.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/PersistentData.h"
@@ -114,9 +116,11 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
     if (options.headless) {
         engine.AddService(std::make_unique<RecordingUrlOpener>(engine.GetLog()));
         engine.AddService(std::make_unique<RecordingShareSheet>());
+        engine.AddSystem(std::make_unique<ScriptedDialogs>(engine));
     } else {
         engine.AddService(std::make_unique<SdlUrlOpener>(engine.GetLog()));
         engine.AddService(std::make_unique<DesktopShareSheet>(engine));
+        engine.AddSystem(std::make_unique<SdlDialogs>(engine));
     }
     engine.AddSystem(std::make_unique<DataPrivacyService>(ZINTOR_PRIVACY_URL));
     engine.AddSystem(std::make_unique<PhysicsWorld>());
