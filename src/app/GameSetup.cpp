@@ -50,6 +50,22 @@ bool AddTraceAndBot(Engine& engine, const Options& options, std::function<void(c
     return true;
 }
 
+/// The interface fonts from the shipped files, or a message saying which is missing and where it was
+/// looked for.
+bool FindFonts(const StoragePaths& paths, UISettings& ui, std::string& error) {
+    for (auto [name, path] :
+         {std::pair{ZINTOR_FONT_FILE, &ui.fontPath}, std::pair{ZINTOR_FONT_BOLD_FILE, &ui.boldFontPath}}) {
+        std::optional<std::filesystem::path> found = paths.FindShippedFile(name);
+        if (!found) {
+            error = std::string("cannot find the font ") + name + " in " + paths.DescribeShippedFolders() +
+                    "; the game's shipped files are missing";
+            return false;
+        }
+        *path = *found;
+    }
+    return true;
+}
+
 } // namespace
 
 KeyValueStore* GameSetup::Prepare(Engine& engine, const Options& options, const StoragePaths& paths,
@@ -79,7 +95,11 @@ KeyValueStore* GameSetup::AddSystems(Engine& engine, const Options& options, con
     engine.AddSystem(
         std::make_unique<LocalGameServices>(paths.dataFolder / "services.json", engine.GetLog()));
     engine.AddSystem(std::make_unique<PhysicsWorld>());
-    UISystem::AddTo(engine);
+    UISettings ui;
+    if (!FindFonts(paths, ui, error)) {
+        return nullptr;
+    }
+    UISystem::AddTo(engine, ui);
     engine.AddSystem(std::make_unique<RenderWorld>());
     if (!GameAudio::OpenMixer(engine, options.headless, options.audioOut, error)) {
         return nullptr;

@@ -11,8 +11,10 @@
 namespace zintor {
 
 namespace {
+/// A flag is set when its key is missing or is stored as 1; any other integer reads as off. A key that
+/// holds a text (a hand-edited "yes") says nothing about the flag, so it reads like a missing one.
 bool ReadFlag(const KeyValueStore* store, const std::string& key) {
-    return !store || !store->HasKey(key) || store->GetInt(key) == 1;
+    return !store || store->GetInt(key, 1) == 1;
 }
 } // namespace
 
@@ -45,7 +47,7 @@ void SettingsManager::OnCreate() {
     ballColour = SwatchColour(ballColourRange, store ? store->GetString("BallColour", "1") : "1");
     pathColour = SwatchColour(pathColourRange, store ? store->GetString("PathColour", "1") : "1");
     rightHanded = ReadFlag(store, "RightHanded");
-    languageSet = store && store->HasKey("LanguageSet") ? store->GetString("LanguageSet") : "en_GB.json";
+    languageSet = store ? store->GetString("LanguageSet", "en_GB.json") : "en_GB.json";
     UpdateColours();
 }
 

@@ -52,14 +52,14 @@ TEST_F(SettingsTest, AnEmptyStoreGivesTheDefaultsAndAppliesTheFirstColours) {
 TEST_F(SettingsTest, StoredValuesAreReadAndFlagsAreSetOnlyByOne) {
     w.store->SetInt("MusicEnabled", 0);
     w.store->SetInt("SoundEnabled", 2);
-    w.store->SetString("RightHanded", "1"); // a string where a flag belongs reads as off
+    w.store->SetString("RightHanded", "no"); // a text where a flag belongs says nothing: the default
     w.store->SetString("BallColour", "3");
     w.store->SetString("PathColour", "2");
     w.store->SetString("LanguageSet", "pl_PL.json");
     SettingsManager* s = MakeStore();
     EXPECT_FALSE(s->musicEnabled);
     EXPECT_FALSE(s->soundEnabled);
-    EXPECT_FALSE(s->rightHanded);
+    EXPECT_TRUE(s->rightHanded);
     EXPECT_EQ(s->ballColour, (Colour{0, 0, 1, 1}));
     EXPECT_EQ(s->pathColour, (Colour{0, 1, 1, 1}));
     EXPECT_EQ(tubeMat->GetColour("_EmissionColor"), (Colour{0, 1, 1, 1}));

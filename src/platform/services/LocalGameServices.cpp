@@ -2,10 +2,12 @@
 
 #include "platform/core/Log.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/JsonFile.h"
 
 #include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace zintor {
 
@@ -13,34 +15,83 @@ LocalGameServices::LocalGameServices(std::filesystem::path file, Log& log) : fil
     LoadFile();
 }
 
+namespace {
+/// A whole number that fits an int64_t; values past it (a JSON number may have any length) are not one.
+std::optional<int64_t> Integer64(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        uint64_t n = value.get<uint64_t>();
+        return n <= uint64_t(std::numeric_limits<int64_t>::max()) ? std::optional<int64_t>(int64_t(n))
+                                                                  : std::nullopt;
+    }
+    if (value.is_number_integer()) {
+        return value.get<int64_t>();
+    }
+    return std::nullopt;
+}
+} // namespace
+
 void LocalGameServices::LoadFile() {
-    std::optional<std::string> text = FileSystem::ReadFile(file);
-    if (!text) {
+    JsonFile::Result read = JsonFile::Load(file, "the saved game-services file",
+                                           [this](const std::string& line) { log.Warning(line); });
+    // Once the file could not be read this session, memory lacks what it holds: it stays unwritten.
+    savingBlocked = savingBlocked || read.outcome == JsonFile::Outcome::Unreadable;
+    if (read.outcome != JsonFile::Outcome::Loaded) {
         return;
     }
-    nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        log.Warning("the saved game-services file " + file.string() +
-                    " is unreadable; it is kept and ignored");
-        return;
-    }
-    auto stored = document.value("highScore", nlohmann::json());
-    if (stored.is_number_integer() && stored.get<int64_t>() <= std::numeric_limits<int>::max()) {
-        highScore = std::max(highScore, stored.get<int>());
-    }
-    auto board = document.value("leaderboard", nlohmann::json::array());
-    if (board.is_array()) {
-        for (const auto& entry : board) {
-            if (entry.is_number_integer()) {
-                entries.push_back(entry.get<int64_t>());
-            }
+    const nlohmann::json& document = read.document;
+    ReadHighScore(document);
+    ReadLeaderboard(document);
+    if (auto member = document.find("signedIn"); member != document.end()) {
+        if (member->is_boolean()) {
+            signedIn = member->get<bool>();
+        } else {
+            Ignored("signedIn", "true or false");
         }
+    }
+}
+
+void LocalGameServices::ReadHighScore(const nlohmann::json& document) {
+    auto member = document.find("highScore");
+    if (member == document.end()) {
+        return;
+    }
+    std::optional<int64_t> stored = Integer64(*member);
+    if (!stored || *stored < std::numeric_limits<int>::min() || *stored > std::numeric_limits<int>::max()) {
+        Ignored("highScore", "a whole number that fits 32 bits");
+        return;
+    }
+    highScore = std::max(highScore, int(*stored));
+}
+
+void LocalGameServices::ReadLeaderboard(const nlohmann::json& document) {
+    auto member = document.find("leaderboard");
+    if (member == document.end()) {
+        return;
+    }
+    if (!member->is_array()) {
+        Ignored("leaderboard", "a list of scores");
+        return;
+    }
+    size_t skipped = 0;
+    for (const auto& entry : *member) {
+        if (std::optional<int64_t> score = Integer64(entry)) {
+            entries.push_back(*score);
+        } else {
+            ++skipped;
+        }
+    }
+    if (skipped > 0) {
+        Ignored("leaderboard", std::to_string(skipped) + " entries that are not 64-bit whole numbers");
     }
     std::sort(entries.begin(), entries.end(), std::greater<>());
     if (entries.size() > kKeptEntries) {
         entries.resize(kKeptEntries);
     }
-    signedIn = document.value("signedIn", false);
+}
+
+void LocalGameServices::Ignored(const std::string& member, const std::string& expected) {
+    log.Warning("the saved game-services file " + file.string() + ": \"" + member + "\" ignored (expected " +
+                expected + ")");
 }
 
 void LocalGameServices::WriteFile() {
@@ -53,6 +104,11 @@ void LocalGameServices::WriteFile() {
     highScore = std::max(highScore, memoryHighScore);
     entries = memoryEntries;
     signedIn = memorySignedIn;
+    if (savingBlocked) {
+        log.Warning("game services not saved: " + file.string() +
+                    " could not be read, so it is not written over");
+        return;
+    }
     nlohmann::json document = {{"highScore", highScore}, {"leaderboard", entries}, {"signedIn", signedIn}};
     std::string error;
     if (!FileSystem::WriteFileAtomically(file, document.dump(2) + "\n", &error)) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ class Log;
 /// Game services kept on this machine: the "cloud" high score, the leaderboard's entries and whether a
 /// player is signed in live in one JSON file in the data folder, written atomically on every change that
 /// the real services would send. Where the file and memory disagree about the high score, the higher wins.
+/// The file is read as outside input (see JsonFile): a member of the wrong type is ignored with a
+/// warning, an unusable file is set aside, and an unreadable one is never saved over.
 class LocalGameServices : public GameServices {
 public:
     static constexpr size_t kKeptEntries = 100;
@@ -49,6 +52,9 @@ private:
         void (Component::*onDone)(bool);
     };
     void LoadFile();
+    void ReadHighScore(const nlohmann::json& document);
+    void ReadLeaderboard(const nlohmann::json& document);
+    void Ignored(const std::string& member, const std::string& expected);
     void WriteFile();
 
     std::filesystem::path file;
@@ -56,6 +62,8 @@ private:
     int highScore = 0;
     std::vector<int64_t> entries;
     bool signedIn = false;
+    /// The file exists but could not be read: the player's data on disk is never replaced this session.
+    bool savingBlocked = false;
     bool initialisePending = false;
     std::vector<PendingSignIn> pendingSignIns;
     std::function<void(const std::vector<int64_t>&)> showLeaderboard;

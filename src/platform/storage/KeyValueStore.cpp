@@ -2,14 +2,34 @@
 
 #include "platform/core/Log.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/JsonFile.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace zintor {
 
 KeyValueStore::KeyValueStore(std::filesystem::path file, Log* log) : file(std::move(file)), log(log) {}
+
+namespace {
+/// The value as an int when it is a whole number that fits one; a float, or a number past the range of
+/// an int (also past 64 bits), is not.
+std::optional<int> IntegerIn(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        uint64_t n = value.get<uint64_t>();
+        return n <= uint64_t(std::numeric_limits<int>::max()) ? std::optional<int>(int(n)) : std::nullopt;
+    }
+    if (value.is_number_integer()) {
+        int64_t n = value.get<int64_t>();
+        bool fits = n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+        return fits ? std::optional<int>(int(n)) : std::nullopt;
+    }
+    return std::nullopt;
+}
+} // namespace
 
 void KeyValueStore::Warn(const std::string& line) const {
     if (log) {
@@ -21,50 +41,31 @@ void KeyValueStore::Warn(const std::string& line) const {
 
 void KeyValueStore::Load() {
     values.clear();
-    std::optional<std::string> text = FileSystem::ReadFile(file);
-    if (!text) {
+    JsonFile::Result read =
+        JsonFile::Load(file, "the settings file", [this](const std::string& line) { Warn(line); });
+    savingBlocked = read.outcome == JsonFile::Outcome::Unreadable;
+    if (read.outcome != JsonFile::Outcome::Loaded) {
         return;
     }
-    nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
-    bool usable = !document.is_discarded() && document.is_object();
-    if (usable) {
-        for (const auto& [key, value] : document.items()) {
-            if (value.is_number_integer() && value.get<long long>() >= std::numeric_limits<int>::min() &&
-                value.get<long long>() <= std::numeric_limits<int>::max()) {
-                values[key] = value.get<int>();
-            } else if (value.is_string()) {
-                values[key] = value.get<std::string>();
-            } else {
-                usable = false;
-                break;
-            }
+    for (const auto& [key, value] : read.document.items()) {
+        if (std::optional<int> number = IntegerIn(value)) {
+            values[key] = *number;
+        } else if (value.is_string()) {
+            values[key] = value.get<std::string>();
+        } else {
+            // One odd value costs that setting alone, never the player's others.
+            Warn("the setting \"" + key + "\" in " + file.string() +
+                 " is neither a whole number in range nor a text; it is ignored");
         }
-    }
-    if (usable) {
-        return;
-    }
-    values.clear();
-    // Kept aside, never deleted: the player may want it back.
-    std::filesystem::path aside;
-    for (int n = 1;; ++n) {
-        aside = file;
-        aside += ".corrupt-" + std::to_string(n);
-        if (!FileSystem::Exists(aside)) {
-            break;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(file, aside, ec);
-    if (ec) {
-        Warn("the settings file " + file.string() + " is unreadable and could not be moved to " +
-             aside.string() + " (" + ec.message() + "); starting from the defaults");
-    } else {
-        Warn("the settings file " + file.string() + " is unreadable; moved it to " + aside.string() +
-             " and started from the defaults");
     }
 }
 
 bool KeyValueStore::Save() {
+    if (savingBlocked) {
+        Warn("settings not saved: " + file.string() +
+             " could not be read at start, so it is not written over");
+        return false;
+    }
     nlohmann::json document = nlohmann::json::object();
     for (const auto& [key, value] : values) {
         if (const int* number = std::get_if<int>(&value)) {

@@ -12,16 +12,19 @@ namespace zintor {
 class Log;
 
 /// The settings store: integers and strings by key, kept in memory and written to a JSON file only by
-/// an explicit Save. Added to the engine as a system so components find it. Reading: a missing file gives an empty store; a file that does not parse gives an
-/// empty store, is moved aside (to "<file>.corrupt-<n>") and a warning names both paths.
+/// an explicit Save. Added to the engine as a system so components find it. Reading (see JsonFile): a
+/// missing file gives an empty store; a file that is not a usable JSON object gives an empty store, is
+/// moved aside (to "<file>.corrupt-<n>") and a warning names both paths; a member that is neither an int
+/// nor a string is left out with a warning; a file that exists but cannot be read gives an empty store
+/// and is never saved over until the next Load.
 class KeyValueStore : public EngineSystem {
 public:
     KeyValueStore(std::filesystem::path file, Log* log = nullptr);
 
     /// Reads the file once; later calls read it again and drop unsaved changes.
     void Load();
-    /// Writes every key atomically. False (with a warning) when the file cannot be written; the old file
-    /// then stays as it was.
+    /// Writes every key atomically. False (with a warning) when the file cannot be written, or could not
+    /// be read at the last Load; the old file then stays as it was.
     bool Save();
 
     void SetInt(const std::string& key, int value) { values[key] = value; }
@@ -40,6 +43,7 @@ private:
 
     std::filesystem::path file;
     Log* log;
+    bool savingBlocked = false;
     std::map<std::string, std::variant<int, std::string>> values;
 };
 

@@ -31,12 +31,16 @@ StoragePaths StoragePaths::ForUser(const std::string& appName,
         paths.dataFolder = FromEnvironment("XDG_DATA_HOME", ".local/share") / appName;
         paths.configFolder = FromEnvironment("XDG_CONFIG_HOME", ".config") / appName;
     }
+    paths.shippedFolders = Shipped().shippedFolders;
+    return paths;
+}
+
+StoragePaths StoragePaths::Shipped() {
+    StoragePaths paths;
     if (auto exe = ExecutableFolder(); !exe.empty()) {
         paths.shippedFolders.push_back(exe / "assets");
+        paths.shippedFolders.push_back((exe / ZINTOR_SHIPPED_FROM_BINARY).lexically_normal());
     }
-#ifdef ZINTOR_SOURCE_ASSETS
-    paths.shippedFolders.push_back(ZINTOR_SOURCE_ASSETS);
-#endif
     return paths;
 }
 
@@ -67,6 +71,20 @@ std::optional<std::filesystem::path> StoragePaths::FindShippedFile(const std::st
         }
     }
     return std::nullopt;
+}
+
+std::string StoragePaths::DescribeShippedFolders() const {
+    if (shippedFolders.empty()) {
+        return "no folder (the executable's own path is unknown)";
+    }
+    std::string text;
+    for (size_t i = 0; i < shippedFolders.size(); ++i) {
+        text += (i == 0                           ? ""
+                 : i + 1 == shippedFolders.size() ? ", then "
+                                                  : ", ") +
+                shippedFolders[i].string();
+    }
+    return text;
 }
 
 } // namespace zintor

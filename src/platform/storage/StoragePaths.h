@@ -17,15 +17,21 @@ struct StoragePaths {
     /// Folders searched, in order, for shipped files.
     std::vector<std::filesystem::path> shippedFolders;
 
-    /// The per-user folders, or dataDir for both when given. Shipped files are looked for beside the
-    /// executable ("assets/"), then in the source tree the build came from.
+    /// The per-user folders, or dataDir for both when given, and the shipped folders of Shipped().
     static StoragePaths ForUser(const std::string& appName,
                                 const std::optional<std::filesystem::path>& dataDir);
+    /// Only the shipped folders, both found from where the running executable is, so a built or
+    /// installed game can be moved anywhere: "assets/" beside it (the build folder), then the installed
+    /// data folder relative to it ("../share/zintor" for a binary in bin/). No absolute path of the
+    /// machine that built it is ever searched.
+    static StoragePaths Shipped();
 
     /// Creates the data and config folders; false when either cannot be made.
     bool CreateFolders(std::string* error = nullptr) const;
     /// The first shipped file of this name, if there is one.
     std::optional<std::filesystem::path> FindShippedFile(const std::string& name) const;
+    /// The shipped folders as a reader can take them in ("A, then B"), for an error about a missing file.
+    std::string DescribeShippedFolders() const;
 };
 
 } // namespace zintor

@@ -4,6 +4,7 @@
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/render/OverlayDrawList.h"
+#include "platform/storage/StoragePaths.h"
 #include "platform/ui/AnimationController.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -18,6 +19,10 @@
 #include <cmath>
 
 namespace zintor {
+
+std::filesystem::path UISettings::ShippedFont(const std::string& name) {
+    return StoragePaths::Shipped().FindShippedFile(name).value_or(name);
+}
 
 UISystem::UISystem(UISettings s)
     : settings(std::move(s)), regularFont(FontFace::Load(settings.fontPath)),

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zintor {
@@ -25,14 +26,18 @@ class Engine;
 class SceneObject;
 
 struct UISettings {
-    std::filesystem::path fontPath = ZINTOR_FONT_PATH;
-    std::filesystem::path boldFontPath = ZINTOR_FONT_BOLD_PATH;
+    /// The interface fonts. By default the shipped font files, looked up where StoragePaths::Shipped
+    /// says; a file that is not there is left as its bare name, which the loading error then names.
+    std::filesystem::path fontPath = ShippedFont(ZINTOR_FONT_FILE);
+    std::filesystem::path boldFontPath = ShippedFont(ZINTOR_FONT_BOLD_FILE);
     /// How far (pixels at pixel scale 1) a finger moves on a scroll view before it drags instead of
     /// pressing.
     float dragThreshold = 12;
     /// The screen size used when the engine has no Screen system.
     int fallbackWidth = 1080;
     int fallbackHeight = 1920;
+
+    static std::filesystem::path ShippedFont(const std::string& name);
 };
 
 /// The interface toolkit's part of the frame (phase 7): advances the animation controllers, lays out

@@ -1,5 +1,6 @@
 #include "platform/services/LocalGameServices.h"
 #include "harness/TestWorld.h"
+#include "platform/storage/HostileFiles.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -43,6 +44,68 @@ TEST(LocalGameServices, LeaderboardKeepsSubmittedScoresBestFirstAcrossRestarts) 
         EXPECT_FALSE(log.Warnings().empty()) << "an unknown leaderboard is refused";
     }
     EXPECT_EQ(LocalGameServices(file, log).Leaderboard(), (std::vector<int64_t>{40, 40, 12, 7}));
+}
+
+TEST(LocalGameServices, HostileFilesNeverCrashNorLoseTheSavedHighScore) {
+    test::ScratchFolder folder("services-hostile");
+    auto file = folder.path / "services.json";
+    Log log;
+    log.SetQuiet(true);
+    for (const auto& hostile : test::HostileFiles("highScore")) {
+        SCOPED_TRACE(hostile.name);
+        std::filesystem::remove_all(folder.path);
+        std::filesystem::create_directories(folder.path);
+        hostile.plant(file);
+        std::string planted = test::Snapshot(file);
+        size_t warningsBefore = log.Warnings().size();
+        LocalGameServices services(file, log);
+        EXPECT_EQ(services.ReadCloudHighScore(), 0);
+        ASSERT_GT(log.Warnings().size(), warningsBefore);
+        EXPECT_NE(log.Warnings()[warningsBefore].find(file.string()), std::string::npos);
+        services.SubmitScore("highScore", 9);
+        if (hostile.expect == test::Expect::SetAside) {
+            EXPECT_EQ(test::Snapshot(test::AsideOf(file)), planted) << "kept aside, not overwritten";
+            EXPECT_NE(log.Warnings()[warningsBefore].find(test::AsideOf(file).string()), std::string::npos);
+            EXPECT_EQ(LocalGameServices(file, log).Leaderboard(), (std::vector<int64_t>{9}));
+        } else {
+            EXPECT_EQ(test::Snapshot(file), planted) << "an unreadable file is never saved over";
+        }
+    }
+}
+
+TEST(LocalGameServices, MembersOfTheWrongKindAreIgnoredWithAWarning) {
+    test::ScratchFolder folder("services-members");
+    auto file = folder.path / "services.json";
+    Log log;
+    log.SetQuiet(true);
+    struct Case {
+        const char* json;
+        int highScore;
+        std::vector<int64_t> board;
+        bool signedIn;
+    };
+    const Case cases[] = {
+        {R"({"highScore": 40, "signedIn": "yes"})", 40, {}, false},
+        {R"({"highScore": 40, "signedIn": 1, "leaderboard": {"a": 1}})", 40, {}, false},
+        {R"({"highScore": 2147483648, "signedIn": true})", 0, {}, true},
+        {R"({"highScore": 18446744073709551615, "leaderboard": [5, "x", 18446744073709551615, 1.5, -3]})",
+         0,
+         {5, -3},
+         false},
+        {R"({"highScore": [[[[40]]]], "leaderboard": [[[[[1]]]]]})", 0, {}, false},
+        {R"({"highScore": -1.5, "leaderboard": [9223372036854775807]})", 0, {INT64_MAX}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        test::WriteText(file, c.json);
+        size_t warningsBefore = log.Warnings().size();
+        LocalGameServices services(file, log);
+        EXPECT_EQ(services.ReadCloudHighScore(), c.highScore);
+        EXPECT_EQ(services.Leaderboard(), c.board);
+        EXPECT_EQ(services.IsSignedIn(), c.signedIn);
+        EXPECT_GT(log.Warnings().size(), warningsBefore);
+        EXPECT_FALSE(test::Exists(test::AsideOf(file))) << "the good members are kept in place";
+    }
 }
 
 struct Player : Component {

@@ -2,7 +2,10 @@
 #include "platform/core/Log.h"
 #include "platform/storage/FileSystem.h"
 
+#include "platform/storage/HostileFiles.h"
+
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zintor;
@@ -46,39 +49,108 @@ TEST_F(StoreTest, RoundTripThroughAnExplicitSave) {
     EXPECT_TRUE(log.Warnings().empty());
 }
 
-TEST_F(StoreTest, CorruptFileGivesEmptyStoreIsMovedAsideAndNamed) {
-    const std::vector<std::string> corrupt = {"{not json", "[1, 2]", "{\"a\": 1.5}", "{\"a\": [1]}", ""};
-    for (const auto& text : corrupt) {
+TEST_F(StoreTest, HostileFilesGiveDefaultsAndAreNeverSavedOver) {
+    for (const auto& hostile : test::HostileFiles("MusicEnabled")) {
+        SCOPED_TRACE(hostile.name);
         std::filesystem::remove_all(folder);
-        ASSERT_TRUE(FileSystem::WriteFileAtomically(file, text));
+        std::filesystem::create_directories(folder);
+        hostile.plant(file);
+        std::string planted = test::Snapshot(file);
+        size_t warningsBefore = log.Warnings().size();
+
         KeyValueStore store(file, &log);
         store.Load();
-        EXPECT_FALSE(store.HasKey("a")) << text;
-        std::filesystem::path aside = file;
-        aside += ".corrupt-1";
-        EXPECT_TRUE(FileSystem::Exists(aside)) << text;
-        EXPECT_EQ(FileSystem::ReadFile(aside).value_or(""), text) << "kept as it was";
-        EXPECT_FALSE(FileSystem::Exists(file));
-        ASSERT_FALSE(log.Warnings().empty());
-        EXPECT_NE(log.Warnings().back().find(file.string()), std::string::npos);
-        EXPECT_NE(log.Warnings().back().find(aside.string()), std::string::npos);
+        EXPECT_FALSE(store.HasKey("MusicEnabled"));
+        ASSERT_GT(log.Warnings().size(), warningsBefore);
+        const std::string& warning = log.Warnings().back();
+        EXPECT_NE(warning.find(file.string()), std::string::npos) << warning;
+        store.SetInt("SoundEnabled", 0);
+        if (hostile.expect == test::Expect::SetAside) {
+            EXPECT_EQ(test::Snapshot(test::AsideOf(file)), planted) << "kept aside as it was";
+            EXPECT_NE(warning.find(test::AsideOf(file).string()), std::string::npos) << warning;
+            ASSERT_TRUE(store.Save());
+            KeyValueStore again(file, &log);
+            again.Load();
+            EXPECT_EQ(again.GetInt("SoundEnabled", 1), 0) << "a fresh file replaces the bad one";
+        } else {
+            EXPECT_FALSE(store.Save()) << "a file that cannot be read is never replaced by defaults";
+            EXPECT_EQ(test::Snapshot(file), planted);
+            EXPECT_FALSE(test::Exists(test::AsideOf(file)));
+        }
     }
 }
 
-TEST_F(StoreTest, FailedSaveLeavesTheOldFileAndWarns) {
+TEST_F(StoreTest, MembersOfTheWrongKindAreIgnoredOneByOne) {
+    struct Case {
+        const char* json;
+        bool kept; // whether "MusicEnabled" survives
+    };
+    const Case cases[] = {
+        {"18446744073709551615", false}, // past 64 bits: once read back as -1
+        {"9223372036854775807", false},
+        {"-9223372036854775809", false},
+        {"2147483648", false},
+        {"1.5", false},
+        {"true", false},
+        {"null", false},
+        {"[1]", false},
+        {"{\"a\": 1}", false},
+        {"-2147483648", true},
+        {"\"yes\"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        test::WriteText(file, std::string("{\"MusicEnabled\": ") + c.json + ", \"BallColour\": \"3\"}");
+        size_t warningsBefore = log.Warnings().size();
+        KeyValueStore store(file, &log);
+        store.Load();
+        EXPECT_EQ(store.HasKey("MusicEnabled"), c.kept);
+        EXPECT_EQ(store.GetString("BallColour"), "3") << "the other settings survive";
+        EXPECT_EQ(log.Warnings().size() > warningsBefore, !c.kept);
+        EXPECT_FALSE(test::Exists(test::AsideOf(file)));
+    }
+}
+
+TEST_F(StoreTest, PlantedLinksAndStaleTemporaries) {
     KeyValueStore store(file, &log);
     store.SetInt("BallColour", 3);
     ASSERT_TRUE(store.Save());
-    // A folder where the temporary file should go makes the write fail.
-    std::filesystem::path blocker = file;
-    blocker += ".tmp-" + std::to_string(::getpid());
-    std::filesystem::create_directories(blocker / "x");
+    // Links planted at the names a save once used lead outside the folder; a save must not follow them.
+    std::filesystem::path victim = folder / "outside.txt";
+    test::WriteText(victim, "precious");
+    for (const std::string& name : {".tmp-" + std::to_string(::getpid()), std::string(".tmp")}) {
+        std::filesystem::path planted = file;
+        planted += name;
+        std::filesystem::create_symlink(victim, planted);
+    }
     store.SetInt("BallColour", 5);
-    EXPECT_FALSE(store.Save());
-    EXPECT_FALSE(log.Warnings().empty());
-    KeyValueStore reread(file, &log);
-    reread.Load();
-    EXPECT_EQ(reread.GetInt("BallColour"), 3);
+    ASSERT_TRUE(store.Save());
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+
+    // A save killed before its rename leaves a temporary; the next start removes those whose writer is
+    // gone, and leaves a live writer's alone.
+    pid_t gone = ::fork();
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(gone, nullptr, 0);
+    std::filesystem::path stale = file, staleOld = file, live = file, other = folder / "notes.tmp-1";
+    stale += ".tmp-" + std::to_string(gone) + "-Ab12Cd";
+    staleOld += ".tmp-" + std::to_string(gone);
+    live += ".tmp-1-Zz9999";
+    for (const auto& path : {stale, staleOld, live, other}) {
+        test::WriteText(path, "{\"BallColour\": ");
+    }
+    KeyValueStore next(file, &log);
+    next.Load();
+    EXPECT_EQ(next.GetInt("BallColour"), 5);
+    EXPECT_FALSE(test::Exists(stale));
+    EXPECT_FALSE(test::Exists(staleOld));
+    EXPECT_TRUE(test::Exists(live)) << "process 1 still runs";
+    EXPECT_TRUE(test::Exists(other)) << "not a temporary of this file";
 }
 
 } // namespace
