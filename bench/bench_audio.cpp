@@ -2,9 +2,9 @@
 // changes every buffer (music at 24 kHz, two effects and the rolling loop), its share of the buffer's
 // 10.7 ms, and the heap allocations it makes (the goal is none). Also the start-up cost of composing
 // every sound of the game.
-#include "AllocationCounter.h"
 #include "content/SoundBank.h"
 #include "platform/audio/VoiceMixer.h"
+#include "platform/core/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -42,7 +42,7 @@ void BM_MixFourVoicesAtChangingPitch(benchmark::State& state) {
     publish(1, 0);
     mixer.Render(out.data(), kFrames); // the voices start
     float time = 0;
-    long long allocations = bench::allocationCount.load();
+    long long allocations = static_cast<long long>(AllocationsSoFar());
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         publish(1, time += 0.01f);
@@ -50,7 +50,7 @@ void BM_MixFourVoicesAtChangingPitch(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    allocations = bench::allocationCount.load() - allocations;
+    allocations = static_cast<long long>(AllocationsSoFar()) - allocations;
     const double bufferSeconds = static_cast<double>(kFrames) / kRate;
     // Per cent of the buffer's own duration spent mixing it.
     state.counters["buffer_share_pct"] =

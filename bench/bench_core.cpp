@@ -1,6 +1,6 @@
 // A scene of 1,000 objects with 3 components each, stepped headless: the cost of one component step and
 // the heap allocations of a steady-state frame (the goal is none).
-#include "AllocationCounter.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 
 #include <benchmark/benchmark.h>
@@ -51,7 +51,7 @@ void BM_ComponentSteps(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) {
         engine.Frame(1.0f / 60); // warm up: first frames, vectors at their size
     }
-    long long allocationsBefore = bench::allocationCount.load();
+    long long allocationsBefore = static_cast<long long>(AllocationsSoFar());
     long frames = 0;
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i) {
@@ -59,7 +59,7 @@ void BM_ComponentSteps(benchmark::State& state) {
         }
         frames += 10000;
     }
-    long long allocated = bench::allocationCount.load() - allocationsBefore;
+    long long allocated = static_cast<long long>(AllocationsSoFar()) - allocationsBefore;
     // Per frame: 3,000 per-frame steps plus 1,000 physics steps in 5 frames out of 6.
     double componentSteps = frames * (3000.0 + 1000.0 * (50.0 / 60.0));
     state.counters["ns_per_component_step"] =

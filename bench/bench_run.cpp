@@ -1,9 +1,13 @@
-// A whole headless run of the perfect bot to 150 placements with the real scenes: simulated seconds per
-// wall second, and heap allocations per frame once the run is under way (the goal is none).
-#include "AllocationCounter.h"
+// A whole headless run of the perfect bot to 150 placements with the real scenes, as the game runs it:
+// simulated seconds per wall second; heap allocations per steady frame and per placement once the run
+// is under way (the goal is none); the frame that allocates most and the most CPU one frame took (the
+// game scene's activation). Under callgrind (scripts/bench --instructions) only the frames count.
 #include "app/GameSetup.h"
+#include "platform/app/FrameStats.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/StoragePaths.h"
+#include "run/ScoreManager.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -12,9 +16,20 @@ namespace {
 
 using namespace zintor;
 
+// Steady state: after the game scene has loaded and the pool has filled, before the first run ends.
+constexpr long kSteadyFrom = 600;
+constexpr long kSteadyTo = 6600;
+
+int Placements() {
+    const ScoreManager* keeper = ScoreManager::instance.Get();
+    return keeper ? keeper->goodPlacement + keeper->perfectPlacement : 0;
+}
+
 void BM_PerfectRun150(benchmark::State& state) {
     auto folder = std::filesystem::temp_directory_path() / ("zintor-bench-run-" + std::to_string(::getpid()));
-    double simulated = 0, wall = 0, steadyFrames = 0, steadyAllocations = 0, frames = 0;
+    double simulated = 0, wall = 0, frames = 0;
+    double steadyFrames = 0, steadyAllocations = 0, steadyPlacements = 0;
+    FrameStats stats;
     for (auto _ : state) {
         std::filesystem::remove_all(folder);
         StoragePaths paths = StoragePaths::ForUser("zintor", folder);
@@ -34,19 +49,25 @@ void BM_PerfectRun150(benchmark::State& state) {
         engine.LoadScene("PreMenu");
         auto start = std::chrono::steady_clock::now();
         long frame = 0;
-        // Steady state: after the scene has loaded and the pool has filled, before the run ends.
         long long allocationsAtSteadyStart = 0;
+        int placementsAtSteadyStart = 0;
         while (!engine.QuitRequested() && frame < 200000) {
-            if (frame == 600) {
-                allocationsAtSteadyStart = bench::allocationCount.load();
+            if (frame == kSteadyFrom) {
+                allocationsAtSteadyStart = static_cast<long long>(AllocationsSoFar());
+                placementsAtSteadyStart = Placements();
             }
-            if (frame == 6600) {
-                steadyAllocations += double(bench::allocationCount.load() - allocationsAtSteadyStart);
-                steadyFrames += 6000;
+            if (frame == kSteadyTo) {
+                steadyAllocations +=
+                    double(static_cast<long long>(AllocationsSoFar()) - allocationsAtSteadyStart);
+                steadyFrames += kSteadyTo - kSteadyFrom;
+                steadyPlacements += Placements() - placementsAtSteadyStart;
             }
+            stats.BeginFrame();
             engine.Frame(1.0f / 60);
+            stats.EndFrame();
             ++frame;
         }
+        stats.Finish();
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         simulated += engine.GetTime().RealTimeSinceStart();
         frames += double(frame);
@@ -54,7 +75,13 @@ void BM_PerfectRun150(benchmark::State& state) {
     std::filesystem::remove_all(folder);
     state.counters["sim_seconds_per_wall_second"] = simulated / wall;
     state.counters["frames"] = frames / double(state.iterations());
+    state.counters["us_per_frame"] = wall / frames * 1e6;
     state.counters["allocations_per_steady_frame"] = steadyFrames > 0 ? steadyAllocations / steadyFrames : -1;
+    state.counters["allocations_per_placement"] =
+        steadyPlacements > 0 ? steadyAllocations / steadyPlacements : -1;
+    state.counters["most_allocations_in_a_frame"] = stats.Allocations().Max();
+    state.counters["most_cpu_ms_in_a_frame"] = stats.CpuMicroseconds().Max() / 1000;
+    state.counters["cpu_ms_per_frame_p99"] = stats.CpuMicroseconds().Percentile(0.99) / 1000;
 }
 BENCHMARK(BM_PerfectRun150)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -3,16 +3,18 @@
 #include "platform/app/BrowserPage.h"
 #include "platform/app/HeadlessApp.h"
 #include "platform/app/SdlApp.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/PersistentStore.h"
 #include "platform/storage/StoragePaths.h"
+#include "run/GameNames.h"
+#include "run/RunTrace.h"
 
 #ifdef __EMSCRIPTEN__
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "run/PathMovement.h"
-
-#include <cmath>
 
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
@@ -27,25 +29,41 @@ using namespace zintor;
 
 namespace {
 
+/// Closes the files the player asked for (the recording, the trace): a run whose output did not reach the
+/// disk in full has failed, whatever the game did.
+int FinishOutputs(Engine& engine, int status) {
+    std::string error;
+    if (AudioMixer* mixer = engine.GetSystem<AudioMixer>(); mixer && !mixer->StopRecording(error)) {
+        std::fprintf(stderr, "zintor: the sound recording failed: %s\n", error.c_str());
+        status = 1;
+    }
+    if (RunTrace* trace = engine.GetSystem<RunTrace>(); trace && !trace->Close(error)) {
+        std::fprintf(stderr, "zintor: %s\n", error.c_str());
+        status = 1;
+    }
+    return status;
+}
+
 /// One game: the engine with everything the options ask for, and the frame driver that runs it.
 struct Game {
     explicit Game(const Options& options) : options(options), engine(EngineSettings{options.seed}) {}
 
     Options options;
     Engine engine;
+    FrameStats stats;
     KeyValueStore* settings = nullptr;
     std::optional<SdlApp> window;
     std::optional<HeadlessApp> headless;
 };
 
 /// Builds the game with its driver and loads the first scene; nothing, with the reason in error, when
-/// a file cannot be written or the window cannot be opened. logToFile: the log also goes to the data
+/// a file cannot be written or the window cannot be opened. logToFile: the log also goes to the state
 /// folder (a browser shows it in its console instead).
 std::unique_ptr<Game> StartGame(const Options& options, const StoragePaths& paths, bool logToFile,
                                 std::string& error) {
     auto game = std::make_unique<Game>(options);
     Engine& engine = game->engine;
-    std::filesystem::path logFile = paths.dataFolder / "zintor.log";
+    std::filesystem::path logFile = paths.stateFolder / "zintor.log";
     if (logToFile && engine.GetLog().SetFile(logFile)) {
         std::fprintf(stderr, "zintor: log file %s\n", logFile.c_str());
     }
@@ -57,19 +75,21 @@ std::unique_ptr<Game> StartGame(const Options& options, const StoragePaths& path
     if (!game->settings) {
         return nullptr;
     }
+    FrameStats* measured = options.stats ? &game->stats : nullptr;
     if (options.headless) {
-        game->headless.emplace(engine, HeadlessSettings{1.0f / 60.0f, options.frames, false});
+        game->headless.emplace(engine, HeadlessSettings{1.0f / 60.0f, options.frames, false, measured});
     } else {
         try {
-            game->window.emplace(engine,
-                                 SdlSettings{options.windowWidth, options.windowHeight, options.fullscreen,
-                                             true, "Zintor", options.frames, options.screenshot});
+            game->window.emplace(engine, SdlSettings{options.windowWidth, options.windowHeight,
+                                                     options.fullscreen, true, "Zintor", options.frames,
+                                                     options.screenshot, ZINTOR_APP_ID,
+                                                     paths.FindShippedFile(ZINTOR_APP_ID ".png"), measured});
         } catch (const std::exception& e) {
             error = e.what();
             return nullptr;
         }
     }
-    engine.LoadScene("PreMenu");
+    engine.LoadScene(GameNames::kPreMenuScene);
     return game;
 }
 
@@ -80,6 +100,17 @@ std::string TextOf(Engine& engine, const std::string& name) {
     SceneObject* object = engine.FindObject(name);
     Text* text = object ? object->GetComponent<Text>() : nullptr;
     return text ? text->GetText() : "";
+}
+
+/// Where the active interface object of this name was drawn last (pixels, origin lower left), or null.
+nlohmann::json ScreenRectOf(Engine& engine, const std::string& name) {
+    SceneObject* object = engine.FindObject(name);
+    RectTransform* rect = object ? object->GetComponent<RectTransform>() : nullptr;
+    if (!rect) {
+        return nullptr;
+    }
+    const Rectangle& r = rect->ScreenRect();
+    return {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
 }
 
 /// Where the sliding segment's tube stands across from the end of the track (world units), and how far
@@ -143,15 +174,19 @@ void StartInBrowser(const Options& options) {
 } // namespace
 
 #ifdef __EMSCRIPTEN__
-/// What the page's tests read, as JSON: the scene, the score texts, the sliding segment (so a test can
+/// What the page's tests read, as JSON: the scene, the score texts, the menu's play button, the sliding
+/// segment (so a test can
 /// tap in time however slow its frames), the frames run and the saves that the browser's storage has not
 /// confirmed yet. The text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_state(Game* game) {
     static std::string text;
     nlohmann::json state = {{"scene", game->engine.ActiveSceneName()},
-                            {"score", TextOf(game->engine, "ScoreText")},
-                            {"highScore", TextOf(game->engine, "HighScoreText")},
+                            {"score", TextOf(game->engine, GameNames::kScoreText)},
+                            {"highScore", TextOf(game->engine, GameNames::kHighScoreText)},
                             {"slide", SlideOf(game->engine)},
+                            {"playButton", ScreenRectOf(game->engine, GameNames::kPlayButton)},
+                            {"restartButton", ScreenRectOf(game->engine, GameNames::kRestartButton)},
+                            {"screenHeight", game->window ? game->window->DrawableHeight() : 0},
                             {"frames", game->window ? game->window->FramesRun() : 0},
                             {"pendingStores", PersistentStore::PendingFlushes()}};
     text = state.dump();
@@ -195,5 +230,9 @@ int main(int argc, char** argv) {
     int status = game->headless ? game->headless->Run() : game->window->Run();
     // Settings reach the disk at a clean exit too, not only when a settings panel closes.
     game->settings->Save();
-    return status;
+    if (options->stats) {
+        double simulated = options->headless ? game->engine.GetTime().RealTimeSinceStart() : 0;
+        std::fprintf(stderr, "%s", game->stats.Report(simulated).c_str());
+    }
+    return FinishOutputs(game->engine, status);
 }

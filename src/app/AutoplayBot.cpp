@@ -3,7 +3,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/ui/RectTransform.h"
 #include "run/GameManager.h"
+#include "run/GameNames.h"
+#include "run/GameRules.h"
 #include "run/PathMovement.h"
 #include "run/ScoreManager.h"
 #include "screens/SceneTransition.h"
@@ -52,15 +55,25 @@ PathMovement* AutoplayBot::SlidingSegment(Engine& engine) const {
 }
 
 void AutoplayBot::Tap(Engine& engine) {
-    Input* input = engine.GetSystem<Input>();
     Screen* screen = engine.GetSystem<Screen>();
-    if (!input) {
-        return;
-    }
     // High on the screen, clear of the buttons at the bottom and the score at the top.
-    Vector2 where = screen ? Vector2{screen->Width() * 0.5f, screen->Height() * 0.62f} : Vector2{10, 10};
-    input->PointerDown(Input::kMouseFinger, where);
-    input->PointerUp(Input::kMouseFinger, where);
+    TapAt(engine, screen ? Vector2{screen->Width() * 0.5f, screen->Height() * 0.62f} : Vector2{10, 10});
+}
+
+void AutoplayBot::TapAt(Engine& engine, Vector2 where) {
+    if (Input* input = engine.GetSystem<Input>()) {
+        input->PointerDown(Input::kMouseFinger, where);
+        input->PointerUp(Input::kMouseFinger, where);
+    }
+}
+
+void AutoplayBot::PressPlay(Engine& engine) {
+    const SceneObject* play = engine.FindObject(GameNames::kPlayButton);
+    const RectTransform* rect = play ? play->GetComponent<RectTransform>() : nullptr;
+    if (rect) {
+        const Rectangle& on = rect->ScreenRect();
+        TapAt(engine, {on.x + on.width * 0.5f, on.y + on.height * 0.5f});
+    }
 }
 
 void AutoplayBot::ConsiderTap(Engine& engine, PathMovement& segment) {
@@ -72,7 +85,8 @@ void AutoplayBot::ConsiderTap(Engine& engine, PathMovement& segment) {
     float stepThisFrame = segment.speed * time.FrameTime();
     if (settings.mode == Mode::Perfect) {
         // The tap is judged where the tube stands now; one more frame would move it by stepThisFrame.
-        if (std::fabs(dx) <= 0.15f && std::fabs(dx) <= std::fabs(dx + direction * stepThisFrame)) {
+        if (std::fabs(dx) <= GameRules::kGoodBand &&
+            std::fabs(dx) <= std::fabs(dx + direction * stepThisFrame)) {
             Tap(engine);
         }
         return;
@@ -108,6 +122,13 @@ void AutoplayBot::BeginFrame(Engine& engine) {
         StartNextRun(engine);
         return;
     }
+    if (inMenu) {
+        if (now >= actAt) {
+            PressPlay(engine);
+            actAt = now + kPanelReadingTime;
+        }
+        return;
+    }
     if (runOver) {
         return;
     }
@@ -133,7 +154,11 @@ void AutoplayBot::BeginFrame(Engine& engine) {
 }
 
 void AutoplayBot::OnEvent(Engine& engine, const std::string& ev, const nlohmann::json& fields) {
-    if (ev == "sceneLoaded" && fields.value("name", "") == "Game") {
+    if (ev == "sceneLoaded") {
+        inMenu = fields.value("name", "") == GameNames::kMainMenuScene;
+        actAt = engine.GetTime().RealTimeSinceStart() + kPanelReadingTime;
+    }
+    if (ev == "sceneLoaded" && fields.value("name", "") == GameNames::kGameScene) {
         runOver = false;
         segments = 0;
         continues = 0;
@@ -191,9 +216,9 @@ void AutoplayBot::FinishRun(Engine& engine, const std::string& endType) {
 
 void AutoplayBot::StartNextRun(Engine& engine) {
     if (SceneTransition::instance) {
-        SceneTransition::instance->LoadScene("Game");
+        SceneTransition::instance->LoadScene(GameNames::kGameScene);
     } else {
-        engine.LoadScene("Game");
+        engine.LoadScene(GameNames::kGameScene);
     }
 }
 

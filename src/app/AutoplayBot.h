@@ -2,6 +2,7 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Random.h"
+#include "platform/core/Vector.h"
 
 #include <chrono>
 #include <cstdint>
@@ -13,8 +14,9 @@ namespace zintor {
 
 class PathMovement;
 
-/// Plays the game by itself: taps to stop the sliding segment, takes the continue once per run, uses a
-/// track removal right after a miss, and restarts for the next run. Each finished run is reported as
+/// Plays the game by itself: presses Play in the main menu as a player does (a tap on the button),
+/// taps to stop the sliding segment, takes the continue once per run, uses a track removal right after
+/// a miss, and restarts for the next run. Each finished run is reported as
 /// one JSON line. Add it before the input system so its taps land in the frame it decides them.
 class AutoplayBot : public EngineSystem {
 public:
@@ -44,6 +46,8 @@ private:
     void ConsiderTap(Engine& engine, PathMovement& segment);
     float Gaussian();
     void Tap(Engine& engine);
+    void TapAt(Engine& engine, Vector2 where);
+    void PressPlay(Engine& engine);
     void FinishRun(Engine& engine, const std::string& endType);
     void StartNextRun(Engine& engine);
 
@@ -59,6 +63,8 @@ private:
     /// Real time at which a wanted continue or restart is taken: a player reads the panel first.
     double actAt = 0;
     bool removalWanted = false;
+    /// The main menu shows: Play is pressed at actAt (again a second later if the press did not take).
+    bool inMenu = false;
     std::string lastEndType;
     uint64_t runStartFrame = 0;
     double runStartSimTime = 0;

@@ -9,12 +9,18 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/services/DataPrivacyService.h"
 #include "platform/services/LocalGameServices.h"
+#include "platform/services/RecordingUrlOpener.h"
+#include "platform/services/SdlUrlOpener.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/storage/ShippedFiles.h"
 #include "platform/storage/StoragePaths.h"
 #include "platform/ui/SimulatedDevice.h"
 #include "platform/ui/UISystem.h"
 #include "run/RunTrace.h"
+
+#include <stdexcept>
 
 namespace zintor {
 
@@ -94,12 +100,25 @@ KeyValueStore* GameSetup::AddSystems(Engine& engine, const Options& options, con
     settings->Load();
     engine.AddSystem(
         std::make_unique<LocalGameServices>(paths.dataFolder / "services.json", engine.GetLog()));
+    engine.AddSystem(std::make_unique<ShippedFiles>(paths.shippedFolders));
+    // A headless run shows nothing to anyone: it opens no browser either, and keeps what it was asked.
+    if (options.headless) {
+        engine.AddSystem(std::make_unique<RecordingUrlOpener>(engine.GetLog()));
+    } else {
+        engine.AddSystem(std::make_unique<SdlUrlOpener>(engine.GetLog()));
+    }
+    engine.AddSystem(std::make_unique<DataPrivacyService>(ZINTOR_PRIVACY_URL));
     engine.AddSystem(std::make_unique<PhysicsWorld>());
     UISettings ui;
     if (!FindFonts(paths, ui, error)) {
         return nullptr;
     }
-    UISystem::AddTo(engine, ui);
+    try {
+        UISystem::AddTo(engine, ui);
+    } catch (const std::runtime_error& e) {
+        error = e.what(); // a missing or broken font: the interface cannot be drawn
+        return nullptr;
+    }
     engine.AddSystem(std::make_unique<RenderWorld>());
     if (!GameAudio::OpenMixer(engine, options.headless, options.audioOut, error)) {
         return nullptr;

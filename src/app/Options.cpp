@@ -1,10 +1,19 @@
 #include "app/Options.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace zintor {
 
 namespace {
+
+/// The largest window side a GL driver is sure to take; a real screen limits the window further.
+constexpr uint64_t kMaxWindowSide = 8192;
+
+/// Flags that only the autoplay bot reads.
+constexpr std::array<const char*, 3> kBotFlags = {"--runs", "--max-segments", "--bot-spread"};
+
 bool ParseUnsigned(const std::string& text, uint64_t& out) {
     if (text.empty() || text[0] == '-' || text[0] == '+') {
         return false;
@@ -12,6 +21,7 @@ bool ParseUnsigned(const std::string& text, uint64_t& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
 }
+
 bool ParseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find('x');
     uint64_t w = 0, h = 0;
@@ -19,175 +29,239 @@ bool ParseSize(const std::string& text, int& width, int& height) {
         !ParseUnsigned(text.substr(x + 1), h)) {
         return false;
     }
-    if (w < 1 || h < 1 || w > 16384 || h > 16384) {
+    if (w < 1 || h < 1 || w > kMaxWindowSide || h > kMaxWindowSide) {
         return false;
     }
     width = int(w);
     height = int(h);
     return true;
 }
-} // namespace
 
-std::string Options::Usage() {
-    return "usage: zintor [options]\n"
-           "  --help             show this help and exit\n"
-           "  --version          show the version and exit\n"
-           "  --headless         run without a window, sound card or GL (as fast as the CPU allows)\n"
-           "  --frames N         stop after N frames\n"
-           "  --seed S           seed of the random numbers (default 1)\n"
-           "  --data-dir DIR     keep settings and saved data in DIR instead of the per-user folders\n"
-           "  --device NAME      pretend the screen is a phone's, with its safe area (none, iphonex)\n"
-           "  --window WxH       window size in points (default 540x960)\n"
-           "  --fullscreen       fill the screen\n"
-           "  --screenshot FILE  with --frames N: write the window as a PNG after N frames and exit\n"
-           "  --audio-out FILE   write the sound of the run to FILE as a WAV file\n"
-           "  --autoplay MODE    let the bot play: perfect (taps at the centre) or human (a player's "
-           "timing)\n"
-           "  --runs N           with --autoplay: play N runs, then quit (default 1)\n"
-           "  --max-segments N   with --autoplay: end a run after N placements\n"
-           "  --bot-spread MS    with --autoplay human: timing spread in milliseconds (default 35)\n"
-           "  --trace FILE       write one JSON line per game event to FILE\n";
+/// Stores a flag's value in the options (a switch gets an empty value); false, with the reason in
+/// error, when the value is not one the flag takes.
+using Apply = bool (*)(Options& options, const std::string& flag, const std::string& value,
+                       std::string& error);
+
+/// One command-line flag: how it is spelled, the value it takes, its help line and what it sets.
+struct Flag {
+    const char* name;
+    /// Another spelling that the help does not show, or nullptr.
+    const char* alias;
+    /// The value as the help shows it ("N", "FILE"); nullptr for a switch.
+    const char* argument;
+    /// What the flag needs, for the error when its value is missing ("a number").
+    const char* needs;
+    const char* help;
+    Apply apply;
+};
+
+bool Number(const std::string& flag, const std::string& text, uint64_t& out, std::string& error) {
+    if (!ParseUnsigned(text, out)) {
+        error = flag + " needs a whole number >= 0, not \"" + text + "\"";
+        return false;
+    }
+    return true;
 }
 
-std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
-    Options options;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        auto value = [&](const char* what) -> const std::string* {
-            if (i + 1 >= args.size()) {
-                error = flag + " needs " + what;
-                return nullptr;
-            }
-            return &args[++i];
-        };
-        auto number = [&](uint64_t& out) {
-            const std::string* text = value("a number");
-            if (!text) {
-                return false;
-            }
-            if (!ParseUnsigned(*text, out)) {
-                error = flag + " needs a whole number >= 0, not \"" + *text + "\"";
-                return false;
-            }
-            return true;
-        };
-        if (flag == "--help" || flag == "-h") {
-            options.help = true;
-        } else if (flag == "--version") {
-            options.version = true;
-        } else if (flag == "--headless") {
-            options.headless = true;
-        } else if (flag == "--frames") {
-            if (!number(options.frames)) {
-                return std::nullopt;
-            }
-        } else if (flag == "--seed") {
-            if (!number(options.seed)) {
-                return std::nullopt;
-            }
-        } else if (flag == "--data-dir") {
-            const std::string* dir = value("a folder");
-            if (!dir) {
-                return std::nullopt;
-            }
-            if (dir->empty()) {
-                error = "--data-dir needs a folder, not an empty string";
-                return std::nullopt;
-            }
-            options.dataDir = *dir;
-        } else if (flag == "--device") {
-            const std::string* name = value("a device name");
-            if (!name) {
-                return std::nullopt;
-            }
-            if (*name != "none" && *name != "iphonex") {
-                error = "--device needs none or iphonex, not \"" + *name + "\"";
-                return std::nullopt;
-            }
-            options.device = *name;
-        } else if (flag == "--window") {
-            const std::string* size = value("a size WxH");
-            if (!size) {
-                return std::nullopt;
-            }
-            if (!ParseSize(*size, options.windowWidth, options.windowHeight)) {
-                error = "--window needs a size like 540x960 (1 to 16384 each), not \"" + *size + "\"";
-                return std::nullopt;
-            }
-        } else if (flag == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (flag == "--screenshot") {
-            const std::string* file = value("a file name");
-            if (!file) {
-                return std::nullopt;
-            }
-            if (file->empty()) {
-                error = "--screenshot needs a file name, not an empty string";
-                return std::nullopt;
-            }
-            options.screenshot = *file;
-        } else if (flag == "--audio-out") {
-            const std::string* file = value("a file name");
-            if (!file) {
-                return std::nullopt;
-            }
-            if (file->empty()) {
-                error = "--audio-out needs a file name, not an empty string";
-                return std::nullopt;
-            }
-            options.audioOut = *file;
-        } else if (flag == "--autoplay") {
-            const std::string* mode = value("a mode");
-            if (!mode) {
-                return std::nullopt;
-            }
-            if (*mode != "perfect" && *mode != "human") {
-                error = "--autoplay needs perfect or human, not \"" + *mode + "\"";
-                return std::nullopt;
-            }
-            options.autoplay = *mode;
-        } else if (flag == "--bot-spread") {
-            uint64_t ms = 0;
-            if (!number(ms)) {
-                return std::nullopt;
-            }
-            if (ms > 1000) {
-                error = "--bot-spread needs milliseconds from 0 to 1000, not " + std::to_string(ms);
-                return std::nullopt;
-            }
-            options.botSpreadMs = static_cast<int>(ms);
-        } else if (flag == "--runs" || flag == "--max-segments") {
-            uint64_t n = 0;
-            if (!number(n)) {
-                return std::nullopt;
-            }
-            if (n > 1000000 || (flag == "--runs" && n == 0)) {
-                error = flag + " needs a number from " + (flag == "--runs" ? "1" : "0") +
-                        " to 1000000, not " + std::to_string(n);
-                return std::nullopt;
-            }
-            (flag == "--runs" ? options.runs : options.maxSegments) = static_cast<int>(n);
-        } else if (flag == "--trace") {
-            const std::string* file = value("a file name");
-            if (!file) {
-                return std::nullopt;
-            }
-            if (file->empty()) {
-                error = "--trace needs a file name, not an empty string";
-                return std::nullopt;
-            }
-            options.trace = *file;
-        } else {
-            error = "unknown option \"" + flag + "\"";
-            return std::nullopt;
+bool FileName(const std::string& flag, const std::string& text, std::optional<std::filesystem::path>& out,
+              std::string& error) {
+    if (text.empty()) {
+        error = flag + " needs a file name, not an empty string";
+        return false;
+    }
+    out = text;
+    return true;
+}
+
+/// A count from low to 1000000, as the bot's limits take it.
+bool BotCount(const std::string& flag, const std::string& text, uint64_t low, int& out, std::string& error) {
+    uint64_t n = 0;
+    if (!Number(flag, text, n, error)) {
+        return false;
+    }
+    if (n < low || n > 1000000) {
+        error =
+            flag + " needs a number from " + std::to_string(low) + " to 1000000, not " + std::to_string(n);
+        return false;
+    }
+    out = static_cast<int>(n);
+    return true;
+}
+
+// In the order of the help.
+const std::array<Flag, 17> kFlags = {{
+    {"--help", "-h", nullptr, nullptr, "show this help and exit",
+     [](Options& o, const std::string&, const std::string&, std::string&) { return o.help = true; }},
+    {"--version", nullptr, nullptr, nullptr, "show the version and exit",
+     [](Options& o, const std::string&, const std::string&, std::string&) { return o.version = true; }},
+    {"--headless", nullptr, nullptr, nullptr,
+     "run without a window, sound card or GL (as fast as the CPU allows)",
+     [](Options& o, const std::string&, const std::string&, std::string&) { return o.headless = true; }},
+    {"--frames", nullptr, "N", "a number", "stop after N frames",
+     [](Options& o, const std::string& f, const std::string& v, std::string& e) {
+         return Number(f, v, o.frames, e);
+     }},
+    {"--seed", nullptr, "S", "a number", "seed of the random numbers (default 1)",
+     [](Options& o, const std::string& f, const std::string& v, std::string& e) {
+         return Number(f, v, o.seed, e);
+     }},
+    {"--data-dir", nullptr, "DIR", "a folder",
+     "keep settings and saved data in DIR instead of the per-user folders",
+     [](Options& o, const std::string&, const std::string& v, std::string& e) {
+         if (v.empty()) {
+             e = "--data-dir needs a folder, not an empty string";
+             return false;
+         }
+         o.dataDir = v;
+         return true;
+     }},
+    {"--device", nullptr, "NAME", "a device name",
+     "pretend the screen is a phone's, with its safe area (none, iphonex)",
+     [](Options& o, const std::string&, const std::string& v, std::string& e) {
+         if (v != "none" && v != "iphonex") {
+             e = "--device needs none or iphonex, not \"" + v + "\"";
+             return false;
+         }
+         o.device = v;
+         return true;
+     }},
+    {"--window", nullptr, "WxH", "a size WxH", "window size in points (default 540x960)",
+     [](Options& o, const std::string&, const std::string& v, std::string& e) {
+         if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
+             e = "--window needs a size like 540x960 (1 to " + std::to_string(kMaxWindowSide) +
+                 " each), not \"" + v + "\"";
+             return false;
+         }
+         return true;
+     }},
+    {"--fullscreen", nullptr, nullptr, nullptr, "fill the screen",
+     [](Options& o, const std::string&, const std::string&, std::string&) { return o.fullscreen = true; }},
+    {"--screenshot", nullptr, "FILE", "a file name",
+     "with --frames N: write the window as a PNG after N frames and exit",
+     [](Options& o, const std::string& f, const std::string& v, std::string& e) {
+         return FileName(f, v, o.screenshot, e);
+     }},
+    {"--audio-out", nullptr, "FILE", "a file name", "write the sound of the run to FILE as a WAV file",
+     [](Options& o, const std::string& f, const std::string& v, std::string& e) {
+         return FileName(f, v, o.audioOut, e);
+     }},
+    {"--autoplay", nullptr, "MODE", "a mode",
+     "let the bot play: perfect (taps at the centre) or human (a player's timing)",
+     [](Options& o, const std::string&, const std::string& v, std::string& e) {
+         if (v != "perfect" && v != "human") {
+             e = "--autoplay needs perfect or human, not \"" + v + "\"";
+             return false;
+         }
+         o.autoplay = v;
+         return true;
+     }},
+    {"--runs", nullptr, "N", "a number", "with --autoplay: play N runs, then quit (default 1)",
+     [](Options& o, const std::string& f, const std::string& v, std::string& e) {
+         return BotCount(f, v, 1, o.runs, e);
+     }},
+    {"--max-segments", nullptr, "N", "a number", "with --autoplay: end a run after N placements",
+     [](Options& o, const std::string& f, const std::string& v, std::string& e) {
+         return BotCount(f, v, 0, o.maxSegments, e);
+     }},
+    {"--bot-spread", nullptr, "MS", "a number",
+     "with --autoplay human: timing spread in milliseconds (default 35)",
+     [](Options& o, const std::string& f, const std::string& v, std::string& e) {
+         uint64_t ms = 0;
+         if (!Number(f, v, ms, e)) {
+             return false;
+         }
+         if (ms > 1000) {
+             e = "--bot-spread needs milliseconds from 0 to 1000, not " + std::to_string(ms);
+             return false;
+         }
+         o.botSpreadMs = static_cast<int>(ms);
+         return true;
+     }},
+    {"--trace", nullptr, "FILE", "a file name", "write one JSON line per game event to FILE",
+     [](Options& o, const std::string& f, const std::string& v, std::string& e) {
+         return FileName(f, v, o.trace, e);
+     }},
+    {"--stats", nullptr, nullptr, nullptr,
+     "at exit, print frame times, CPU and allocations per frame, peak memory",
+     [](Options& o, const std::string&, const std::string&, std::string&) { return o.stats = true; }},
+}};
+
+const Flag* FindFlag(const std::string& spelled) {
+    for (const Flag& flag : kFlags) {
+        if (spelled == flag.name || (flag.alias && spelled == flag.alias)) {
+            return &flag;
+        }
+    }
+    return nullptr;
+}
+
+/// The rules between flags, checked once every flag is read; given holds the flags that were.
+bool CheckCombination(const Options& options, const std::vector<const Flag*>& given, std::string& error) {
+    for (const Flag* flag : given) {
+        bool forTheBot = std::find_if(kBotFlags.begin(), kBotFlags.end(), [flag](const char* name) {
+                             return std::string(name) == flag->name;
+                         }) != kBotFlags.end();
+        if (forTheBot && options.autoplay.empty()) {
+            error = std::string(flag->name) + " is for the bot: it needs --autoplay MODE";
+            return false;
         }
     }
     if (options.screenshot && options.frames == 0) {
         error = "--screenshot needs --frames N (N >= 1): the picture is taken after frame N";
-        return std::nullopt;
+        return false;
     }
     if (options.screenshot && options.headless) {
         error = "--screenshot needs the window; it cannot be used with --headless";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string Options::Usage() {
+    constexpr size_t kHelpColumn = 19;
+    std::string usage = "Usage: zintor [OPTION]...\n\nOptions:\n";
+    for (const Flag& flag : kFlags) {
+        std::string spelled = flag.name;
+        if (flag.argument) {
+            spelled += std::string(" ") + flag.argument;
+        }
+        spelled.resize(std::max(kHelpColumn, spelled.size() + 1), ' ');
+        usage += "  " + spelled + flag.help + "\n";
+    }
+    return usage;
+}
+
+std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    std::vector<const Flag*> given;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& spelled = args[i];
+        const Flag* flag = FindFlag(spelled);
+        if (!flag) {
+            error = "unknown option \"" + spelled + "\"";
+            return std::nullopt;
+        }
+        // Which of two values was meant cannot be known, so neither is taken.
+        if (std::find(given.begin(), given.end(), flag) != given.end()) {
+            error = std::string(flag->name) + " is given more than once";
+            return std::nullopt;
+        }
+        given.push_back(flag);
+        std::string value;
+        if (flag->argument) {
+            if (i + 1 >= args.size()) {
+                error = spelled + " needs " + flag->needs;
+                return std::nullopt;
+            }
+            value = args[++i];
+        }
+        if (!flag->apply(options, spelled, value, error)) {
+            return std::nullopt;
+        }
+    }
+    if (!CheckCombination(options, given, error)) {
         return std::nullopt;
     }
     return options;

@@ -8,7 +8,8 @@
 
 namespace zintor {
 
-/// The game's command line.
+/// The game's command line. Each flag is one row of a table in Options.cpp (its spelling, its value, its
+/// help line and what it sets); Parse and Usage both read that table, so a new flag is one new row.
 struct Options {
     bool help = false;
     bool version = false;
@@ -36,10 +37,13 @@ struct Options {
     int maxSegments = 0;
     /// One JSON line per game event goes here.
     std::optional<std::filesystem::path> trace;
+    /// At exit, print frame time, CPU per frame, allocations per frame and peak memory.
+    bool stats = false;
 
     /// Parses argv (without the program name). On a bad flag or value, returns nothing and puts what is
     /// wrong in error.
     static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);
+    /// The help text: one line per flag, in the table's order.
     static std::string Usage();
 };
 

@@ -6,7 +6,7 @@
 namespace zintor {
 
 void QuitOnBack::UpdateInterface(Engine& engine) {
-    if (const Input* input = engine.GetSystem<Input>(); input && input->BackPressedThisFrame()) {
+    if (Input* input = engine.GetSystem<Input>(); input && input->TakeBackPress()) {
         engine.RequestQuit(0);
     }
 }

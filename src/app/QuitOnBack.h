@@ -4,7 +4,8 @@
 
 namespace zintor {
 
-/// Until the game has its pause menu, "back" (Escape, the Android back key) ends the game cleanly.
+/// "Back" (Escape, the Android back key) that no screen took for itself (an open panel closes on it)
+/// ends the game cleanly.
 class QuitOnBack : public EngineSystem {
 public:
     void UpdateInterface(Engine& engine) override;

@@ -1,6 +1,8 @@
 #include "content/GameContent.h"
 
 #include "content/GameScene.h"
+#include "content/InterfacePictures.h"
+#include "content/MainMenuScene.h"
 #include "content/PreMenuScene.h"
 #include "content/SphereMeshBuilder.h"
 #include "content/TrackGeometry.h"
@@ -10,6 +12,8 @@
 #include "platform/physics/CollisionMesh.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/OverlayDrawList.h"
+#include "run/GameNames.h"
 
 namespace zintor {
 
@@ -53,13 +57,18 @@ std::shared_ptr<GameContent> GameContent::Create(SoundBank sounds) {
                                 Colour::FromBytes(255, 166, 26),  Colour::FromBytes(102, 255, 102),
                                 Colour::FromBytes(153, 102, 255), Colour::FromBytes(255, 242, 102)};
     content->sounds = std::move(sounds);
+    content->swatchRing = InterfacePictures::Ring(128, 0.16f);
     return content;
 }
 
 void GameContent::Register(Engine& engine, const std::shared_ptr<GameContent>& content) {
     TrackPieces pieces = TrackPieces::Register(engine, *content);
-    engine.RegisterScene("PreMenu", [content](Engine& e) { PreMenuScene::Build(e, *content); });
-    engine.RegisterScene("Game", [content, pieces](Engine& e) { GameScene::Build(e, *content, pieces); });
+    engine.RegisterScene(GameNames::kPreMenuScene,
+                         [content](Engine& e) { PreMenuScene::Build(e, *content); });
+    engine.RegisterScene(GameNames::kMainMenuScene,
+                         [content](Engine& e) { MainMenuScene::Build(e, *content); });
+    engine.RegisterScene(GameNames::kGameScene,
+                         [content, pieces](Engine& e) { GameScene::Build(e, *content, pieces); });
 }
 
 } // namespace zintor

@@ -13,6 +13,7 @@ class CollisionMesh;
 class Engine;
 class Material;
 class Mesh;
+struct OverlayTexture;
 
 /// The game's shared assets, made once at start-up: meshes, collision meshes, the shared materials, the
 /// colour ranges and the sounds. Scenes and templates built from it share these objects.
@@ -32,9 +33,11 @@ struct GameContent {
     std::vector<Colour> ballColourRange;
     std::vector<Colour> pathColourRange;
     SoundBank sounds;
+    /// The marker ring drawn around the chosen colour swatch.
+    std::shared_ptr<const OverlayTexture> swatchRing;
 
     static std::shared_ptr<GameContent> Create(SoundBank sounds);
-    /// Registers the track pieces and the scenes "PreMenu" and "Game" on the engine.
+    /// Registers the track pieces and the scenes "PreMenu", "MainMenu" and "Game" on the engine.
     static void Register(Engine& engine, const std::shared_ptr<GameContent>& content);
 };
 

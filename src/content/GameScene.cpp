@@ -24,12 +24,16 @@
 #include "presentation/SFXManager.h"
 #include "run/BallTracker.h"
 #include "run/GameManager.h"
+#include "run/GameNames.h"
+#include "run/GameRules.h"
 #include "run/ObjectPooler.h"
 #include "run/ParticleSpeed.h"
 #include "run/PathMovement.h"
 #include "run/ScoreManager.h"
 #include "run/TrackFloor.h"
+#include "screens/ApplyStoredSound.h"
 #include "screens/SceneTransition.h"
+#include "settings/LocalizationManager.h"
 
 namespace zintor {
 
@@ -42,18 +46,18 @@ const Colour kPink = Colour::FromBytes(255, 84, 160);
 const Colour kCyan = Colour::FromBytes(26, 217, 255);
 
 SceneObject* BuildBall(Engine& engine, const GameContent& content, Vector position) {
-    SceneObject* ball = engine.CreateObject("SM_Ball_01");
+    SceneObject* ball = engine.CreateObject(GameNames::kBall);
     ball->GetTransform().SetPosition(position);
     ball->AddComponent<MeshRenderer>(content.ballMesh, content.ballMat);
     ball->AddComponent<SphereCollider>(TrackGeometry::kBallRadius);
     RigidBodySettings body;
     body.mass = 1;
-    body.drag = 0.075f;
+    body.drag = GameRules::kRollingDrag;
     body.angularDrag = 0.05f;
     body.friction = 0.4f;
     body.bounciness = 0;
     ball->AddComponent<RigidBody>(body);
-    ball->AddComponent<BallTracker>()->scoreIncrease = 1;
+    ball->AddComponent<BallTracker>()->scoreIncrease = GameRules::kScoreVolumePoints;
     auto* rolling = ball->AddComponent<AudioSource>();
     rolling->SetClip(content.sounds.rolling);
     rolling->SetLoop(true);
@@ -63,8 +67,8 @@ SceneObject* BuildBall(Engine& engine, const GameContent& content, Vector positi
 }
 
 void BuildCamera(Engine& engine, SceneObject* ball) {
-    SceneObject* object = engine.CreateObject("Main Camera");
-    object->SetTag("MainCamera");
+    SceneObject* object = engine.CreateObject(GameNames::kMainCamera);
+    object->SetTag(GameNames::kMainCameraTag);
     Vector at = ball->GetTransform().Position();
     object->GetTransform().SetPosition(
         {at.x, at.y + GameScene::kCameraHeight, at.z + GameScene::kCameraDistance});
@@ -82,7 +86,7 @@ void BuildCamera(Engine& engine, SceneObject* ball) {
 
     // Streaks rush down the screen past the ball, as the track does; the segments' slide speed sets how
     // fast. (Flying straight at the camera, they would stand still under its orthographic projection.)
-    SceneObject* streaks = engine.CreateObject("Particle System", object);
+    SceneObject* streaks = engine.CreateObject(GameNames::kSpeedStreaks, object);
     streaks->GetTransform().SetLocalPosition({0, 0, 14});
     ParticleSettings settings;
     settings.rate = 70;
@@ -107,11 +111,11 @@ struct Hud {
 Hud BuildHud(InterfaceBuilder& ui, GameManager& run) {
     Canvas* canvas = ui.MakeCanvas("Game Canvas", 10);
     SceneObject* root = &canvas->GetObject();
-    ui.MakeText(ui.Place("ScoreText", root, {0.5f, 1}, {0, -190}, {900, 220}), "0", 180, kWhite,
+    ui.MakeText(ui.Place(GameNames::kScoreText, root, {0.5f, 1}, {0, -190}, {900, 220}), "0", 180, kWhite,
                 Text::Align::Centre, true);
-    ui.MakeText(ui.Place("Best Label", root, {0.5f, 1}, {-125, -330}, {220, 70}), "BEST", 46,
-                Colour{1, 1, 1, 0.6f}, Text::Align::Right);
-    ui.MakeText(ui.Place("HighScoreText", root, {0.5f, 1}, {125, -330}, {220, 70}), "0", 46,
+    ui.MakeLabel(ui.Place("Best Label", root, {0.5f, 1}, {-125, -330}, {220, 70}), "hud.best", 46,
+                 Colour{1, 1, 1, 0.6f}, Text::Align::Right);
+    ui.MakeText(ui.Place(GameNames::kHighScoreText, root, {0.5f, 1}, {125, -330}, {220, 70}), "0", 46,
                 Colour{1, 1, 1, 0.85f}, Text::Align::Left, true);
 
     Hud hud;
@@ -122,13 +126,15 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run) {
 
     auto removal = [&](const char* name, Vector2 anchor, Vector2 position, const char* show,
                        const char* hide) {
-        Button* button = ui.MakeButton(name, root, anchor, position, {260, 260}, "CUT", kPink);
+        Button* button = ui.MakeButton(name, root, anchor, position, {260, 260}, "hud.cut", kPink);
         button->Bind(&run, &GameManager::HandleTrackRemoval, false);
         AnimationController* anim = ui.FadeInOut(&button->GetObject(), show, hide, 0.3f, false);
         return std::make_pair(button, anim);
     };
-    auto [left, leftAnim] = removal("RemoveTrackL", {0, 0}, {190, 300}, "EnableL", "DisableL");
-    auto [right, rightAnim] = removal("RemoveTrackR", {1, 0}, {-190, 300}, "EnableR", "DisableR");
+    auto [left, leftAnim] = removal("RemoveTrackL", {0, 0}, {190, 300}, GameNames::kEnableRemovalLeft,
+                                    GameNames::kDisableRemovalLeft);
+    auto [right, rightAnim] = removal("RemoveTrackR", {1, 0}, {-190, 300}, GameNames::kEnableRemovalRight,
+                                      GameNames::kDisableRemovalRight);
     hud.removeLeft = left;
     hud.removeRight = right;
     hud.removeLeftAnim = leftAnim;
@@ -141,29 +147,36 @@ void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
     RectTransform* panel = ui.Place("GameOverPanel", &canvas->GetObject(), {0.5f, 0.5f}, {0, 0}, {920, 1180});
     ui.MakeImage(panel, Colour::FromBytes(16, 14, 44, 235), 60);
     SceneObject* p = &panel->GetObject();
-    run.gameOverAnim = ui.FadeInOut(p, "ShowPanel", "HidePanel", 0.3f, true);
-    run.gameOverText = ui.MakeText(ui.Place("GameOverText", p, {0.5f, 1}, {0, -110}, {840, 120}), "GAME OVER",
-                                   60, kWhite, Text::Align::Centre, true);
-    run.scoreText = &ui.MakeText(ui.Place("EndScoreLabel", p, {0.5f, 1}, {0, -240}, {700, 80}), "SCORE", 52,
-                                 Colour{1, 1, 1, 0.7f})
+    run.gameOverAnim = ui.FadeInOut(p, GameNames::kShowPanel, GameNames::kHidePanel, 0.3f, true);
+    run.gameOverText = ui.MakeLabel(ui.Place("GameOverText", p, {0.5f, 1}, {0, -110}, {840, 120}),
+                                    "end.gameOver", 60, kWhite, Text::Align::Centre, true);
+    run.fellOffPath = LocalizationManager::Localize("end.fellOff");
+    run.gotStuck = LocalizationManager::Localize("end.stuck");
+    run.scoreText = &ui.MakeLabel(ui.Place("EndScoreLabel", p, {0.5f, 1}, {0, -240}, {700, 80}), "end.score",
+                                  52, Colour{1, 1, 1, 0.7f})
                          ->GetObject();
-    run.highScoreText = &ui.MakeText(ui.Place("NewBestLabel", p, {0.5f, 1}, {0, -240}, {700, 80}),
-                                     "NEW BEST!", 60, kPerfect, Text::Align::Centre, true)
+    run.highScoreText = &ui.MakeLabel(ui.Place("NewBestLabel", p, {0.5f, 1}, {0, -240}, {700, 80}),
+                                      "end.newBest", 60, kPerfect, Text::Align::Centre, true)
                              ->GetObject();
     run.endScoreText = ui.MakeText(ui.Place("EndScore", p, {0.5f, 1}, {0, -400}, {700, 220}), "0", 200,
                                    kWhite, Text::Align::Centre, true);
-    ui.MakeText(ui.Place("EndGoodLabel", p, {0.5f, 1}, {-200, -590}, {360, 70}), "GOOD", 50, kGood);
+    ui.MakeLabel(ui.Place("EndGoodLabel", p, {0.5f, 1}, {-200, -590}, {360, 70}), "end.good", 50, kGood);
     run.endGoodText = ui.MakeText(ui.Place("EndGood", p, {0.5f, 1}, {-200, -670}, {360, 90}), "0", 80, kWhite,
                                   Text::Align::Centre, true);
-    ui.MakeText(ui.Place("EndPerfectLabel", p, {0.5f, 1}, {200, -590}, {360, 70}), "PERFECT", 50, kPerfect);
+    ui.MakeLabel(ui.Place("EndPerfectLabel", p, {0.5f, 1}, {200, -590}, {360, 70}), "end.perfect", 50,
+                 kPerfect);
     run.endPerfectText = ui.MakeText(ui.Place("EndPerfect", p, {0.5f, 1}, {200, -670}, {360, 90}), "0", 80,
                                      kWhite, Text::Align::Centre, true);
-    run.retryTokenButton = ui.MakeButton("RetryToken", p, {0.5f, 0}, {0, 300}, {620, 150}, "CONTINUE", kCyan);
+    run.retryTokenButton =
+        ui.MakeButton("RetryToken", p, {0.5f, 0}, {0, 300}, {620, 150}, "end.continue", kCyan);
     run.retryTokenButton->Bind(&run, &GameManager::HandlePhase2);
-    Button* again =
-        ui.MakeButton("Restart", p, {0.5f, 0}, {0, 120}, {620, 130}, "NEW RUN", Colour{1, 1, 1, 0.9f});
+    Button* again = ui.MakeButton(GameNames::kRestartButton, p, {0.5f, 0}, {-160, 120}, {300, 130},
+                                  "end.newRun", Colour{1, 1, 1, 0.9f}, 48);
+    Button* menu = ui.MakeButton(GameNames::kEndMenuButton, p, {0.5f, 0}, {160, 120}, {300, 130}, "end.menu",
+                                 Colour{1, 1, 1, 0.9f}, 48);
     if (SceneTransition* loader = SceneTransition::instance.Get()) {
         again->Bind(loader, &SceneTransition::ReloadScene);
+        menu->Bind(loader, &SceneTransition::ReturnToMenu);
     }
 }
 
@@ -173,7 +186,7 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
     auto* run = engine.CreateObject("GameManager")->AddComponent<GameManager>();
     engine.CreateObject("ScoreManager")->AddComponent<ScoreManager>();
     auto* pool = engine.CreateObject("ObjectPooler")->AddComponent<ObjectPooler>();
-    for (int kind = 0; kind < 5; ++kind) {
+    for (int kind = 0; kind < GameNames::kSegmentKindCount; ++kind) {
         pool->itemsToPool.push_back({pieces.segments[kind], kind < 3 ? 5 : 2, true});
     }
     pool->itemsToPool.push_back({pieces.removalBurst, 2, true});
@@ -189,7 +202,7 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
         BuildBall(engine, content, {0, axisY + TrackGeometry::kBallRestHeight + 0.02f, restZ});
     BuildCamera(engine, ball);
     SceneObject* floor = engine.CreateObject("EndVolumes");
-    floor->SetTag("EndTrigger");
+    floor->SetTag(GameNames::kEndTrigger);
     floor->GetTransform().SetPosition({0, -14, 0});
     floor->AddComponent<BoxCollider>(Vector{120, 12, 120})->SetTrigger(true);
     floor->AddComponent<TrackFloor>()->ball = ball->GetComponent<BallTracker>();
@@ -213,6 +226,7 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
     run->removeButtonLAnim = hud.removeLeftAnim;
     run->removeButtonRAnim = hud.removeRightAnim;
     BuildEndPanel(ui, *run);
+    engine.CreateObject("StoredSound")->AddComponent<ApplyStoredSound>();
 }
 
 } // namespace zintor

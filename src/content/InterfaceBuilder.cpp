@@ -7,6 +7,10 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Toggle.h"
+#include "run/GameNames.h"
+#include "settings/LocalizationManager.h"
+#include "settings/LocalizedText.h"
 
 namespace zintor {
 
@@ -53,14 +57,21 @@ Image* InterfaceBuilder::MakeImage(RectTransform* rect, Colour colour, float cor
     return image;
 }
 
+Text* InterfaceBuilder::MakeLabel(RectTransform* rect, const std::string& key, float size, Colour colour,
+                                  Text::Align align, bool bold) {
+    Text* text = MakeText(rect, LocalizationManager::Localize(key), size, colour, align, bold);
+    rect->GetObject().AddComponent<LocalizedText>()->key = key;
+    return text;
+}
+
 Button* InterfaceBuilder::MakeButton(const std::string& name, SceneObject* parent, Vector2 anchor,
-                                     Vector2 position, Vector2 size, const std::string& label,
-                                     Colour colour) {
+                                     Vector2 position, Vector2 size, const std::string& labelKey,
+                                     Colour colour, float labelSize) {
     RectTransform* rect = Place(name, parent, anchor, position, size);
     MakeImage(rect, colour, size.y * 0.5f);
     Button* button = rect->GetObject().AddComponent<Button>();
-    MakeText(Fill(name + " Label", &rect->GetObject()), label, size.y * 0.42f, Colour::FromBytes(20, 18, 40),
-             Text::Align::Centre, true);
+    MakeLabel(Fill(name + " Label", &rect->GetObject()), labelKey, labelSize > 0 ? labelSize : size.y * 0.42f,
+              Ink(), Text::Align::Centre, true);
     return button;
 }
 
@@ -76,22 +87,135 @@ AnimationController* InterfaceBuilder::FadeInOut(SceneObject* target, const std:
     Ref<SceneObject> ref(target);
     // The controller sits on the target, so the target stays active: alpha 0 hides it and lets touches
     // through.
-    anim->AddState(
-        {"Hidden", 0, false, {{ref, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Step}}}}, {}});
-    anim->AddState({"Shown",
+    anim->AddState({GameNames::kHiddenState,
+                    0,
+                    false,
+                    {{ref, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Step}}}},
+                    {}});
+    anim->AddState({GameNames::kShownState,
                     seconds,
                     false,
                     {{ref, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Out}, {seconds, {1, 0}}}, true},
                      {ref, AnimatedProperty::Scale, {{0, {0.85f, 0.85f}, Ease::Out}, {seconds, {1, 1}}}}},
                     {}});
-    anim->AddState({"Hiding",
+    anim->AddState({GameNames::kHidingState,
                     seconds,
                     false,
                     {{ref, AnimatedProperty::GroupAlpha, {{0, {1, 0}, Ease::In}, {seconds, {0, 0}}}, true}},
                     {}});
-    anim->AddTransition(showTrigger, "Shown");
-    anim->AddTransition(hideTrigger, "Hiding");
+    anim->AddTransition(showTrigger, GameNames::kShownState);
+    anim->AddTransition(hideTrigger, GameNames::kHidingState);
     return anim;
+}
+
+InterfaceBuilder::Panel InterfaceBuilder::MakePanel(const std::string& name, SceneObject* canvasRoot,
+                                                    Vector2 bodySize, bool realTime) {
+    constexpr float kShowSeconds = 0.3f;
+    constexpr float kHideSeconds = 0.25f;
+    constexpr float kSlide = 90; // canvas units the body rises as it shows
+    Panel panel;
+    RectTransform* root = Fill(name, canvasRoot);
+    panel.root = &root->GetObject();
+    root->GetObject().AddComponent<CanvasGroup>();
+    // The backdrop is an image that takes touches: nothing behind an open panel can be pressed.
+    MakeImage(Fill(name + " Backdrop", panel.root), Colour{0.02f, 0.01f, 0.08f, 0.72f});
+    RectTransform* body = Place(name + " Body", panel.root, {0.5f, 0.5f}, {0, 0}, bodySize);
+    MakeImage(body, PanelColour(), 56);
+    panel.body = &body->GetObject();
+
+    AnimationController* anim = root->GetObject().AddComponent<AnimationController>();
+    anim->updateMode =
+        realTime ? AnimationController::UpdateMode::RealTime : AnimationController::UpdateMode::ScaledTime;
+    Ref<SceneObject> whole(panel.root), card(panel.body);
+    anim->AddState({GameNames::kHiddenState,
+                    0,
+                    false,
+                    {{whole, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Step}}}},
+                    {}});
+    anim->AddState(
+        {GameNames::kShownState,
+         kShowSeconds,
+         false,
+         {{whole, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Out}, {kShowSeconds, {1, 0}}}, true},
+          {card, AnimatedProperty::Position, {{0, {0, -kSlide}, Ease::Out}, {kShowSeconds, {0, 0}}}},
+          {card, AnimatedProperty::Scale, {{0, {0.94f, 0.94f}, Ease::Out}, {kShowSeconds, {1, 1}}}}},
+         {}});
+    anim->AddState(
+        {GameNames::kHidingState,
+         kHideSeconds,
+         false,
+         {{whole, AnimatedProperty::GroupAlpha, {{0, {1, 0}, Ease::In}, {kHideSeconds, {0, 0}}}, true},
+          {card,
+           AnimatedProperty::Position,
+           {{0, {0, 0}, Ease::In}, {kHideSeconds, {0, -kSlide * 0.5f}}},
+           true}},
+         {}});
+    anim->AddTransition(GameNames::kShowPanel, GameNames::kShownState);
+    anim->AddTransition(GameNames::kHidePanel, GameNames::kHidingState);
+    panel.anim = anim;
+    return panel;
+}
+
+Toggle* InterfaceBuilder::MakeSwitch(const std::string& name, SceneObject* parent, Vector2 anchor,
+                                     Vector2 position) {
+    const Vector2 size{150, 84};
+    RectTransform* rect = Place(name, parent, anchor, position, size);
+    SceneObject* object = &rect->GetObject();
+    MakeImage(rect, Colour{1, 1, 1, 0}); // takes the touch for both looks
+    Toggle* toggle = object->AddComponent<Toggle>();
+    auto look = [&](const char* lookName, Colour track, float knobX) {
+        RectTransform* pill = Fill(name + lookName, object);
+        MakeImage(pill, track, size.y * 0.5f)->takesTouches = false;
+        RectTransform* knob = Place(name + lookName + " Knob", &pill->GetObject(), {0.5f, 0.5f}, {knobX, 0},
+                                    {size.y - 14, size.y - 14});
+        MakeImage(knob, Colour::White(), (size.y - 14) * 0.5f)->takesTouches = false;
+        return &pill->GetObject();
+    };
+    toggle->onLook = look(" On", Cyan(), size.x * 0.5f - size.y * 0.5f);
+    toggle->offLook = look(" Off", Colour{1, 1, 1, 0.22f}, -(size.x * 0.5f - size.y * 0.5f));
+    return toggle;
+}
+
+Toggle* InterfaceBuilder::MakeChoice(const std::string& name, SceneObject* parent, Vector2 anchor,
+                                     Vector2 position, Vector2 size, const std::string& labelKey) {
+    RectTransform* rect = Place(name, parent, anchor, position, size);
+    SceneObject* object = &rect->GetObject();
+    MakeImage(rect, Colour{1, 1, 1, 0.1f}, size.y * 0.5f);
+    Toggle* toggle = object->AddComponent<Toggle>();
+    toggle->pressSwitchesOff = false;
+    RectTransform* on = Fill(name + " On", object);
+    MakeImage(on, Colour::FromBytes(120, 70, 230), size.y * 0.5f)->takesTouches = false;
+    toggle->onLook = &on->GetObject();
+    MakeLabel(Fill(name + " Label", object, 8), labelKey, size.y * 0.4f, Colour::White(), Text::Align::Centre,
+              true);
+    toggle->SetIsOnWithoutNotify(false);
+    return toggle;
+}
+
+std::vector<Ref<SceneObject>> InterfaceBuilder::MakeSwatchRow(const std::string& name, SceneObject* parent,
+                                                              Vector2 anchor, Vector2 position,
+                                                              const std::vector<Colour>& colours,
+                                                              const OverlayTexture* ring) {
+    constexpr float kSwatch = 104;
+    constexpr float kRing = 146;
+    constexpr float kPitch = 148;
+    RectTransform* row = Place(name, parent, anchor, position, {kPitch * colours.size(), kRing});
+    std::vector<Ref<SceneObject>> swatches;
+    for (size_t i = 0; i < colours.size(); ++i) {
+        float x = (static_cast<float>(i) - (colours.size() - 1) * 0.5f) * kPitch;
+        RectTransform* swatch =
+            Place(std::to_string(i + 1), &row->GetObject(), {0.5f, 0.5f}, {x, 0}, {kSwatch, kSwatch});
+        MakeImage(swatch, colours[i], kSwatch * 0.5f);
+        swatch->GetObject().AddComponent<Button>();
+        RectTransform* marker =
+            Place(name + " Marker", &swatch->GetObject(), {0.5f, 0.5f}, {0, 0}, {kRing, kRing});
+        Image* markerImage = MakeImage(marker, Colour::White());
+        markerImage->texture = ring;
+        markerImage->takesTouches = false;
+        marker->GetObject().SetActive(false);
+        swatches.emplace_back(&swatch->GetObject());
+    }
+    return swatches;
 }
 
 } // namespace zintor

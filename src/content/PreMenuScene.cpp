@@ -11,8 +11,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "presentation/MusicManager.h"
+#include "run/GameNames.h"
 #include "screens/SceneTransition.h"
 #include "screens/StartupManager.h"
+#include "settings/LocalizationManager.h"
 #include "settings/SettingsManager.h"
 
 namespace zintor {
@@ -25,37 +27,42 @@ void BuildTransition(Engine& engine) {
     SceneObject* root = &canvas->GetObject();
     RectTransform* cover = ui.Fill("Cover", root);
     ui.MakeImage(cover, Colour::FromBytes(14, 12, 38));
-    ui.MakeText(ui.Place("Title", &cover->GetObject(), {0.5f, 0.5f}, {0, 0}, {900, 200}), "ZINTOR", 150,
-                Colour::FromBytes(26, 217, 255), Text::Align::Centre, true);
+    // The game's name, the same in every language: the cover lives for the whole process, from before
+    // the first table of texts has loaded.
+    ui.MakeText(ui.Place("Title", &cover->GetObject(), {0.5f, 0.5f}, {0, 0}, {900, 200}),
+                InterfaceBuilder::GameTitle(), 150, InterfaceBuilder::Cyan(), Text::Align::Centre, true);
     auto* group = cover->GetObject().AddComponent<CanvasGroup>();
     group->alpha = 0;
     auto* anim = root->AddComponent<AnimationController>();
     anim->updateMode = AnimationController::UpdateMode::RealTime;
     Ref<SceneObject> target(&cover->GetObject());
+    anim->AddState({GameNames::kClearState,
+                    0,
+                    false,
+                    {{target, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Step}}}},
+                    {}});
     anim->AddState(
-        {"Clear", 0, false, {{target, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Step}}}}, {}});
-    anim->AddState(
-        {"Show",
+        {GameNames::kShowState,
          0.5f,
          false,
          {{target, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::InOut}, {0.5f, {1, 0}}}, true}},
          {}});
     anim->AddState(
-        {"Hide",
+        {GameNames::kHideState,
          0.4f,
          false,
          {{target, AnimatedProperty::GroupAlpha, {{0, {1, 0}, Ease::InOut}, {0.4f, {0, 0}}}, true}},
          {}});
-    anim->AddTransition("Show", "Show");
-    anim->AddTransition("Hide", "Hide");
+    anim->AddTransition(GameNames::kShowTransition, GameNames::kShowState);
+    anim->AddTransition(GameNames::kHideTransition, GameNames::kHideState);
     root->AddComponent<SceneTransition>();
 }
 
 } // namespace
 
 void PreMenuScene::Build(Engine& engine, const GameContent& content) {
-    SceneObject* cameraObject = engine.CreateObject("Main Camera");
-    cameraObject->SetTag("MainCamera");
+    SceneObject* cameraObject = engine.CreateObject(GameNames::kMainCamera);
+    cameraObject->SetTag(GameNames::kMainCameraTag);
     Camera* camera = cameraObject->AddComponent<Camera>();
     camera->useGradient = true;
     camera->clearColour = Colour::FromBytes(18, 26, 82);
@@ -77,6 +84,7 @@ void PreMenuScene::Build(Engine& engine, const GameContent& content) {
     music->menuMusic = content.sounds.menuMusic;
     music->gameMusic = content.sounds.gameMusic;
 
+    engine.CreateObject("LocalizationManager")->AddComponent<LocalizationManager>();
     BuildTransition(engine);
     engine.CreateObject("StartupManager")->AddComponent<StartupManager>()->sceneToLoad = kSceneToLoad;
 }

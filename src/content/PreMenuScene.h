@@ -1,15 +1,17 @@
 #pragma once
 
+#include "run/GameNames.h"
+
 namespace zintor {
 
 class Engine;
 struct GameContent;
 
-/// The first scene: the objects that live for the whole process (settings store, music player, scene
-/// loader with its transition) and the start-up component that hands over to the next scene.
+/// The first scene: the objects that live for the whole process (settings store, music player, the
+/// table of texts, scene loader with its transition) and the start-up component that loads the chosen
+/// language and hands over to the main menu.
 struct PreMenuScene {
-    /// The scene the start-up component asks for (the main menu, once there is one).
-    static constexpr const char* kSceneToLoad = "Game";
+    static constexpr const char* kSceneToLoad = GameNames::kMainMenuScene;
     static void Build(Engine& engine, const GameContent& content);
 };
 

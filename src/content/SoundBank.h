@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/AudioClip.h"
+#include "presentation/SFXManager.h"
 
 #include <array>
 #include <memory>
@@ -11,8 +12,8 @@ namespace zintor {
 struct SoundBank {
     std::shared_ptr<const AudioClip> menuMusic;
     std::shared_ptr<const AudioClip> gameMusic;
-    /// Indexed by effect number: 0 pickup collected, 1 slow-down begins, 2 slow-down ends.
-    std::array<std::shared_ptr<const AudioClip>, 3> effects;
+    /// In the order of SoundEffect.
+    std::array<std::shared_ptr<const AudioClip>, kSoundEffectCount> effects;
     std::shared_ptr<const AudioClip> rolling;
     /// Wall-clock milliseconds that Compose took.
     double renderMilliseconds = 0;

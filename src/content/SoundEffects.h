@@ -12,11 +12,11 @@ class SoundEffects {
 public:
     static constexpr int kSampleRate = 48000;
 
-    /// Effect 0: a track-removal pickup was collected. A bright rising chime, 0.9 s.
+    /// SoundEffect::PickupCollected: a track-removal pickup was collected. A bright rising chime, 0.9 s.
     static std::shared_ptr<const AudioClip> PickupCollected();
-    /// Effect 1: a slow-down begins. A falling "power-down" sweep, 0.8 s.
+    /// SoundEffect::SlowDownBegins: a slow-down begins. A falling "power-down" sweep, 0.8 s.
     static std::shared_ptr<const AudioClip> SlowDownBegins();
-    /// Effect 2: a slow-down ends. A rising sweep with a sparkle on top, 0.6 s.
+    /// SoundEffect::SlowDownEnds: a slow-down ends. A rising sweep with a sparkle on top, 0.6 s.
     static std::shared_ptr<const AudioClip> SlowDownEnds();
     /// The ball rolling: a 2 s loop of low rumble that joins its own start seamlessly.
     static std::shared_ptr<const AudioClip> Rolling();

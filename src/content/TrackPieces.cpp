@@ -15,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "presentation/WorldSpaceLabel.h"
 #include "run/ClearPath.h"
+#include "run/GameNames.h"
 #include "run/PathMovement.h"
 #include "run/PathSpawnpoint.h"
 #include "run/PickupRotation.h"
@@ -26,10 +27,6 @@ namespace zintor {
 namespace {
 
 constexpr float kUnits = TrackGeometry::kMeshUnitsPerWorldUnit;
-
-std::string KindTag(int kind) {
-    return "P_Tube_0" + std::to_string(kind);
-}
 
 /// A trigger volume under the tube, in the tube's own units.
 SceneObject* Volume(Engine& engine, SceneObject* parent, const char* tag, Vector centre, Vector size) {
@@ -73,10 +70,13 @@ SceneObject* JudgedLabel(Engine& engine, SceneObject* root, SceneObject* tube, P
 void Animate(PathMovement& path, SceneObject* root, SceneObject* label) {
     auto* anim = root->AddComponent<AnimationController>();
     Ref<SceneObject> text(label);
-    anim->AddState(
-        {"Sliding", 0, false, {{text, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Step}}}}, {}});
-    anim->AddState({"Placed", 0, false, {}, {}});
-    anim->AddState({"ShowText",
+    anim->AddState({GameNames::kSlidingState,
+                    0,
+                    false,
+                    {{text, AnimatedProperty::GroupAlpha, {{0, {0, 0}, Ease::Step}}}},
+                    {}});
+    anim->AddState({GameNames::kPlacedState, 0, false, {}, {}});
+    anim->AddState({GameNames::kShowTextState,
                     1.1f,
                     false,
                     {{text,
@@ -87,16 +87,16 @@ void Animate(PathMovement& path, SceneObject* root, SceneObject* label) {
                       {{0, {0.5f, 0.5f}, Ease::Out}, {0.18f, {1.15f, 1.15f}}, {0.35f, {1, 1}}}}},
                     {}});
     // The judge sends "ShowText" before the tap sends "PlacePath"; the text must not be cut short.
-    anim->AddTransition("PlacePath", "Placed", "Sliding");
-    anim->AddTransition("ShowText", "ShowText");
-    anim->AddTransition("Reset", "Sliding");
+    anim->AddTransition(GameNames::kPlacePath, GameNames::kPlacedState, GameNames::kSlidingState);
+    anim->AddTransition(GameNames::kShowText, GameNames::kShowTextState);
+    anim->AddTransition(GameNames::kResetSegment, GameNames::kSlidingState);
     path.anim = anim;
 }
 
 } // namespace
 
 SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& content, int kind) {
-    std::string tag = KindTag(kind);
+    std::string tag = GameNames::SegmentTag(kind);
     TubeShape shape = TubeMeshBuilder::ShapeOfKind(tag);
     SceneObject* root = engine.CreateObject(tag);
     root->SetTag(tag);
@@ -129,22 +129,22 @@ SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& conten
     float swing = shape == TubeShape::Bend ? TrackGeometry::kBendAmplitude * kUnits : 0;
     float width = 50 + swing;
     float entry = 50;
-    Volume(engine, tube, "DetectionTrigger", {swing / 2, -drop / 2 - 30, -(length + entry) / 2},
+    Volume(engine, tube, GameNames::kDetectionTrigger, {swing / 2, -drop / 2 - 30, -(length + entry) / 2},
            {width, drop + 160, length - entry});
-    Volume(engine, tube, "ScoreTrigger", {swing / 2, -drop - 10, -length * 11 / 12},
+    Volume(engine, tube, GameNames::kScoreTrigger, {swing / 2, -drop - 10, -length * 11 / 12},
            {width, 160, length / 6});
 
     path->leftPoint = engine.CreateObject("LeftPoint", root);
     path->rightPoint = engine.CreateObject("RightPoint", root);
     SceneObject* end = engine.CreateObject("EndVolume", root);
-    end->SetTag("EndTrigger");
+    end->SetTag(GameNames::kEndTrigger);
     end->GetTransform().SetLocalPosition({0, -5, -7});
     end->AddComponent<BoxCollider>(Vector{18, 2, 14})->SetTrigger(true);
 
     if (kind == 5) {
-        SceneObject* pickup =
-            Pickup(engine, tube, "RemovePickup", shape, content.pickupMesh, content.removalPickupMat);
-        pickup->SetTag("RemovePickup");
+        SceneObject* pickup = Pickup(engine, tube, GameNames::kRemovePickup, shape, content.pickupMesh,
+                                     content.removalPickupMat);
+        pickup->SetTag(GameNames::kRemovePickup);
         pickup->AddComponent<BoxCollider>(Vector{0.5f, 0.5f, 0.5f})->SetTrigger(true);
         pickup->SetActive(false);
         path->removePickupObj = pickup;
@@ -159,26 +159,26 @@ TrackPieces TrackPieces::Register(Engine& engine, const GameContent& content) {
     TrackPieces pieces;
     for (int kind = 1; kind <= 5; ++kind) {
         pieces.segments[kind - 1] =
-            engine.RegisterTemplate({KindTag(kind), KindTag(kind), true,
+            engine.RegisterTemplate({GameNames::SegmentTag(kind), GameNames::SegmentTag(kind), true,
                                      [&content, kind](Engine& e) { return BuildSegment(e, content, kind); }});
     }
-    pieces.removalBurst = engine.RegisterTemplate(
-        {"P_TrackRemovalParticle_01", "P_TrackRemovalParticle_01", false, [](Engine& e) {
-             SceneObject* burst = e.CreateObject("P_TrackRemovalParticle_01");
-             ParticleSettings settings;
-             settings.burstCount = 60;
-             settings.lifetime = 0.7f;
-             settings.speed = 3;
-             settings.speedSpread = 3;
-             settings.direction = Vector::Zero();
-             settings.boxSize = {0.6f, 0.6f, 0.6f};
-             settings.size = 0.08f;
-             settings.stretch = 0.04f;
-             settings.colour = Colour::FromBytes(255, 120, 200);
-             burst->AddComponent<ParticleSystem>(settings);
-             burst->AddComponent<ReturnToPool>();
-             return burst;
-         }});
+    pieces.removalBurst =
+        engine.RegisterTemplate({GameNames::kRemovalBurst, GameNames::kRemovalBurst, false, [](Engine& e) {
+                                     SceneObject* burst = e.CreateObject(GameNames::kRemovalBurst);
+                                     ParticleSettings settings;
+                                     settings.burstCount = 60;
+                                     settings.lifetime = 0.7f;
+                                     settings.speed = 3;
+                                     settings.speedSpread = 3;
+                                     settings.direction = Vector::Zero();
+                                     settings.boxSize = {0.6f, 0.6f, 0.6f};
+                                     settings.size = 0.08f;
+                                     settings.stretch = 0.04f;
+                                     settings.colour = Colour::FromBytes(255, 120, 200);
+                                     burst->AddComponent<ParticleSystem>(settings);
+                                     burst->AddComponent<ReturnToPool>();
+                                     return burst;
+                                 }});
     return pieces;
 }
 

@@ -1,6 +1,7 @@
 #include "content/TubeMeshBuilder.h"
 
 #include "content/TrackGeometry.h"
+#include "run/GameNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -167,13 +168,14 @@ void AddEnd(MeshData& mesh, TubeShape shape, float t) {
 } // namespace
 
 TubeShape TubeMeshBuilder::ShapeOfKind(std::string_view tag) {
-    if (tag == "P_Tube_01" || tag == "P_Tube_04" || tag == "P_Tube_05") {
+    if (tag == GameNames::kStraightSegment || tag == GameNames::kSlowdownSegment ||
+        tag == GameNames::kRemovalSegment) {
         return TubeShape::Straight;
     }
-    if (tag == "P_Tube_02") {
+    if (tag == GameNames::kBendSegment) {
         return TubeShape::Bend;
     }
-    if (tag == "P_Tube_03") {
+    if (tag == GameNames::kDipSegment) {
         return TubeShape::Dip;
     }
     throw std::invalid_argument("no tube shape for the segment kind \"" + std::string(tag) + "\"");

@@ -3,6 +3,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
+#include "run/GameNames.h"
+#include "run/GameRules.h"
 
 namespace zintor {
 
@@ -24,11 +26,11 @@ void MusicManager::OnSceneWasLoaded(const std::string& sceneName) {
     if (!audioSrc) {
         return;
     }
-    if (sceneName == "MainMenu") {
+    if (sceneName == GameNames::kMainMenuScene) {
         setPitch = 1;
         audioSrc->SetClip(menuMusic);
         audioSrc->Play();
-    } else if (sceneName == "Game") {
+    } else if (sceneName == GameNames::kGameScene) {
         audioSrc->SetClip(gameMusic);
         audioSrc->Play();
     }
@@ -40,8 +42,7 @@ void MusicManager::MusicControl(bool playMusic) {
     }
     if (playMusic) {
         audioSrc->SetVolume(maxVolume);
-        // Carries on from where the music was paused; a track just set by a scene load is already playing.
-        audioSrc->UnPause();
+        audioSrc->Play();
     } else {
         audioSrc->SetVolume(0);
         audioSrc->Pause();
@@ -50,7 +51,8 @@ void MusicManager::MusicControl(bool playMusic) {
 
 void MusicManager::OnPhysicsStep() {
     if (audioSrc) {
-        audioSrc->SetPitch(MoveTowards(audioSrc->Pitch(), setPitch, 4 * GetTime().RealFrameTime()));
+        audioSrc->SetPitch(
+            MoveTowards(audioSrc->Pitch(), setPitch, GameRules::kEasingRate * GetTime().RealFrameTime()));
     }
 }
 

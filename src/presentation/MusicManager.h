@@ -23,7 +23,7 @@ public:
     std::shared_ptr<const AudioClip> gameMusic;
     float setPitch = 1;
 
-    /// true: plays at maxVolume; false: volume 0 and paused.
+    /// true: maxVolume, and the current track starts playing (from its start); false: volume 0, paused.
     void MusicControl(bool playMusic);
     void OnSceneWasLoaded(const std::string& sceneName);
 

@@ -11,7 +11,8 @@ void SFXManager::OnFirstFrame() {
     audioSrc = GetObject().GetComponent<AudioSource>();
 }
 
-void SFXManager::PlaySound(int clip) {
+void SFXManager::PlaySound(SoundEffect effect) {
+    int clip = static_cast<int>(effect);
     if (!audioSrc || clip < 0 || clip >= static_cast<int>(audioClips.size())) {
         return;
     }

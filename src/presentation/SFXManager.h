@@ -11,7 +11,15 @@ namespace zintor {
 class AudioClip;
 class AudioSource;
 
-/// Plays the game's short effects by number through one source: a new effect cuts off the last one.
+/// The game's short effects, in the order of the effect manager's clips.
+enum class SoundEffect {
+    PickupCollected, ///< a track-removal pickup was collected
+    SlowDownBegins,
+    SlowDownEnds,
+};
+inline constexpr int kSoundEffectCount = 3;
+
+/// Plays the game's short effects through one source: a new effect cuts off the last one.
 class SFXManager : public Component {
 public:
     static inline Ref<SFXManager> instance;
@@ -19,8 +27,8 @@ public:
     Ref<AudioSource> audioSrc;
     std::vector<std::shared_ptr<const AudioClip>> audioClips;
 
-    /// Plays effect clip from its start; an index outside the list plays nothing.
-    void PlaySound(int clip);
+    /// Plays the effect's clip from its start; an effect without a clip in the list plays nothing.
+    void PlaySound(SoundEffect effect);
 
 protected:
     void OnFirstFrame() override;

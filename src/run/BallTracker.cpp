@@ -6,6 +6,8 @@
 #include "presentation/CameraFollow.h"
 #include "run/ClearPath.h"
 #include "run/GameManager.h"
+#include "run/GameNames.h"
+#include "run/GameRules.h"
 #include "run/PathMovement.h"
 #include "run/PathSpawnpoint.h"
 #include "run/RunTrace.h"
@@ -30,7 +32,7 @@ void BallTracker::DropBall() {
     if (startText) {
         startText->SetActive(true);
     }
-    Invoke(&BallTracker::AllowEnd, "AllowEnd", 1.0f);
+    Invoke(&BallTracker::AllowEnd, "AllowEnd", GameRules::kAllowEndDelay);
     Trace(GetEngine(), "ballDropped");
 }
 
@@ -48,16 +50,18 @@ void BallTracker::OnFrame() {
     if (!rb) {
         return;
     }
-    if (rb->Velocity().Length() <= 0.1f && !endGame && canEnd) {
+    if (rb->Velocity().Length() <= GameRules::kRestSpeed && !endGame && canEnd) {
         endGame = true;
         rb->SetKinematic(true);
         canEnd = false;
-        EndRun("ballStuck");
+        EndRun(GameNames::kBallStuck);
     }
     // The z difference is signed on purpose: anywhere behind the newest segment counts as close.
-    bool close = trackZ && GetTransform().Position().z - trackZ->GetTransform().Position().z <= 3 &&
-                 std::fabs(speed) >= 0.5f;
-    rb->SetDrag(close ? 0.5f : 0.075f);
+    bool close = trackZ &&
+                 GetTransform().Position().z - trackZ->GetTransform().Position().z <=
+                     GameRules::kNearSegmentDistance &&
+                 std::fabs(speed) >= GameRules::kNearSegmentSpeed;
+    rb->SetDrag(close ? GameRules::kNearSegmentDrag : GameRules::kRollingDrag);
 }
 
 void BallTracker::EndRun(const char* endType) {
@@ -68,25 +72,25 @@ void BallTracker::EndRun(const char* endType) {
 }
 
 void BallTracker::OnTriggerEnter(Collider& other) {
-    if (other.GetObject().CompareTag("DetectionTrigger") && !firstVolume) {
+    if (other.GetObject().CompareTag(GameNames::kDetectionTrigger) && !firstVolume) {
         firstVolume = &other.GetObject(); // only remembered, for a continue before any segment is passed
     }
-    if (other.GetObject().CompareTag("EndTrigger") && rb) {
+    if (other.GetObject().CompareTag(GameNames::kEndTrigger) && rb) {
         rb->SetKinematic(true);
         canEnd = false;
-        EndRun("fellOff");
+        EndRun(GameNames::kFellOff);
     }
 }
 
 void BallTracker::OnTriggerExit(Collider& other) {
     SceneObject& volume = other.GetObject();
-    if (volume.CompareTag("ScoreTrigger") && ScoreManager::instance) {
+    if (volume.CompareTag(GameNames::kScoreTrigger) && ScoreManager::instance) {
         ScoreManager::instance->UpdateScore(scoreIncrease, 0, 0);
         Trace(GetEngine(), "scoreVolumeLeft", [&] {
             return nlohmann::json({{"score", ScoreManager::instance->score}});
         });
     }
-    if (volume.CompareTag("DetectionTrigger")) {
+    if (volume.CompareTag(GameNames::kDetectionTrigger)) {
         NotePassed(volume);
     }
 }
@@ -112,7 +116,7 @@ void BallTracker::PositionBall() {
     if (CameraFollow* follow = CameraFollow::OnMainCamera(GetEngine()); follow && pathMovement) {
         follow->xObj = &pathMovement->GetObject();
     }
-    Invoke(&BallTracker::SpawnPath, "SpawnPath", 1.0f);
+    Invoke(&BallTracker::SpawnPath, "SpawnPath", GameRules::kSpawnAfterContinueDelay);
 }
 
 void BallTracker::SpawnPath() {

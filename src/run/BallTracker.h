@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "run/GameRules.h"
 
 namespace zintor {
 
@@ -19,7 +20,7 @@ public:
     bool canEnd = false;
     /// The most recently enabled segment (its transform is what counts; a destroyed one is absent).
     Ref<SceneObject> trackZ;
-    int scoreIncrease = 1;
+    int scoreIncrease = GameRules::kScoreVolumePoints;
     Ref<SceneObject> startText;
 
     void DropBall();

@@ -11,6 +11,8 @@
 #include "presentation/MusicManager.h"
 #include "presentation/SFXManager.h"
 #include "run/BallTracker.h"
+#include "run/GameNames.h"
+#include "run/GameRules.h"
 #include "run/ObjectPooler.h"
 #include "run/PathMovement.h"
 #include "run/RunTrace.h"
@@ -31,7 +33,7 @@ void GameManager::OnCreate() {
 
 void GameManager::OnFirstFrame() {
     Engine& engine = GetEngine();
-    SceneObject* ball = engine.FindObject("SM_Ball_01");
+    SceneObject* ball = engine.FindObject(GameNames::kBall);
     ballTracker = ball ? ball->GetComponent<BallTracker>() : nullptr;
     cameraFollow = CameraFollow::OnMainCamera(engine);
     if (slowdownTimer) {
@@ -52,10 +54,10 @@ void GameManager::OnFirstFrame() {
 
 void GameManager::OnPhysicsStep() {
     Time& time = GetEngine().GetTime();
-    float eased = MoveTowards(time.Scale(), setTimescale, 4 * time.RealFrameTime());
+    float eased = MoveTowards(time.Scale(), setTimescale, GameRules::kEasingRate * time.RealFrameTime());
     // Steps of 4/60 from 1 leave a rounding residue of a few 1e-8 short of 0; such a scale would wait
     // weeks for its next physics step and never reach the target, so the run would never truly freeze.
-    if (std::fabs(eased - setTimescale) < 1e-6f) {
+    if (std::fabs(eased - setTimescale) < GameRules::kTimeScaleSnap) {
         eased = setTimescale;
     }
     time.SetScale(eased);
@@ -92,7 +94,7 @@ void GameManager::GameOver(const std::string& endType) {
     }
     GameServices* services = GetEngine().GetSystem<GameServices>();
     if (services) {
-        services->SubmitScore("highScore", static_cast<int64_t>(score));
+        services->SubmitScore(GameNames::kHighScoreBoard, static_cast<int64_t>(score));
     }
     bool newBest = keeper && score > keeper->highScore;
     if (scoreText) {
@@ -106,9 +108,9 @@ void GameManager::GameOver(const std::string& endType) {
         services->SaveCloudData();
     }
     if (gameOverText) {
-        if (endType == "ballStuck") {
+        if (endType == GameNames::kBallStuck) {
             gameOverText->SetText(gotStuck);
-        } else if (endType == "fellOff") {
+        } else if (endType == GameNames::kFellOff) {
             gameOverText->SetText(fellOffPath);
         }
     }
@@ -120,7 +122,7 @@ void GameManager::GameOver(const std::string& endType) {
 
 void GameManager::TriggerEndCanvas() {
     if (gameOverAnim) {
-        gameOverAnim->SetTrigger("ShowPanel");
+        gameOverAnim->SetTrigger(GameNames::kShowPanel);
     }
     Trace(GetEngine(), "endPanelShown");
 }
@@ -134,7 +136,7 @@ void GameManager::HandlePhase2() {
         cameraFollow->CameraToOrtho();
     }
     if (gameOverAnim) {
-        gameOverAnim->SetTrigger("HidePanel");
+        gameOverAnim->SetTrigger(GameNames::kHidePanel);
     }
     setTimescale = 1;
     GetEngine().GetTime().SetScale(1);
@@ -162,13 +164,13 @@ void GameManager::StartSlowdown(float duration) {
 }
 
 Sequence GameManager::Slowdown(float duration) {
-    setTimescale = 0.5f;
+    setTimescale = GameRules::kSlowdownTimeScale;
     if (SFXManager::instance) {
-        SFXManager::instance->PlaySound(1);
+        SFXManager::instance->PlaySound(SoundEffect::SlowDownBegins);
     }
     float rememberedPitch = MusicManager::instance ? MusicManager::instance->setPitch : 1.0f;
     if (MusicManager::instance) {
-        MusicManager::instance->setPitch = 0.5f;
+        MusicManager::instance->setPitch = GameRules::kSlowdownPitch;
     }
     slowdownTime = duration;
     slowdownTimeDivide = duration;
@@ -177,7 +179,7 @@ Sequence GameManager::Slowdown(float duration) {
     }
     Trace(GetEngine(), "slowdownStart", [&] { return nlohmann::json({{"duration", duration}}); });
     while (slowdownTime >= 0) {
-        slowdownTime -= 2 * GetTime().FixedStep();
+        slowdownTime -= GameRules::kSlowdownStepsPerFixedStep * GetTime().FixedStep();
         if (slowdownTimerImage) {
             slowdownTimerImage->SetFillAmount(slowdownTime / slowdownTimeDivide);
         }
@@ -193,7 +195,7 @@ Sequence GameManager::Slowdown(float duration) {
         slowdownTimerImage->SetFillAmount(1);
     }
     if (SFXManager::instance) {
-        SFXManager::instance->PlaySound(2);
+        SFXManager::instance->PlaySound(SoundEffect::SlowDownEnds);
     }
     setTimescale = 1;
     if (MusicManager::instance) {
@@ -203,7 +205,7 @@ Sequence GameManager::Slowdown(float duration) {
 }
 
 void GameManager::HandleTrackList(SceneObject* newTrack) {
-    if (trackList.size() >= 3) {
+    if (trackList.size() >= GameRules::kRememberedSegments) {
         trackList.erase(trackList.begin());
     }
     trackList.emplace_back(newTrack);
@@ -213,7 +215,7 @@ void GameManager::ShowBurstAt(SceneObject& where) {
     if (!ObjectPooler::instance) {
         return;
     }
-    if (SceneObject* burst = ObjectPooler::instance->GetPooledObject("P_TrackRemovalParticle_01")) {
+    if (SceneObject* burst = ObjectPooler::instance->GetPooledObject(GameNames::kRemovalBurst)) {
         burst->GetTransform().SetPosition(where.GetTransform().Position());
         burst->SetActive(true);
     }
@@ -224,14 +226,15 @@ void GameManager::HandleTrackRemoval(bool enabled) {
     if (enabled) {
         AnimationController* anim = leftShown ? removeButtonLAnim.Get() : removeButtonRAnim.Get();
         if (anim) {
-            anim->SetTrigger(leftShown ? "EnableL" : "EnableR");
+            anim->SetTrigger(leftShown ? GameNames::kEnableRemovalLeft : GameNames::kEnableRemovalRight);
         }
         pickupSpawned = true;
         Trace(GetEngine(), "removalOffered");
         return;
     }
     // With fewer than three segments known there is nothing safe to take away; the offer stays.
-    if (trackList.size() < 3 || !trackList[0] || !trackList[1] || !trackList[2]) {
+    if (trackList.size() < GameRules::kRememberedSegments || !trackList[0] || !trackList[1] ||
+        !trackList[2]) {
         return;
     }
     SceneObject* first = trackList[0].Get();
@@ -243,7 +246,7 @@ void GameManager::HandleTrackRemoval(bool enabled) {
     }
     AnimationController* anim = leftShown ? removeButtonLAnim.Get() : removeButtonRAnim.Get();
     if (anim) {
-        anim->SetTrigger(leftShown ? "DisableL" : "DisableR");
+        anim->SetTrigger(leftShown ? GameNames::kDisableRemovalLeft : GameNames::kDisableRemovalRight);
     }
     pickupSpawned = false;
     Trace(GetEngine(), "removalUsed");

@@ -14,6 +14,8 @@
 #include "run/BallTracker.h"
 #include "run/ClearPath.h"
 #include "run/GameManager.h"
+#include "run/GameNames.h"
+#include "run/GameRules.h"
 #include "run/ObjectPooler.h"
 #include "run/ParticleSpeed.h"
 #include "run/RunTrace.h"
@@ -22,41 +24,20 @@
 namespace zintor {
 
 namespace {
-constexpr const char* kBaseColour = "_BaseColor";
 constexpr Colour kMissTint{0.5f, 0, 0, 1};
 } // namespace
 
-PathMovement::Tier PathMovement::TierFor(int score) {
-    if (score <= 9)
-        return {2.5f, 2.0f, 1.0f, 0};
-    if (score <= 29)
-        return {2.75f, 2.0f, 1.01f, 0};
-    if (score <= 39)
-        return {3.0f, 2.25f, 1.02f, 0.00975f};
-    if (score <= 49)
-        return {3.5f, 2.25f, 1.03f, 0.0095f};
-    if (score <= 59)
-        return {4.25f, 2.5f, 1.04f, 0.00925f};
-    if (score <= 69)
-        return {5.0f, 2.5f, 1.05f, 0.009f};
-    if (score <= 79)
-        return {6.0f, 2.75f, 1.06f, 0.00875f};
-    if (score <= 89)
-        return {7.0f, 2.75f, 1.07f, 0.0085f};
-    if (score <= 99)
-        return {8.0f, 3.0f, 1.08f, 0.00825f};
-    return {10.0f, 3.0f, 1.09f, 0.008f};
-}
-
 std::string PathMovement::NextKind(int tubeSelection, float chancePercentage, bool pickupSpawned, int score,
                                    float timeScale) {
-    if (!pickupSpawned && chancePercentage <= 5 && score >= 10) {
-        return "P_Tube_05";
+    if (!pickupSpawned && chancePercentage <= GameRules::kRemovalChancePercent &&
+        score >= GameRules::kRemovalMinScore) {
+        return GameNames::kRemovalSegment;
     }
-    if (chancePercentage <= 10 && score >= 20 && timeScale == 1.0f) {
-        return "P_Tube_04";
+    if (chancePercentage <= GameRules::kSlowdownChancePercent && score >= GameRules::kSlowdownMinScore &&
+        timeScale == 1.0f) {
+        return GameNames::kSlowdownSegment;
     }
-    return "P_Tube_0" + std::to_string(tubeSelection + 1);
+    return GameNames::SegmentTag(tubeSelection + 1);
 }
 
 void PathMovement::OnEnable() {
@@ -73,12 +54,12 @@ void PathMovement::OnEnable() {
     if (clearPath) {
         clearPath->SetEnabled(true);
     }
-    if (GetObject().CompareTag("P_Tube_05") && removePickupObj) {
+    if (GetObject().CompareTag(GameNames::kRemovalSegment) && removePickupObj) {
         removePickupObj->SetActive(true);
     }
-    SceneObject* ball = engine.FindObject("SM_Ball_01");
+    SceneObject* ball = engine.FindObject(GameNames::kBall);
     ballTracker = ball ? ball->GetComponent<BallTracker>() : nullptr;
-    SceneObject* streaks = engine.FindObject("Particle System");
+    SceneObject* streaks = engine.FindObject(GameNames::kSpeedStreaks);
     particleSpeed = streaks ? streaks->GetComponent<ParticleSpeed>() : nullptr;
     if (!camFollow) {
         camFollow = CameraFollow::OnMainCamera(engine);
@@ -108,7 +89,7 @@ void PathMovement::OnEnable() {
                                                          : leftPoint->GetTransform().Position();
     }
     if (particleSpeed) {
-        particleSpeed->UpdateSpeed(speed * 1.5f);
+        particleSpeed->UpdateSpeed(speed * GameRules::kStreakSpeedFactor);
     }
     Vector scale = tubeObj->GetTransform().LocalScale();
     Trace(engine, "segmentEnabled", [&] {
@@ -126,7 +107,7 @@ void PathMovement::OnEnable() {
 
 void PathMovement::ApplyTier() {
     int score = ScoreManager::instance ? ScoreManager::instance->score : 0;
-    Tier tier = TierFor(score);
+    const GameRules::Tier& tier = GameRules::TierFor(score);
     speed = tier.speed;
     offset = tier.offset;
     if (GameManager::instance && GameManager::instance->setTimescale == 1.0f && MusicManager::instance) {
@@ -135,8 +116,8 @@ void PathMovement::ApplyTier() {
     if (tier.tubeScale > 0) {
         Vector scale = tubeObj->GetTransform().LocalScale();
         const std::string& name = GetObject().Name();
-        bool narrowsAlongZ =
-            name.find("P_Tube_02") != std::string::npos || name.find("P_Tube_03") != std::string::npos;
+        bool narrowsAlongZ = name.find(GameNames::kBendSegment) != std::string::npos ||
+                             name.find(GameNames::kDipSegment) != std::string::npos;
         tubeObj->GetTransform().SetLocalScale(
             {tier.tubeScale, scale.y, narrowsAlongZ ? tier.tubeScale : scale.z});
     }
@@ -161,10 +142,10 @@ void PathMovement::HandleTap() {
     StartSequence(EndUse());
     GameManager* run = GameManager::instance.Get();
     if (ballTracker && ballTracker->rb && ballTracker->rb->IsKinematic() && run && run->setTimescale > 0) {
-        ballTracker->Invoke(&BallTracker::DropBall, "DropBall", 3.0f);
+        ballTracker->Invoke(&BallTracker::DropBall, "DropBall", GameRules::kDropDelay);
     }
     if (anim) {
-        anim->SetTrigger("PlacePath");
+        anim->SetTrigger(GameNames::kPlacePath);
     }
 }
 
@@ -184,7 +165,7 @@ void PathMovement::Slide() {
 
 void PathMovement::OnDisable() {
     if (tubeRender) {
-        tubeRender->GetMaterial()->SetColour(kBaseColour,
+        tubeRender->GetMaterial()->SetColour(Material::kBaseColour,
                                              {originalColour.r, originalColour.g, originalColour.b, 1});
     }
 }
@@ -194,11 +175,11 @@ Sequence PathMovement::FadeIn() {
     while (alpha < 1) {
         alpha += GetTime().FrameTime();
         Colour base = sharedMat ? sharedMat->GetColour() : Colour::White();
-        tubeRender->GetMaterial()->SetColour(kBaseColour, {base.r, base.g, base.b, Clamp01(alpha)});
+        tubeRender->GetMaterial()->SetColour(Material::kBaseColour, {base.r, base.g, base.b, Clamp01(alpha)});
         co_await WaitFrame();
     }
     Colour base = sharedMat ? sharedMat->GetColour() : Colour::White();
-    tubeRender->GetMaterial()->SetColour(kBaseColour, {base.r, base.g, base.b, 1});
+    tubeRender->GetMaterial()->SetColour(Material::kBaseColour, {base.r, base.g, base.b, 1});
     tubeRender->SetMaterial(sharedMat);
 }
 
@@ -206,14 +187,14 @@ void PathMovement::ShowBurst() {
     if (!ObjectPooler::instance || !removePickupObj) {
         return;
     }
-    if (SceneObject* burst = ObjectPooler::instance->GetPooledObject("P_TrackRemovalParticle_01")) {
+    if (SceneObject* burst = ObjectPooler::instance->GetPooledObject(GameNames::kRemovalBurst)) {
         burst->GetTransform().SetPosition(removePickupObj->GetTransform().Position());
         burst->SetActive(true);
     }
 }
 
 void PathMovement::TintMissed() {
-    tubeRender->GetMaterial()->SetColour(kBaseColour, kMissTint);
+    tubeRender->GetMaterial()->SetColour(Material::kBaseColour, kMissTint);
 }
 
 Sequence PathMovement::EndUse() {
@@ -224,9 +205,9 @@ Sequence PathMovement::EndUse() {
     float h = prevTrack->spawnPoint->GetTransform().Position().x;
     enum class Result { Perfect, Good, Miss };
     Result result = Result::Miss;
-    if (x <= h + 0.025f && x >= h - 0.025f) {
+    if (x <= h + GameRules::kPerfectBand && x >= h - GameRules::kPerfectBand) {
         result = Result::Perfect;
-    } else if (x <= h + 0.15f && x >= h - 0.15f) {
+    } else if (x <= h + GameRules::kGoodBand && x >= h - GameRules::kGoodBand) {
         result = Result::Good;
     }
     bool judgedWell = result != Result::Miss;
@@ -234,32 +215,33 @@ Sequence PathMovement::EndUse() {
     GameManager* run = GameManager::instance.Get();
     if (judgedWell) {
         if (pathText) {
-            pathText->SetText(perfect ? "PERFECT" : "GOOD");
+            pathText->SetText(perfect ? GameNames::kPerfectText : GameNames::kGoodText);
             pathText->colour = perfect ? Colour{1, 1, 0, 1} : Colour{0, 1, 0, 1};
         }
         if (anim) {
-            anim->SetTrigger("ShowText");
+            anim->SetTrigger(GameNames::kShowText);
         }
         if (ScoreManager::instance) {
-            perfect ? ScoreManager::instance->UpdateScore(2, 0, 1)
-                    : ScoreManager::instance->UpdateScore(1, 1, 0);
+            perfect ? ScoreManager::instance->UpdateScore(GameRules::kPerfectPoints, 0, 1)
+                    : ScoreManager::instance->UpdateScore(GameRules::kGoodPoints, 1, 0);
         }
-        if (GetObject().CompareTag("P_Tube_04")) {
+        if (GetObject().CompareTag(GameNames::kSlowdownSegment)) {
             if (run) {
-                run->StartSlowdown(perfect ? 10.0f : 5.0f);
+                run->StartSlowdown(perfect ? GameRules::kPerfectSlowdownLength
+                                           : GameRules::kGoodSlowdownLength);
             }
-        } else if (GetObject().CompareTag("P_Tube_05")) {
+        } else if (GetObject().CompareTag(GameNames::kRemovalSegment)) {
             if (SFXManager::instance) {
-                SFXManager::instance->PlaySound(0);
+                SFXManager::instance->PlaySound(SoundEffect::PickupCollected);
             }
             if (run) {
                 run->HandleTrackRemoval(true);
             }
             TakeRemovalPickup();
         }
-    } else if (GetObject().CompareTag("P_Tube_04")) {
+    } else if (GetObject().CompareTag(GameNames::kSlowdownSegment)) {
         TintMissed();
-    } else if (GetObject().CompareTag("P_Tube_05")) {
+    } else if (GetObject().CompareTag(GameNames::kRemovalSegment)) {
         TakeRemovalPickup();
         TintMissed();
     }
@@ -267,8 +249,8 @@ Sequence PathMovement::EndUse() {
         Trace(GetEngine(), "placed", [&] {
             return nlohmann::json({{"tag", GetObject().Tag()},
                                    {"dx", x - h},
-                                   {"result", perfect      ? "PERFECT"
-                                              : judgedWell ? "GOOD"
+                                   {"result", perfect      ? GameNames::kPerfectText
+                                              : judgedWell ? GameNames::kGoodText
                                                            : "miss"},
                                    {"score", keeper->score},
                                    {"good", keeper->goodPlacement},
@@ -279,7 +261,8 @@ Sequence PathMovement::EndUse() {
 
     co_await WaitUntil([this] {
         return camFollow && tubeObj &&
-               camFollow->GetTransform().Position().z - tubeObj->GetTransform().Position().z <= 4;
+               camFollow->GetTransform().Position().z - tubeObj->GetTransform().Position().z <=
+                   GameRules::kChainCameraDistance;
     });
 
     PlaceNext(ChosenKind());

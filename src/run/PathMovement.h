@@ -51,14 +51,6 @@ public:
     /// Chooses and places the next segment after this one, without judging.
     void SpawnTrack();
 
-    /// The speed tier of a score.
-    struct Tier {
-        float speed;
-        float offset;
-        float pitch;
-        float tubeScale; // 0: the tube keeps its width
-    };
-    static Tier TierFor(int score);
     /// The next segment's tag from the two rolls and the run's state at this moment.
     static std::string NextKind(int tubeSelection, float chancePercentage, bool pickupSpawned, int score,
                                 float timeScale);

@@ -2,12 +2,26 @@
 
 #include "platform/core/Engine.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace zintor {
 
 RunTrace::~RunTrace() {
-    if (file) {
-        std::fclose(file);
+    std::string ignored;
+    Close(ignored);
+}
+
+bool RunTrace::Close(std::string& error) {
+    if (file && std::fclose(file) != 0 && writeError.empty()) {
+        writeError = std::strerror(errno);
     }
+    file = nullptr;
+    if (!writeError.empty()) {
+        error = "the trace file " + path.string() + " could not be written: " + writeError;
+        return false;
+    }
+    return true;
 }
 
 bool RunTrace::Open(const std::filesystem::path& path) {
@@ -15,10 +29,11 @@ bool RunTrace::Open(const std::filesystem::path& path) {
     if (!opened) {
         return false;
     }
-    if (file) {
-        std::fclose(file);
-    }
+    std::string ignored;
+    Close(ignored);
     file = opened;
+    this->path = path;
+    writeError.clear();
     return true;
 }
 
@@ -33,9 +48,12 @@ void RunTrace::Record(const Engine& engine, const std::string& ev, nlohmann::jso
     for (auto& [key, value] : fields.items()) {
         line[key] = value;
     }
-    std::fputs((line.dump() + "\n").c_str(), file);
     // Flushed per event: a run that is cut short still leaves its events behind.
-    std::fflush(file);
+    if (std::fputs((line.dump() + "\n").c_str(), file) < 0 || std::fflush(file) != 0) {
+        writeError = std::strerror(errno);
+        std::fclose(file);
+        file = nullptr;
+    }
 }
 
 RunTrace* FindTrace(Engine& engine) {

@@ -21,6 +21,9 @@ public:
 
     /// Writes every event to this file from now on; false when it cannot be opened.
     bool Open(const std::filesystem::path& path);
+    /// Closes the file. False, with the reason in error, when any event could not be written (a full
+    /// disk): the trace is then incomplete.
+    bool Close(std::string& error);
     /// Called with each event as it is recorded.
     void SetListener(std::function<void(const std::string& ev, const nlohmann::json& fields)> listener) {
         this->listener = std::move(listener);
@@ -29,6 +32,9 @@ public:
 
 private:
     std::FILE* file = nullptr;
+    std::filesystem::path path;
+    /// The first write error, empty while every event got out.
+    std::string writeError;
     std::function<void(const std::string&, const nlohmann::json&)> listener;
 };
 

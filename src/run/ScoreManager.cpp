@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/services/GameServices.h"
 #include "platform/ui/Text.h"
+#include "run/GameNames.h"
 
 namespace zintor {
 
@@ -16,10 +17,10 @@ void ScoreManager::OnCreate() {
 
 void ScoreManager::OnFirstFrame() {
     Engine& engine = GetEngine();
-    if (SceneObject* o = engine.FindObject("ScoreText")) {
+    if (SceneObject* o = engine.FindObject(GameNames::kScoreText)) {
         scoreText = o->GetComponent<Text>();
     }
-    if (SceneObject* o = engine.FindObject("HighScoreText")) {
+    if (SceneObject* o = engine.FindObject(GameNames::kHighScoreText)) {
         highScoreText = o->GetComponent<Text>();
     }
     score = 0;

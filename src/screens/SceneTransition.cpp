@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/AnimationController.h"
 #include "presentation/MusicManager.h"
+#include "run/GameNames.h"
 #include "run/RunTrace.h"
 
 namespace zintor {
@@ -18,9 +19,16 @@ void SceneTransition::OnCreate() {
     anim = GetObject().GetComponent<AnimationController>();
 }
 
-void SceneTransition::LoadScene(const std::string& sceneName) {
+bool SceneTransition::LoadScene(const std::string& sceneName) {
+    // Checked before anything shows: an unknown name must not leave the cover up and the music off.
+    if (!GetEngine().HasScene(sceneName)) {
+        GetEngine().GetLog().Warning("there is no scene \"" + sceneName + "\" to load; staying in \"" +
+                                     currentScene + "\"");
+        return false;
+    }
     StartSequence(ShowTransition());
     StartSequence(Load(sceneName));
+    return true;
 }
 
 void SceneTransition::ReloadScene() {
@@ -28,12 +36,11 @@ void SceneTransition::ReloadScene() {
 }
 
 void SceneTransition::ReturnToMenu() {
-    if (isReturning || currentScene == "MainMenu") {
+    if (isReturning || currentScene == GameNames::kMainMenuScene) {
         return;
     }
     StopAllSequences();
-    LoadScene("MainMenu");
-    isReturning = true;
+    isReturning = LoadScene(GameNames::kMainMenuScene);
 }
 
 void SceneTransition::ActivateScene() {
@@ -53,14 +60,14 @@ void SceneTransition::HideTransition() {
         MusicManager::instance->MusicControl(true);
     }
     if (anim) {
-        anim->SetTrigger("Hide");
+        anim->SetTrigger(GameNames::kHideTransition);
     }
 }
 
 Sequence SceneTransition::ShowTransition() {
     float length = 0;
     if (anim) {
-        anim->SetTrigger("Show");
+        anim->SetTrigger(GameNames::kShowTransition);
     }
     if (MusicManager::instance) {
         MusicManager::instance->MusicControl(false);
@@ -73,13 +80,7 @@ Sequence SceneTransition::ShowTransition() {
 }
 
 Sequence SceneTransition::Load(std::string sceneName) {
-    // An unknown name is a fault of the caller: the engine names it in its error, and nothing changes.
-    try {
-        async = GetEngine().LoadSceneInBackground(sceneName);
-    } catch (const SceneError& error) {
-        GetEngine().GetLog().Warning(error.what());
-        co_return;
-    }
+    async = GetEngine().LoadSceneInBackground(sceneName);
     // The named local keeps the load alive while the condition looks at it through a plain pointer.
     std::shared_ptr<SceneLoad> load = async;
     SceneLoad* pending = load.get();

@@ -18,7 +18,8 @@ class SceneTransition : public Component {
 public:
     static inline Ref<SceneTransition> instance;
 
-    void LoadScene(const std::string& sceneName);
+    /// false, with a warning and nothing else done, for a scene the game does not have.
+    bool LoadScene(const std::string& sceneName);
     void ReloadScene();
     void ReturnToMenu();
     void ActivateScene();

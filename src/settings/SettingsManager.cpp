@@ -5,6 +5,7 @@
 #include "platform/render/Material.h"
 #include "platform/storage/KeyValueStore.h"
 #include "run/GameManager.h"
+#include "run/GameNames.h"
 
 #include <charconv>
 
@@ -15,6 +16,22 @@ namespace {
 /// holds a text (a hand-edited "yes") says nothing about the flag, so it reads like a missing one.
 bool ReadFlag(const KeyValueStore* store, const std::string& key) {
     return !store || store->GetInt(key, 1) == 1;
+}
+
+/// The stored language file, if it is one the game ships: the name is later read as a file, so a
+/// settings file edited by hand must not choose any other.
+std::string ReadLanguage(const KeyValueStore* store, Log& log) {
+    const std::string fallback(GameNames::kEnglishFile);
+    if (!store || !store->HasKey(GameNames::kLanguageSetKey)) {
+        return fallback;
+    }
+    std::string stored = store->GetString(GameNames::kLanguageSetKey);
+    if (GameNames::IsLanguageFile(stored)) {
+        return stored;
+    }
+    log.Warning("the stored language \"" + stored + "\" is not one of the game's languages; using " +
+                fallback);
+    return fallback;
 }
 } // namespace
 
@@ -42,30 +59,32 @@ void SettingsManager::OnCreate() {
         screen->SetTargetFrameRate(60);
     }
     const KeyValueStore* store = engine.GetSystem<KeyValueStore>();
-    musicEnabled = ReadFlag(store, "MusicEnabled");
-    soundEnabled = ReadFlag(store, "SoundEnabled");
-    ballColour = SwatchColour(ballColourRange, store ? store->GetString("BallColour", "1") : "1");
-    pathColour = SwatchColour(pathColourRange, store ? store->GetString("PathColour", "1") : "1");
-    rightHanded = ReadFlag(store, "RightHanded");
-    languageSet = store ? store->GetString("LanguageSet", "en_GB.json") : "en_GB.json";
+    musicEnabled = ReadFlag(store, GameNames::kMusicEnabledKey);
+    soundEnabled = ReadFlag(store, GameNames::kSoundEnabledKey);
+    ballColour =
+        SwatchColour(ballColourRange, store ? store->GetString(GameNames::kBallColourKey, "1") : "1");
+    pathColour =
+        SwatchColour(pathColourRange, store ? store->GetString(GameNames::kPathColourKey, "1") : "1");
+    rightHanded = ReadFlag(store, GameNames::kRightHandedKey);
+    languageSet = ReadLanguage(store, engine.GetLog());
     UpdateColours();
 }
 
 void SettingsManager::OnFirstFrame() {
     for (const auto& material : {tubeMat, tubeMat2}) {
         if (material) {
-            material->EnableKeyword("_EmissionColor");
+            material->EnableKeyword(Material::kEmissionKeyword);
         }
     }
 }
 
 void SettingsManager::UpdateColours() {
     if (ballMat) {
-        ballMat->SetColour("_BaseColor", ballColour);
+        ballMat->SetColour(Material::kBaseColour, ballColour);
     }
     for (const auto& material : {tubeMat, tubeMat2}) {
         if (material) {
-            material->SetColour("_EmissionColor", pathColour);
+            material->SetColour(Material::kEmissionColour, pathColour);
         }
     }
 }

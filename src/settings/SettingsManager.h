@@ -28,6 +28,7 @@ public:
     std::shared_ptr<Material> tubeMat;
     std::shared_ptr<Material> tubeMat2;
     bool rightHanded = true;
+    /// The language file: one the game ships (a stored name of anything else gives the first one).
     std::string languageSet = "en_GB.json";
 
     void UpdateColours();

@@ -25,6 +25,22 @@ TEST(Options, BadFlagsAndValuesAreNamed) {
         {{"--frames", "12x"}, "not \"12x\""},
         {{"--seed", ""}, "not \"\""},
         {{"--data-dir"}, "--data-dir needs a folder"},
+        {{"--data-dir", ""}, "--data-dir needs a folder, not an empty string"},
+        {{"--trace", ""}, "--trace needs a file name, not an empty string"},
+        {{"--device", "pixel"}, "--device needs none or iphonex, not \"pixel\""},
+        {{"--autoplay", "lazy"}, "--autoplay needs perfect or human, not \"lazy\""},
+        {{"--window", "0x960"}, "--window needs a size like 540x960"},
+        {{"--runs", "0"}, "--runs needs a number from 1 to 1000000, not 0"},
+        {{"--max-segments", "1000001"}, "--max-segments needs a number from 0 to 1000000, not 1000001"},
+        {{"--bot-spread", "1001"}, "--bot-spread needs milliseconds from 0 to 1000, not 1001"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
+        {{"--screenshot", "a.png", "--frames", "3", "--headless"}, "cannot be used with --headless"},
+        {{"--seed", "1", "--frames", "2", "--seed", "2"}, "--seed is given more than once"},
+        {{"-h", "--help"}, "--help is given more than once"},
+        {{"--runs", "3"}, "--runs is for the bot: it needs --autoplay MODE"},
+        {{"--max-segments", "3", "--headless"}, "--max-segments is for the bot"},
+        {{"--bot-spread", "10"}, "--bot-spread is for the bot"},
+        {{"--window", "8193x960"}, "--window needs a size like 540x960 (1 to 8192 each)"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -42,13 +58,32 @@ TEST(Options, GoodFlagsParse) {
     EXPECT_EQ(options->frames, 120u);
     EXPECT_EQ(options->seed, 42u);
     EXPECT_EQ(options->dataDir, std::filesystem::path("/tmp/z"));
+    auto bot = Options::Parse(
+        {"--runs", "3", "--autoplay", "human", "--bot-spread", "10", "--window", "8192x8192"}, error);
+    ASSERT_TRUE(bot) << error;
+    EXPECT_EQ(bot->runs, 3);
+    EXPECT_EQ(bot->windowWidth, 8192);
+}
+
+TEST(Options, EveryFlagInTheHelpIsParsed) {
+    std::string usage = Options::Usage();
+    int flags = 0;
+    for (size_t at = usage.find("\n  --"); at != std::string::npos; at = usage.find("\n  --", at + 1)) {
+        std::string flag = usage.substr(at + 3, usage.find(' ', at + 3) - at - 3);
+        SCOPED_TRACE(flag);
+        std::string error;
+        Options::Parse({flag}, error);
+        EXPECT_EQ(error.find("unknown option"), std::string::npos) << error;
+        ++flags;
+    }
+    EXPECT_GE(flags, 16);
 }
 
 TEST(GameBinary, ExitCodesOfTheCommandLine) {
     GameRun bogus = RunGame("--bogus");
     EXPECT_EQ(bogus.status, 2);
     EXPECT_NE(bogus.output.find("unknown option \"--bogus\""), std::string::npos);
-    EXPECT_NE(bogus.output.find("usage: zintor"), std::string::npos);
+    EXPECT_NE(bogus.output.find("Usage: zintor"), std::string::npos);
 
     GameRun help = RunGame("--help");
     EXPECT_EQ(help.status, 0);
@@ -57,6 +92,13 @@ TEST(GameBinary, ExitCodesOfTheCommandLine) {
     std::string dir = ::testing::TempDir() + "zintor-cli-data";
     GameRun headless = RunGame("--headless --frames 30 --data-dir " + dir);
     EXPECT_EQ(headless.status, 0) << headless.output;
+
+    GameRun stats = RunGame("--headless --frames 30 --stats --data-dir " + dir);
+    EXPECT_EQ(stats.status, 0) << stats.output;
+    for (const char* line : {"frames: 30\n", "frame time, ms: p50 ", "main-thread CPU per frame, ms: p50 ",
+                             "allocations per frame: mean ", "peak resident memory: ", "x real time"}) {
+        EXPECT_NE(stats.output.find(line), std::string::npos) << line << " in\n" << stats.output;
+    }
 }
 
 } // namespace

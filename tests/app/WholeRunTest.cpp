@@ -3,8 +3,11 @@
 #include "content/GameContent.h"
 #include "harness/GameWorld.h"
 #include "platform/app/HeadlessApp.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/storage/StoragePaths.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "presentation/MusicManager.h"
 #include "run/BallTracker.h"
 #include "run/GameManager.h"
 #include "run/PathMovement.h"
@@ -21,7 +24,9 @@ namespace {
 /// The composed sounds and meshes are made once for the whole file.
 class WholeRun {
 public:
-    explicit WholeRun(uint64_t seed, const AutoplayBot::Settings* botSettings = nullptr)
+    /// stored: settings as a player left them, written to the store before the game starts.
+    explicit WholeRun(uint64_t seed, const AutoplayBot::Settings* botSettings = nullptr,
+                      const std::function<void(KeyValueStore&)>& stored = {})
         : engine(EngineSettings{seed}) {
         engine.GetLog().SetQuiet(true);
         trace = engine.AddSystem(std::make_unique<RunTrace>());
@@ -39,7 +44,11 @@ public:
         options.headless = true;
         std::string error;
         StoragePaths paths = StoragePaths::ForUser("zintor", folder.path);
-        EXPECT_NE(GameSetup::AddSystems(engine, options, paths, {}, error), nullptr) << error;
+        store = GameSetup::AddSystems(engine, options, paths, {}, error);
+        EXPECT_NE(store, nullptr) << error;
+        if (store && stored) {
+            stored(*store);
+        }
         input = engine.GetSystem<Input>();
         GameContent::Register(engine, Content());
         engine.LoadScene("PreMenu");
@@ -61,6 +70,31 @@ public:
             n += e.first == ev ? 1 : 0;
         }
         return n;
+    }
+    /// Frames until the scene is active (and has had its first frame); false if not within the limit.
+    bool PlayUntilScene(const std::string& scene, int limit = 600) {
+        for (int i = 0; i < limit && engine.ActiveSceneName() != scene; ++i) {
+            Play(1);
+        }
+        Play(2);
+        return engine.ActiveSceneName() == scene;
+    }
+    /// Taps the centre of the named control, as a player's finger would.
+    void TapControl(const std::string& name) {
+        SceneObject* object = engine.FindObject(name);
+        ASSERT_NE(object, nullptr) << name;
+        Rectangle r = object->GetComponent<RectTransform>()->ScreenRect();
+        ASSERT_GT(r.width, 0) << name << " has not been laid out";
+        input->PointerDown(Input::kMouseFinger, {r.x + r.width / 2, r.y + r.height / 2});
+        input->PointerUp(Input::kMouseFinger, {r.x + r.width / 2, r.y + r.height / 2});
+        Play(2);
+    }
+    /// From the start of the process to a run: the main menu, then its play button.
+    void StartRunFromMenu() {
+        ASSERT_TRUE(PlayUntilScene("MainMenu"));
+        Play(30); // the transition's cover fades away
+        TapControl("PlayButton");
+        ASSERT_TRUE(PlayUntilScene("Game"));
     }
     /// The sliding segment that a tap would place, as the bot finds it.
     PathMovement* Sliding() {
@@ -92,6 +126,7 @@ public:
     RunTrace* trace = nullptr;
     AutoplayBot* bot = nullptr;
     Input* input = nullptr;
+    KeyValueStore* store = nullptr;
     std::vector<std::string> lines;
     std::vector<std::pair<std::string, nlohmann::json>> events;
 };
@@ -130,6 +165,7 @@ TEST(WholeRun, HeadlessRunsAreDeterministicForASeed) {
 
 TEST(WholeRun, AStopFarOffCentreEndsTheRunAndTheContinueTakesItOn) {
     WholeRun run(2);
+    run.StartRunFromMenu();
     int frame = 0;
     for (; frame < 60 * 30 && run.Count("endPanelShown") == 0; ++frame) {
         run.TapAtOffset(0.6f);
@@ -213,6 +249,49 @@ TEST(WholeRun, TheRemovalTakesAwayTheLastTwoSegmentsAndSlidesAFreshOneIn) {
     int placed = run.Count("placed");
     run.Play(60 * 5);
     EXPECT_GT(run.Count("placed"), placed) << "the fresh segment slides and takes a tap like any other";
+}
+
+} // namespace
+
+namespace {
+
+TEST(WholeRun, TheMusicAndSoundSwitchesHoldFromTheMenuThroughARunAndBack) {
+    struct Case {
+        bool music, sound;
+    };
+    for (Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+        SCOPED_TRACE(std::string("music ") + (c.music ? "on" : "off") + ", sound " +
+                     (c.sound ? "on" : "off"));
+        WholeRun run(3, nullptr, [&](KeyValueStore& store) {
+            store.SetInt("MusicEnabled", c.music ? 1 : 0);
+            store.SetInt("SoundEnabled", c.sound ? 1 : 0);
+        });
+        AudioMixer* mixer = run.engine.GetSystem<AudioMixer>();
+        auto expectSound = [&](const char* where) {
+            SCOPED_TRACE(where);
+            MusicManager* music = MusicManager::instance.Get();
+            ASSERT_NE(music, nullptr);
+            EXPECT_EQ(music->audioSrc->IsPlaying(), c.music);
+            EXPECT_EQ(music->audioSrc->Volume(), c.music ? music->maxVolume : 0.0f);
+            EXPECT_EQ(mixer->ListenerVolume(), c.sound ? 1.0f : 0.0f);
+            EXPECT_TRUE(music->audioSrc->IgnoreListenerVolume()) << "the sound switch never mutes the music";
+        };
+        ASSERT_TRUE(run.PlayUntilScene("MainMenu"));
+        expectSound("main menu");
+        run.Play(30);
+        run.TapControl("PlayButton");
+        ASSERT_TRUE(run.PlayUntilScene("Game"));
+        expectSound("game");
+        for (int frame = 0; frame < 60 * 30 && run.Count("endPanelShown") == 0; ++frame) {
+            run.TapAtOffset(0.6f);
+            run.Play(1);
+        }
+        ASSERT_EQ(run.Count("endPanelShown"), 1);
+        run.Play(30); // the panel fades in
+        run.TapControl("MenuButton");
+        ASSERT_TRUE(run.PlayUntilScene("MainMenu"));
+        expectSound("back in the main menu");
+    }
 }
 
 } // namespace

@@ -13,9 +13,11 @@ struct GameRun {
     std::string output;
 };
 
-/// Runs the built game binary with these arguments (shell words) and waits for it.
-inline GameRun RunGame(const std::string& args) {
-    std::string command = std::string(ZINTOR_BINARY) + " " + args + " 2>&1";
+/// Runs the built game binary with these arguments (shell words) and waits for it. shellPrefix runs
+/// before it in the same shell (a ulimit, say), which then execs the game.
+inline GameRun RunGame(const std::string& args, const std::string& shellPrefix = "") {
+    std::string command = shellPrefix + (shellPrefix.empty() ? "" : " exec ") + std::string(ZINTOR_BINARY) +
+                          " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
         return {-1, "cannot start " + command};

@@ -162,20 +162,19 @@ TEST(Music, PicksTheTrackByTheLoadedScene) {
     EXPECT_EQ(w.engine.FindObject("Music Copy"), nullptr);
 }
 
-TEST(Effects, PlayByIndexAndIgnoreIndicesOutOfRange) {
+TEST(Effects, PlayByEffectAndIgnoreAnEffectWithoutAClip) {
     GameWorld w;
     SceneObject* o = w.Object("SFX");
     AudioSource* source = o->AddComponent<AudioSource>();
     SFXManager* sfx = o->AddComponent<SFXManager>();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         sfx->audioClips.push_back(AudioClip::Create("fx", {0.1f, 0.1f}, 1, 48000));
     }
     w.Step();
-    sfx->PlaySound(2);
-    EXPECT_EQ(source->Clip(), sfx->audioClips[2]);
-    sfx->PlaySound(3);
-    sfx->PlaySound(-1);
-    EXPECT_EQ(source->Clip(), sfx->audioClips[2]);
+    sfx->PlaySound(SoundEffect::SlowDownBegins);
+    EXPECT_EQ(source->Clip(), sfx->audioClips[1]);
+    sfx->PlaySound(SoundEffect::SlowDownEnds); // the list has no clip for it
+    EXPECT_EQ(source->Clip(), sfx->audioClips[1]);
     EXPECT_EQ(w.Count("effect"), 1);
 }
 

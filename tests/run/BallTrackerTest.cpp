@@ -3,6 +3,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "run/GameNames.h"
 #include "run/ObjectPooler.h"
 #include "run/PathSpawnpoint.h"
 
@@ -143,7 +144,7 @@ TEST_F(BallTest, AContinuePutsTheBallOnTheLastPassedSegmentAndChainsAfterIt) {
     ObjectPooler* pool = w.Object("Pool")->AddComponent<ObjectPooler>();
     const Template* plain[3];
     for (int kind = 1; kind <= 3; ++kind) {
-        std::string tag = "P_Tube_0" + std::to_string(kind);
+        std::string tag = GameNames::SegmentTag(kind);
         plain[kind - 1] = w.engine.RegisterTemplate(
             {tag, tag, true, [this, tag](Engine&) { return w.MakeSegment(tag).root; }});
         pool->itemsToPool.push_back({plain[kind - 1], 1, false});

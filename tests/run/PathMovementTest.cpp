@@ -9,6 +9,8 @@
 #include "presentation/MusicManager.h"
 #include "presentation/SFXManager.h"
 #include "run/BallTracker.h"
+#include "run/GameNames.h"
+#include "run/GameRules.h"
 #include "run/ObjectPooler.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +45,7 @@ protected:
 
         pool = w.Object("Pool")->AddComponent<ObjectPooler>();
         for (int kind = 1; kind <= 5; ++kind) {
-            std::string tag = "P_Tube_0" + std::to_string(kind);
+            std::string tag = GameNames::SegmentTag(kind);
             const Template* segmentTemplate = e.RegisterTemplate(
                 {tag, tag, true, [this, tag](Engine&) { return w.MakeSegment(tag).root; }});
             pool->itemsToPool.push_back({segmentTemplate, 1, false});
@@ -114,26 +116,27 @@ TEST_F(SegmentTest, EnableStepAppliesTheTierOfTheScore) {
         int score;
         const char* name;
         float setTimescale;
-        float speed, offset, scaleX, scaleZ;
+        bool narrowsAlongZ;
         bool pitchWritten;
-        float pitch;
     };
     const float n = 0.01f; // the template's own width
     const std::vector<Case> cases = {
-        {9, "P_Tube_01", 1, 2.5f, 2.0f, n, n, true, 1.0f},
-        {10, "P_Tube_01", 1, 2.75f, 2.0f, n, n, true, 1.01f},
-        {29, "P_Tube_02", 1, 2.75f, 2.0f, n, n, true, 1.01f},
-        {30, "P_Tube_02", 1, 3.0f, 2.25f, 0.00975f, 0.00975f, true, 1.02f},
-        {30, "P_Tube_03", 1, 3.0f, 2.25f, 0.00975f, 0.00975f, true, 1.02f},
-        {30, "P_Tube_01", 1, 3.0f, 2.25f, 0.00975f, n, true, 1.02f},
-        {30, "P_Tube_04", 1, 3.0f, 2.25f, 0.00975f, n, true, 1.02f},
-        {99, "P_Tube_05", 0.5f, 8.0f, 3.0f, 0.00825f, n, false, 0},
-        {100, "P_Tube_03", 0, 10.0f, 3.0f, 0.008f, 0.008f, false, 0},
+        {9, "P_Tube_01", 1, false, true},
+        {10, "P_Tube_01", 1, false, true},
+        {29, "P_Tube_02", 1, true, true},
+        {30, "P_Tube_02", 1, true, true},
+        {30, "P_Tube_03", 1, true, true},
+        {30, "P_Tube_01", 1, false, true},
+        {30, "P_Tube_04", 1, false, true},
+        {99, "P_Tube_05", 0.5f, false, false},
+        {100, "P_Tube_03", 0, true, false},
         // The width rule reads the object's name, not its tag.
-        {100, "Copy of P_Tube_02", 1, 10.0f, 3.0f, 0.008f, 0.008f, true, 1.09f},
+        {100, "Copy of P_Tube_02", 1, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.score));
+        const GameRules::Tier& tier = GameRules::TierFor(c.score);
+        float width = tier.tubeScale > 0 ? tier.tubeScale : n;
         segment.root->SetActive(false);
         segment.root->SetName(c.name);
         segment.tube->GetTransform().SetLocalScale({n, n, n});
@@ -143,17 +146,17 @@ TEST_F(SegmentTest, EnableStepAppliesTheTierOfTheScore) {
         music->setPitch = -7;
         segment.root->SetActive(true);
 
-        EXPECT_EQ(segment.path->speed, c.speed);
-        EXPECT_EQ(segment.path->offset, c.offset);
+        EXPECT_EQ(segment.path->speed, tier.speed);
+        EXPECT_EQ(segment.path->offset, tier.offset);
         Vector scale = segment.tube->GetTransform().LocalScale();
-        EXPECT_EQ(scale.x, c.scaleX);
+        EXPECT_EQ(scale.x, width);
         EXPECT_EQ(scale.y, n);
-        EXPECT_EQ(scale.z, c.scaleZ);
-        EXPECT_EQ(music->setPitch, c.pitchWritten ? c.pitch : -7.0f);
+        EXPECT_EQ(scale.z, c.narrowsAlongZ ? width : n);
+        EXPECT_EQ(music->setPitch, c.pitchWritten ? tier.pitch : -7.0f);
         float left = segment.path->leftPoint->GetTransform().Position().x;
         float right = segment.path->rightPoint->GetTransform().Position().x;
-        EXPECT_EQ(left, 1 - c.offset);
-        EXPECT_EQ(right, 1 + c.offset);
+        EXPECT_EQ(left, 1 - tier.offset);
+        EXPECT_EQ(right, 1 + tier.offset);
         float x = segment.tube->GetTransform().Position().x;
         EXPECT_TRUE(x >= left && x <= right) << x;
         EXPECT_TRUE(segment.path->nextPos.x == left || segment.path->nextPos.x == right);

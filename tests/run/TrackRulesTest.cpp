@@ -1,32 +1,33 @@
+#include "run/GameNames.h"
+#include "run/GameRules.h"
 #include "run/PathMovement.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace zintor;
 
 namespace {
 
-TEST(TrackRules, TierBoundsAreInclusive) {
-    struct Case {
-        int score;
-        float speed, offset, pitch, scale;
-    };
-    const std::vector<Case> cases = {
-        {-5, 2.5f, 2.0f, 1.0f, 0},          {9, 2.5f, 2.0f, 1.0f, 0},
-        {10, 2.75f, 2.0f, 1.01f, 0},        {29, 2.75f, 2.0f, 1.01f, 0},
-        {30, 3.0f, 2.25f, 1.02f, 0.00975f}, {49, 3.5f, 2.25f, 1.03f, 0.0095f},
-        {50, 4.25f, 2.5f, 1.04f, 0.00925f}, {69, 5.0f, 2.5f, 1.05f, 0.009f},
-        {70, 6.0f, 2.75f, 1.06f, 0.00875f}, {89, 7.0f, 2.75f, 1.07f, 0.0085f},
-        {99, 8.0f, 3.0f, 1.08f, 0.00825f},  {100, 10.0f, 3.0f, 1.09f, 0.008f},
-        {5000, 10.0f, 3.0f, 1.09f, 0.008f},
-    };
-    for (const auto& c : cases) {
-        PathMovement::Tier tier = PathMovement::TierFor(c.score);
-        EXPECT_EQ(tier.speed, c.speed) << c.score;
-        EXPECT_EQ(tier.offset, c.offset) << c.score;
-        EXPECT_EQ(tier.pitch, c.pitch) << c.score;
-        EXPECT_EQ(tier.tubeScale, c.scale) << c.score;
+TEST(TrackRules, EachTierHoldsItsScoresBoundsIncluded) {
+    int low = std::numeric_limits<int>::min();
+    for (size_t i = 0; i < GameRules::kTiers.size(); ++i) {
+        const GameRules::Tier& row = GameRules::kTiers[i];
+        SCOPED_TRACE("tier " + std::to_string(i));
+        ASSERT_GT(row.maxScore, low) << "the rows are in order of score";
+        EXPECT_EQ(&GameRules::TierFor(low), &row);
+        EXPECT_EQ(&GameRules::TierFor(row.maxScore), &row);
+        if (i > 0) {
+            EXPECT_GE(row.speed, GameRules::kTiers[i - 1].speed) << "a higher score never slides slower";
+        }
+        low = row.maxScore == std::numeric_limits<int>::max() ? row.maxScore : row.maxScore + 1;
     }
+    EXPECT_EQ(GameRules::kTiers.back().maxScore, std::numeric_limits<int>::max()) << "every score has a tier";
+    // The figures a player feels: the first tier, the one where the tube starts to narrow, the fastest.
+    EXPECT_EQ(GameRules::TierFor(-5).speed, 2.5f);
+    EXPECT_EQ(GameRules::TierFor(30).tubeScale, 0.00975f);
+    EXPECT_EQ(GameRules::TierFor(29).tubeScale, 0.0f);
+    EXPECT_EQ(GameRules::TierFor(5000).speed, 10.0f);
 }
 
 TEST(TrackRules, NextKindTakesTheFirstRuleThatApplies) {

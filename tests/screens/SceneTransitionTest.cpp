@@ -120,3 +120,46 @@ TEST_F(SceneFlowTest, ReturnToMenuDuringAHeldRestartStillReachesTheMenu) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SceneFlowTest, AnUnknownSceneChangesNothingAndTheNextLoadStillWorks) {
+    ASSERT_NE(FramesUntil("MainMenu"), -1);
+    w.Step(40);
+    w.engine.GetLog().SetQuiet(true);
+    auto* anim = loader->GetObject().GetComponent<AnimationController>();
+    auto* music = MusicManager::instance.Get();
+    std::string stateBefore = anim->CurrentStateName();
+    EXPECT_FALSE(loader->LoadScene("Nowhere"));
+    loader->ReturnToMenu(); // in the menu already: nothing either
+    w.Step(60);
+    EXPECT_EQ(anim->CurrentStateName(), stateBefore) << "no cover left up";
+    EXPECT_EQ(music->audioSrc->Volume(), music->maxVolume) << "the music plays on";
+    EXPECT_EQ(w.engine.ActiveSceneName(), "MainMenu");
+    ASSERT_FALSE(w.engine.GetLog().Warnings().empty());
+    EXPECT_NE(w.engine.GetLog().Warnings().back().find("\"Nowhere\""), std::string::npos);
+
+    EXPECT_TRUE(loader->LoadScene("Game"));
+    ASSERT_NE(FramesUntil("Game"), -1);
+    w.Step(2);
+    loader->ReturnToMenu();
+    EXPECT_NE(FramesUntil("MainMenu"), -1) << "no return was left marked as under way";
+}
+
+TEST_F(SceneFlowTest, MusicOnStartsTheTrackAfterAPause) {
+    ASSERT_NE(FramesUntil("MainMenu"), -1);
+    auto* music = MusicManager::instance.Get();
+    music->menuMusic = std::make_shared<AudioClip>("menu", std::vector<float>(48000 * 4, 0.1f), 1, 48000);
+    music->OnSceneWasLoaded("MainMenu");
+    w.Step(30);
+    ASSERT_GT(music->audioSrc->Time(), 0.3);
+    music->MusicControl(false);
+    EXPECT_FALSE(music->audioSrc->IsPlaying());
+    EXPECT_EQ(music->audioSrc->Volume(), 0);
+    music->MusicControl(true);
+    EXPECT_TRUE(music->audioSrc->IsPlaying());
+    EXPECT_EQ(music->audioSrc->Volume(), music->maxVolume);
+    EXPECT_LT(music->audioSrc->Time(), 0.05) << "started again, not resumed";
+}
+
+} // namespace

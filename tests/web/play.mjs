@@ -1,6 +1,6 @@
 // Plays the web build in Debian's chromium as a phone would: a 390 x 844 portrait screen at 3x, touch
-// only. The page must load without a console error and draw its first frame; taps on the screen place
-// segments and the score grows; the sound runs once the player touched the screen; a reload keeps the
+// only. The page must load without a console error and show the menu; its play button opens the game,
+// taps on the screen place segments and the score grows; the sound runs once the player touched the screen; a reload keeps the
 // high score in the browser's storage.
 //
 //   node tests/web/play.mjs BUILD_DIR [SHOT_DIR]
@@ -130,13 +130,20 @@ async function main() {
     const canvasSize = await page.evaluate(() => [canvas.width, canvas.height]);
     check(canvasSize[0] === 1170 && canvasSize[1] === 2532,
       `the game draws at the phone's full resolution (canvas ${canvasSize.join(" x ")})`);
-    const ready = await waitFor(page, "the game screen shows", (s) => s.scene === "Game" && s.frames > 90, 30);
+    const box = await page.locator("canvas").boundingBox();
+    // The game's pixels count from the bottom left; the page's from the top left, in CSS pixels.
+    const tapRect = (rect, height) => page.touchscreen.tap(
+      box.x + (rect.x + rect.width / 2) / 3, box.y + (height - rect.y - rect.height / 2) / 3);
+    const tap = () => page.touchscreen.tap(box.x + box.width / 2, box.y + box.height * 0.6);
+
+    const menu = await waitFor(page, "the main menu shows",
+      (s) => s.scene === "MainMenu" && s.frames > 60 && s.playButton, 60);
     // Headless chromium may let sound start untouched; a phone waits for the first touch.
     figures.audioBeforeTap = await audioState(page);
+    await page.screenshot({ path: join(shotDir, "menu.png") });
+    if (menu && menu.playButton) await tapRect(menu.playButton, menu.screenHeight);
+    const ready = await waitFor(page, "the play button opens the game", (s) => s.scene === "Game" && s.slide, 60);
     await page.screenshot({ path: join(shotDir, "start.png") });
-
-    const box = await page.locator("canvas").boundingBox();
-    const tap = () => page.touchscreen.tap(box.x + box.width / 2, box.y + box.height * 0.6);
     // Software GL at 3x draws only a few frames a second, so a tap is timed as a player would time
     // it: when the sliding tube stands within a GOOD placement of the end of the track.
     async function tapInTime(seconds) {
@@ -151,42 +158,55 @@ async function main() {
       }
       return false;
     }
-    const startScore = ready ? ready.score : "";
-    check(await tapInTime(30), "a segment slides to be stopped");
-    await page.waitForTimeout(300);
     figures.audioAfterTap = await audioState(page);
     check(figures.audioAfterTap === "running", `sound runs after the first touch (${figures.audioAfterTap})`);
-    // A few more while the run lasts (a placement off the track ends it).
-    for (let placed = 1; placed < 3; ++placed) {
-      const next = await waitFor(page, null, (s) => s.slide !== null, 10);
-      if (!next || !next.slide || !(await tapInTime(20))) break;
-    }
-    const scored = await waitFor(page, "the score text changes after taps", (s) => s.score !== startScore, 20);
-    await page.screenshot({ path: join(shotDir, "playing.png") });
-    figures.frameTimes = await frameTimes(page, 3);
 
-    // Left alone, the run ends (the ball runs out of track) and a new best is saved; wait until the
-    // browser's storage confirmed it.
+    // A run: a few timed taps while it lasts (a placement off the track ends it), then, left alone, it
+    // ends as the ball runs out of track. A new best is saved; wait until the browser's storage
+    // confirmed it. A run that scored nothing saves nothing: then NEW RUN, as a player would.
     const savedFile = "/home/web_user/.local/share/zintor/services.json";
     const saved = () => page.evaluate((file) => {
       const FS = Module.FS;
       return FS.analyzePath(file).exists ? JSON.parse(new TextDecoder().decode(FS.readFile(file))).highScore : 0;
     }, savedFile);
-    const end = Date.now() + 90000;
-    let best = 0;
-    while (Date.now() < end && !((best = await saved()) > 0 && (await state(page)).pendingStores === 0)) {
-      await page.waitForTimeout(250);
+    let best = 0, scoreChanged = false, placedAny = false;
+    for (let run = 1; run <= 4 && best === 0; ++run) {
+      const startScore = (await state(page)).score;
+      for (let placed = 0; placed < 3; ++placed) {
+        const next = await waitFor(page, null, (s) => s.slide !== null, placed === 0 ? 30 : 10);
+        if (!next || !next.slide || !(await tapInTime(20))) break;
+        placedAny = true;
+      }
+      const after = await waitFor(page, null, (s) => s.score !== startScore, 20);
+      scoreChanged ||= !!after && after.score !== startScore;
+      if (run === 1) {
+        await page.screenshot({ path: join(shotDir, "playing.png") });
+        figures.frameTimes = await frameTimes(page, 3);
+      }
+      const ended = await waitFor(page, "a run ends", (s) => s.restartButton, 90);
+      const end = Date.now() + 10000;
+      while (Date.now() < end && !((best = await saved()) > 0 && (await state(page)).pendingStores === 0)) {
+        await page.waitForTimeout(250);
+      }
+      if (best === 0 && ended && ended.restartButton) {
+        await tapRect(ended.restartButton, ended.screenHeight);
+        await waitFor(page, "NEW RUN starts a run", (s) => s.scene === "Game" && s.slide, 60);
+      }
     }
+    check(placedAny, "a tap stops a sliding segment");
+    check(scoreChanged, "the score text changes after taps");
     check(best > 0, `a run ends with a saved best (last state ${JSON.stringify(await state(page))})`);
     await page.screenshot({ path: join(shotDir, "ended.png") });
 
     await page.reload();
     await page.waitForFunction(() => window.Module && Module.zintorFirstFrameAt, null, { timeout: 60000 });
-    // The best is shown once the game screen's first frames ran.
-    const reloaded = await waitFor(page, "the game screen shows after a reload",
-      (s) => s.scene === "Game" && s.frames > 30, 60);
-    check(reloaded && digits(reloaded.highScore) === best,
-      `a reload keeps the high score ${best} (shows "${reloaded && reloaded.highScore}")`);
+    // The reloaded page opens on the menu again; the best shows on the game screen.
+    const menuAgain = await waitFor(page, "the menu shows after a reload",
+      (s) => s.scene === "MainMenu" && s.frames > 60 && s.playButton, 60);
+    if (menuAgain && menuAgain.playButton) await tapRect(menuAgain.playButton, menuAgain.screenHeight);
+    await waitFor(page, "the game screen shows after a reload", (s) => s.scene === "Game" && s.slide, 60);
+    // The score keeper shows the best from its first frame on.
+    await waitFor(page, `a reload keeps the high score ${best}`, (s) => digits(s.highScore) === best, 10);
     await page.screenshot({ path: join(shotDir, "reloaded.png") });
 
     // Going to the background stops the run and its sound; coming back goes on.

@@ -18,13 +18,22 @@ bool HeadlessApp::Step() {
         nextFrame += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(settings.frameTime));
     }
+    if (settings.stats) {
+        settings.stats->BeginFrame();
+    }
     engine.Frame(settings.frameTime);
+    if (settings.stats) {
+        settings.stats->EndFrame();
+    }
     ++framesRun;
     return !engine.QuitRequested() && (settings.maxFrames == 0 || framesRun < settings.maxFrames);
 }
 
 int HeadlessApp::Run() {
     while (Step()) {
+    }
+    if (settings.stats) {
+        settings.stats->Finish();
     }
     return engine.ExitCode();
 }

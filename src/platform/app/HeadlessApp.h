@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app/FrameStats.h"
 #include "platform/core/Engine.h"
 
 #include <chrono>
@@ -14,6 +15,8 @@ struct HeadlessSettings {
     uint64_t maxFrames = 0;
     /// Sleep so frames come at their real pace instead of as fast as the CPU allows.
     bool paced = false;
+    /// When set, each frame is measured into it.
+    FrameStats* stats = nullptr;
 };
 
 /// The frame driver without a window, GL context or sound card: the same engine and scenes, frames of a

@@ -1,5 +1,7 @@
 #include "platform/app/PngWriter.h"
 
+#include "platform/storage/FileSystem.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #pragma GCC diagnostic push
@@ -17,11 +19,16 @@ bool WritePng(const std::filesystem::path& path, int width, int height, const st
                 std::to_string(rgb.size()) + " bytes";
         return false;
     }
-    if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
-        error = "cannot write " + path.string();
+    // Encoded in memory first: the library's own file writing does not notice a full disk.
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3)) {
+        error = "cannot encode the picture for " + path.string();
         return false;
     }
-    return true;
+    return FileSystem::WriteWholeFile(path, png, &error);
 }
 
 } // namespace zintor

@@ -1,5 +1,6 @@
 #include "platform/app/SdlApp.h"
 
+#include "platform/app/PngReader.h"
 #include "platform/app/PngWriter.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
@@ -10,6 +11,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -52,6 +54,11 @@ SdlApp::SdlApp(Engine& e, SdlSettings s) : engine(e), settings(std::move(s)) {
     // Touches arrive as touches; the mouse is handled on its own, so neither is doubled.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!settings.windowClass.empty()) {
+        // SDL 2.26 reads the class from these variables when video starts; a value the player set wins.
+        setenv("SDL_VIDEO_X11_WMCLASS", settings.windowClass.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", settings.windowClass.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw SdlError("cannot start SDL video");
     }
@@ -60,13 +67,16 @@ SdlApp::SdlApp(Engine& e, SdlSettings s) : engine(e), settings(std::move(s)) {
     if (settings.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              std::max(1, settings.width), std::max(1, settings.height), flags);
+    int width = std::max(1, settings.width), height = std::max(1, settings.height);
+    FitToDisplay(width, height);
+    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                              height, flags);
     if (!window) {
         std::string message = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error(message);
     }
+    SetIcon();
     context = SDL_GL_CreateContext(window);
     if (!context) {
         std::string message = std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError();
@@ -112,6 +122,26 @@ SdlApp::~SdlApp() {
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlApp::SetIcon() {
+    if (!settings.icon) {
+        return;
+    }
+    std::string error;
+    std::optional<RgbaImage> image = ReadPng(*settings.icon, error);
+    if (!image) {
+        engine.GetLog().Warning("no window icon: " + error);
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        image->pixels.data(), image->width, image->height, 32, image->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        engine.GetLog().Warning(std::string("no window icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 Vector2 SdlApp::WindowToDrawable(float x, float y) const {
@@ -249,6 +279,24 @@ void SdlApp::Pace() {
     }
 }
 
+void SdlApp::FitToDisplay(int& width, int& height) {
+    // The off-screen driver's display is a made-up size; only a real screen limits the window.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    SDL_Rect bounds{};
+    if ((driver && std::string(driver) == "offscreen") || SDL_GetDisplayUsableBounds(0, &bounds) != 0 ||
+        bounds.w < 1 || bounds.h < 1 || (width <= bounds.w && height <= bounds.h)) {
+        return;
+    }
+    // Scaled down as a whole, so a portrait window stays portrait.
+    double scale = std::min(double(bounds.w) / width, double(bounds.h) / height);
+    int fittedWidth = std::max(1, int(width * scale)), fittedHeight = std::max(1, int(height * scale));
+    engine.GetLog().Info("window of " + std::to_string(width) + "x" + std::to_string(height) + " shrunk to " +
+                         std::to_string(fittedWidth) + "x" + std::to_string(fittedHeight) +
+                         " to fit the screen");
+    width = fittedWidth;
+    height = fittedHeight;
+}
+
 bool SdlApp::WriteScreenshot() {
     std::vector<uint8_t> rgb;
     std::string error;
@@ -292,6 +340,9 @@ bool SdlApp::Step() {
     if (engine.QuitRequested() || (settings.maxFrames > 0 && framesRun >= settings.maxFrames)) {
         return false;
     }
+    if (settings.stats) {
+        settings.stats->BeginFrame();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         HandleEvent(event);
@@ -317,12 +368,18 @@ bool SdlApp::Step() {
         exitStatus = 1;
     }
     SwapWindow();
+    if (settings.stats) {
+        settings.stats->EndFrame();
+    }
     Pace();
     return !engine.QuitRequested() && !last;
 }
 
 int SdlApp::Run() {
     while (Step()) {
+    }
+    if (settings.stats) {
+        settings.stats->Finish();
     }
     return exitStatus != 0 ? exitStatus : engine.ExitCode();
 }

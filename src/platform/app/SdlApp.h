@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app/FrameStats.h"
 #include "platform/core/Engine.h"
 
 #include <cstdint>
@@ -31,6 +32,14 @@ struct SdlSettings {
     /// After maxFrames frames, write the window's pixels here as PNG, then stop. Frames then last
     /// exactly 1/60 s of game time, so the picture is the same on every run.
     std::optional<std::filesystem::path> screenshot;
+    /// The window's class (X11) and application id (Wayland): the desktop entry's id, so that a dock
+    /// matches the window to its entry and icon. Empty leaves SDL's default (the executable's name). The
+    /// SDL_VIDEO_X11_WMCLASS and SDL_VIDEO_WAYLAND_WMCLASS environment variables still win.
+    std::string windowClass;
+    /// A PNG shown as the window's icon; a missing or unusable file only costs the icon (a warning).
+    std::optional<std::filesystem::path> icon;
+    /// When set, each frame (events, the engine's frame, the swap) is measured into it.
+    FrameStats* stats = nullptr;
 };
 
 /// The frame driver with a window: SDL2 for the window, events and the GL context (OpenGL 3.3 core, or
@@ -69,10 +78,13 @@ public:
     GlRenderBackend& Backend() { return *backend; }
 
 private:
+    void SetIcon();
     void HandleEvent(const SDL_Event& event);
     void UpdateScreen();
     void Pace();
     bool WriteScreenshot();
+    /// Shrinks a window size that a real screen cannot show to the largest that it can, same shape.
+    void FitToDisplay(int& width, int& height);
     Vector2 WindowToDrawable(float x, float y) const;
     int FingerFor(int64_t sdlFinger, bool create);
     bool AnyRealTouch() const { return !fingers.empty(); }

@@ -74,7 +74,12 @@ void AudioMixer::Detach(int slot) {
 }
 
 void AudioMixer::BeginFrame(Engine&) {
-    analyser.Analyse(voices->LatestWindow(), spectrum);
+    // Unheard headless frames publish no window: the spectrum of the last one still holds.
+    uint64_t published = voices->WindowsPublished();
+    if (published != windowsAnalysed) {
+        windowsAnalysed = published;
+        analyser.Analyse(voices->LatestWindow(), spectrum);
+    }
 }
 
 void AudioMixer::Present(Engine& engine) {

@@ -3,8 +3,8 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSink.h"
-#include "platform/audio/MixSnapshot.h"
 #include "platform/audio/FrequencyAnalyser.h"
+#include "platform/audio/MixSnapshot.h"
 #include "platform/audio/VoiceMixer.h"
 #include "platform/core/EngineSystem.h"
 
@@ -36,7 +36,8 @@ public:
     float ListenerVolume() const { return listenerVolume; }
 
     /// Magnitudes of 256 frequency bins of the latest 512 mixed samples of channel 0, rectangular
-    /// window; bin k is centred on k x SampleRate() / 512 Hz. Updated at the start of each frame.
+    /// window; bin k is centred on k x SampleRate() / 512 Hz. Updated at the start of each frame; a
+    /// headless mixer that records nothing mixes nothing, and its spectrum is that of silence.
     const std::array<float, kSpectrumBins>& Spectrum() const { return spectrum; }
 
     /// Copies everything mixed from now on into sink, in order and without gaps (on the main thread, once
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<AudioDevice> device;
     FrequencyAnalyser analyser;
     std::array<float, kSpectrumBins> spectrum{};
+    uint64_t windowsAnalysed = 0;
     std::array<AudioSource*, kMaxVoices> sources{};
     // The clip each voice had in the last snapshot; a clip leaving a voice is kept a while longer, as the
     // audio thread may still be reading it.

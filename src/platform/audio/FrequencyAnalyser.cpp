@@ -24,7 +24,7 @@ FrequencyAnalyser::FrequencyAnalyser() {
 }
 
 void FrequencyAnalyser::Analyse(const std::array<float, kWindow>& samples,
-                               std::array<float, kBins>& magnitudes) {
+                                std::array<float, kBins>& magnitudes) {
     for (int i = 0; i < kWindow; ++i) {
         work[bitReversed[i]] = {samples[i], 0.0f};
     }

@@ -19,7 +19,12 @@ void HeadlessAudioDevice::Pump(double seconds) {
     owed -= static_cast<double>(due);
     while (due > 0) {
         int n = static_cast<int>(std::min<long long>(due, kChunk));
-        mixer->Render(buffer.data(), n);
+        // Sound that nobody records goes nowhere: the voices only move on, as they would while mixing.
+        if (mixer->Capturing()) {
+            mixer->Render(buffer.data(), n);
+        } else {
+            mixer->Advance(n);
+        }
         due -= n;
     }
 }

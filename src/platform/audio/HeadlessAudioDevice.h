@@ -6,9 +6,10 @@
 
 namespace zintor {
 
-/// A device without a sound card: each Pump mixes, on the calling thread, exactly as many frames as the
-/// frame's duration holds at the device's rate (carrying fractions over), and lets the sound go nowhere.
-/// What it mixed can still be recorded and analysed through the mixer.
+/// A device without a sound card: each Pump moves the voices on, on the calling thread, by exactly as many
+/// frames as the frame's duration holds at the device's rate (carrying fractions over). While the mixer
+/// records, those frames are mixed (and so recorded and analysed); otherwise nobody can hear them, and
+/// the voices only advance (VoiceMixer::Advance): every play still starts and ends on the same sample.
 class HeadlessAudioDevice : public AudioDevice {
 public:
     explicit HeadlessAudioDevice(int sampleRate = 48000);

@@ -112,9 +112,31 @@ void VoiceMixer::Render(float* out, int frames) noexcept {
         }
         Follow(v, params, snapshot.listenerVolume);
         RenderTail(voices[v].tail, out, frames);
-        RenderVoice(v, params, snapshot.listenerVolume, out, frames);
+        RenderVoice<true>(v, params, snapshot.listenerVolume, out, frames);
     }
     Finish(out, frames);
+}
+
+void VoiceMixer::Advance(int frames) noexcept {
+    const MixSnapshot& snapshot = snapshots.Acquire();
+    for (int v = 0; v < kMaxVoices; ++v) {
+        const VoiceParams& params = snapshot.voices[v];
+        if (params.generation == 0 && voices[v].generation == 0) {
+            continue;
+        }
+        Follow(v, params, snapshot.listenerVolume);
+        voices[v].tail = Tail{}; // a fade-out is only ever heard
+        RenderVoice<false>(v, params, snapshot.listenerVolume, nullptr, frames);
+    }
+    if (windowHeard) {
+        // Nothing is heard from here on: the spectrum's window falls silent once.
+        history.fill(0.0f);
+        windows.Back().fill(0.0f);
+        windows.Publish();
+        windowsPublished.fetch_add(1, std::memory_order_release);
+        windowHeard = false;
+    }
+    framesRendered.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
 }
 
 // Brings the voice in line with its source's latest requests: a new owner, a new clip, a new play.
@@ -146,6 +168,7 @@ void VoiceMixer::Follow(int index, const VoiceParams& params, float listener) {
     reports[index].current.store(Token(v.generation, v.serial), std::memory_order_release);
 }
 
+template <bool kAudible>
 void VoiceMixer::RenderVoice(int index, const VoiceParams& params, float listener, float* out, int frames) {
     Voice& v = voices[index];
     float targetGain = TargetGain(params, listener);
@@ -163,30 +186,65 @@ void VoiceMixer::RenderVoice(int index, const VoiceParams& params, float listene
     double position = v.position;
     int attackLeft = v.attackLeft;
     const float attackStep = 1.0f / static_cast<float>(attackFrames);
-    for (int i = 0; i < frames; ++i) {
+    bool ended = false;
+    bool coasting = false; // unheard, with gain and pitch settled
+    int i = 0;
+    for (; i < frames; ++i) {
+        const float gainBefore = gain, pitchBefore = pitch;
         gain = Glide(gain, targetGain, gainSmoothing, gainMinStep);
         pitch += (targetPitch - pitch) * pitchSmoothing;
+        const bool settled = gain == gainBefore && pitch == pitchBefore;
         if (targetGain == 0.0f && gain <= 0.0f) {
             gain = 0.0f;
             break;
         }
-        float left = 0, right = 0;
-        Sample(clip, position, loop, left, right);
-        float level = gain;
-        if (attackLeft > 0) {
-            level *= 1.0f - static_cast<float>(--attackLeft) * attackStep;
+        if constexpr (kAudible) {
+            float left = 0, right = 0;
+            Sample(clip, position, loop, left, right);
+            float level = gain;
+            if (attackLeft > 0) {
+                level *= 1.0f - static_cast<float>(--attackLeft) * attackStep;
+            }
+            out[2 * i] += left * level;
+            out[2 * i + 1] += right * level;
+        } else if (attackLeft > 0) {
+            --attackLeft;
         }
-        out[2 * i] += left * level;
-        out[2 * i + 1] += right * level;
         position += pitch * rateRatio;
         if (position >= length) {
             if (!loop || length == 0) {
-                v.ended = true;
-                reports[index].ended.store(Token(v.generation, v.serial), std::memory_order_release);
+                ended = true;
                 break;
             }
             position = std::fmod(position, length);
         }
+        if (!kAudible && settled) {
+            coasting = true;
+            ++i;
+            break; // gain and pitch stay as they are: from here on only the position moves
+        }
+    }
+    if constexpr (!kAudible) {
+        // The very additions the loop above would make, so that a play ends on the same sample.
+        const double step = pitch * rateRatio;
+        const int settledAt = i;
+        for (; coasting && i < frames; ++i) {
+            position += step;
+            if (position >= length) {
+                if (!loop || length == 0) {
+                    ended = true;
+                    coasting = false;
+                    ++i; // the sample that ran off the end was played
+                    break;
+                }
+                position = std::fmod(position, length);
+            }
+        }
+        attackLeft = std::max(0, attackLeft - (i - settledAt));
+    }
+    if (ended) {
+        v.ended = true;
+        reports[index].ended.store(Token(v.generation, v.serial), std::memory_order_release);
     }
     v.gain = gain;
     v.pitch = pitch;
@@ -232,6 +290,8 @@ void VoiceMixer::Finish(float* out, int frames) {
         window[i] = history[(historyAt + i) % kSpectrumWindow];
     }
     windows.Publish();
+    windowsPublished.fetch_add(1, std::memory_order_release);
+    windowHeard = true;
     if (capturing.load(std::memory_order_acquire)) {
         capture.Push(out, static_cast<size_t>(2 * frames));
     }

@@ -47,6 +47,14 @@ public:
     // --- Audio thread --------------------------------------------------------------------------------
     /// Mixes frames frames of interleaved stereo into out (overwriting it).
     void Render(float* out, int frames) noexcept;
+    /// Moves every voice on by frames frames as Render would, without making a sound: the same positions,
+    /// glides and ends, sample for sample, so a play that nobody hears still ends on the very sample it
+    /// would have. Fade-outs of cut-off plays are dropped and the spectrum's window falls silent.
+    void Advance(int frames) noexcept;
+    /// Whether Capture() is being filled.
+    bool Capturing() const { return capturing.load(std::memory_order_acquire); }
+    /// Counts the windows published, so a reader can tell whether a new one came.
+    uint64_t WindowsPublished() const { return windowsPublished.load(std::memory_order_acquire); }
 
 private:
     struct Tail {
@@ -75,6 +83,8 @@ private:
     };
 
     void Follow(int index, const VoiceParams& params, float listener);
+    /// kAudible false: the voice's arithmetic only (out is not touched).
+    template <bool kAudible>
     void RenderVoice(int index, const VoiceParams& params, float listener, float* out, int frames);
     void RenderTail(Tail& tail, float* out, int frames);
     void Finish(float* out, int frames);
@@ -95,6 +105,8 @@ private:
     std::array<Report, kMaxVoices> reports{};
     std::array<float, kSpectrumWindow> history{};
     int historyAt = 0;
+    bool windowHeard = false; // history holds sound rendered since the window last fell silent
+    std::atomic<uint64_t> windowsPublished{0};
     SampleRing capture;
     std::atomic<bool> capturing{false};
     std::atomic<uint64_t> framesRendered{0};

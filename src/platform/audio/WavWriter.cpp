@@ -83,6 +83,23 @@ void WavWriter::Write(const float* stereo, size_t count) {
         return;
     }
     frames += count;
+    if (frames - framesInHeader >= uint64_t(sampleRate)) {
+        UpdateHeader();
+    }
+}
+
+void WavWriter::UpdateHeader() {
+    // The sound goes to the disk before the header that counts it, so a recording that is killed
+    // never claims more than it holds.
+    if (std::fflush(file) != 0) {
+        failed = true;
+        return;
+    }
+    WriteHeader();
+    if (std::fflush(file) != 0) {
+        failed = true;
+    }
+    framesInHeader = frames;
 }
 
 bool WavWriter::Finish(std::string& error) {

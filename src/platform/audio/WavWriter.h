@@ -11,8 +11,9 @@
 
 namespace zintor {
 
-/// Writes stereo sound to a WAV file: 16-bit PCM at the given rate. The header's lengths are filled in
-/// by Finish (or the destructor), so the file is complete once either has run.
+/// Writes stereo sound to a WAV file: 16-bit PCM at the given rate. The header's lengths are brought up
+/// to date after every second of sound and by Finish (or the destructor), so a recording cut short by a
+/// kill is still a WAV file of all but its last second.
 class WavWriter : public AudioSink {
 public:
     /// Creates or truncates the file; nothing, with the reason in error, when it cannot be opened.
@@ -28,11 +29,13 @@ public:
 
 private:
     void WriteHeader();
+    void UpdateHeader();
 
     std::FILE* file;
     std::filesystem::path path;
     int sampleRate;
     uint64_t frames = 0;
+    uint64_t framesInHeader = 0;
     bool failed = false;
     std::vector<int16_t> pcm;
 };

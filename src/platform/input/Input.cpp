@@ -88,6 +88,7 @@ void Input::BeginFrame(Engine&) {
         touches.push_back(finger.touch);
     }
     backThisFrame = std::exchange(backQueued, false);
+    backTaken = false;
 }
 
 } // namespace zintor

@@ -30,6 +30,13 @@ public:
     const Touch& GetTouch(int index) const { return touches.at(index); }
     const std::vector<Touch>& Touches() const { return touches; }
     bool BackPressedThisFrame() const { return backThisFrame; }
+    /// Answers "back" once: true if it was pressed this frame and nobody has taken it yet. The open panel
+    /// takes it before the game's own use of the key (quitting), so one press does one thing.
+    bool TakeBackPress() {
+        bool pressed = backThisFrame && !backTaken;
+        backTaken = backTaken || pressed;
+        return pressed;
+    }
 
     /// Whether a screen position lies over an interface control that takes touches; the interface
     /// layer installs the test. Without one nothing is over a control.
@@ -60,6 +67,7 @@ private:
     std::function<bool(Vector2)> overInterface;
     bool backQueued = false;
     bool backThisFrame = false;
+    bool backTaken = false;
 };
 
 } // namespace zintor

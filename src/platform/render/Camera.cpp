@@ -45,10 +45,13 @@ void Camera::UpdateAutomaticProjection() {
 }
 
 bool Camera::Sees(const Bounds& b) const {
+    return Sees(ViewProjection(), b);
+}
+
+bool Camera::Sees(const Matrix& viewProjection, const Bounds& b) {
     if (b.IsEmpty()) {
         return false;
     }
-    Matrix viewProjection = projection * ViewMatrix();
     std::array<ClipPoint, 8> clip;
     std::array<Vector, 8> corners = b.Corners();
     for (size_t i = 0; i < 8; ++i) {

@@ -67,6 +67,10 @@ public:
     /// Whether any part of the box may be inside the view (tested against the six clip planes, so
     /// boxes near a frustum corner can count as seen: never the other way round).
     bool Sees(const Bounds& worldBounds) const;
+    /// Projection x view: world to clip space.
+    Matrix ViewProjection() const { return projection * ViewMatrix(); }
+    /// Sees, for a camera whose ViewProjection() is viewProjection (worked out once for many boxes).
+    static bool Sees(const Matrix& viewProjection, const Bounds& worldBounds);
 
     /// Draws this camera once, now, into its target (or the screen), whether or not it is enabled.
     /// Does nothing without a RenderWorld.

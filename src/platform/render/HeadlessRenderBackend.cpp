@@ -20,8 +20,8 @@ void HeadlessRenderBackend::BeginFrame(int width, int height, const SceneLightin
 
 void HeadlessRenderBackend::DrawCamera(const CameraDraw& draw) {
     ++stats.cameraDraws;
-    stats.meshDraws += int(draw.opaque.size() + draw.transparent.size());
-    stats.particleQuads += int(draw.particles.size() / 6);
+    stats.meshDraws += draw.meshCount;
+    stats.particleQuads += draw.particleQuadCount;
     if (draw.clearMode != ClearMode::Background) {
         return;
     }

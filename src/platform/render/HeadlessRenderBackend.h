@@ -6,10 +6,10 @@
 
 namespace zintor {
 
-/// The backend of headless runs and tests: no GL, nothing is rasterised. It records what it was asked to
-/// draw, and an image read back holds the background colour of the last camera that cleared it (so a
-/// capture in a headless run gives a real, if plain, picture). A target never drawn into reads as
-/// nothing (false), as with GL.
+/// The backend of headless runs and tests: no GL, nothing is rasterised. It counts what it would have
+/// drawn (without draw lists being gathered for it), and an image read back holds the background colour of
+/// the last camera that cleared it (so a capture in a headless run gives a real, if plain, picture). A target
+/// never drawn into reads as nothing (false), as with GL.
 class HeadlessRenderBackend : public RenderBackend {
 public:
     struct Stats {
@@ -21,6 +21,7 @@ public:
     };
     const Stats& GetStats() const { return stats; }
 
+    bool WantsDrawLists() const override { return false; }
     void BeginFrame(int width, int height, const SceneLighting& lighting) override;
     void DrawCamera(const CameraDraw& draw) override;
     void FinishScene() override {}

@@ -15,9 +15,9 @@ namespace zintor {
 /// SetMaterial draws with the given material from then on.
 class MeshRenderer : public Renderer {
 public:
-    MeshRenderer() = default;
+    MeshRenderer() : Renderer(Kind::Mesh) {}
     MeshRenderer(std::shared_ptr<const Mesh> mesh, std::shared_ptr<Material> material)
-        : mesh(std::move(mesh)), material(std::move(material)) {}
+        : Renderer(Kind::Mesh), mesh(std::move(mesh)), material(std::move(material)) {}
 
     const std::shared_ptr<const Mesh>& GetMesh() const { return mesh; }
     void SetMesh(std::shared_ptr<const Mesh> m) { mesh = std::move(m); }

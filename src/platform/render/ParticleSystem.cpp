@@ -7,7 +7,7 @@
 
 namespace zintor {
 
-ParticleSystem::ParticleSystem(ParticleSettings s) : settings(s), random(s.seed) {}
+ParticleSystem::ParticleSystem(ParticleSettings s) : Renderer(Kind::Particles), settings(s), random(s.seed) {}
 
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();

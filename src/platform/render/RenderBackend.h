@@ -50,6 +50,10 @@ struct CameraDraw {
     /// Meshes whose "_BaseColor" alpha is below 1, farthest first.
     std::vector<MeshDraw> transparent;
     std::vector<ParticleVertex> particles;
+    /// For a backend that wants no lists (WantsDrawLists false), the lists stay empty and these say how
+    /// many meshes and particle quads the camera would draw.
+    int meshCount = 0;
+    int particleQuadCount = 0;
 };
 
 /// Where drawing happens: the GL backend, or the headless one that draws nothing. The RenderWorld
@@ -57,6 +61,9 @@ struct CameraDraw {
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
+    /// False for a backend that draws nothing: the RenderWorld then only counts what each camera would
+    /// draw (CameraDraw's counts) instead of gathering meshes, quads and matrices.
+    virtual bool WantsDrawLists() const { return true; }
     /// A new frame of the screen, width x height drawable pixels.
     virtual void BeginFrame(int width, int height, const SceneLighting& lighting) = 0;
     /// Draws one camera into its target, or into the frame's scene image.

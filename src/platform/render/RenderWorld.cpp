@@ -37,10 +37,11 @@ void RenderWorld::Remove(Renderer& r) {
 void RenderWorld::Add(Camera& c) {
     if (std::find(cameras.begin(), cameras.end(), &c) == cameras.end()) {
         cameras.push_back(&c);
+        camerasChanged = true;
     }
 }
 void RenderWorld::Remove(Camera& c) {
-    std::erase(cameras, &c);
+    camerasChanged = std::erase(cameras, &c) > 0 || camerasChanged;
 }
 
 Camera* RenderWorld::MainCamera() const {
@@ -56,6 +57,7 @@ void RenderWorld::UpdateVisibility() {
     for (Camera* c : cameras) {
         c->UpdateAutomaticProjection();
     }
+    TakeCameraViews();
     // A left-view handler may deactivate objects (and so unregister renderers): walk a snapshot.
     visibilityPass.assign(renderers.begin(), renderers.end());
     for (const Ref<Renderer>& ref : visibilityPass) {
@@ -63,9 +65,12 @@ void RenderWorld::UpdateVisibility() {
         if (!r || !r->IsActiveAndEnabled()) {
             continue;
         }
-        Bounds bounds = r->WorldBounds();
-        bool seen =
-            std::any_of(cameras.begin(), cameras.end(), [&](const Camera* c) { return c->Sees(bounds); });
+        if (camerasChanged) {
+            TakeCameraViews(); // a handler turned a camera on or off
+        }
+        r->passBounds = r->WorldBounds();
+        bool seen = std::any_of(cameraViews.begin(), cameraViews.end(),
+                                [&](const Matrix& view) { return Camera::Sees(view, r->passBounds); });
         bool left = r->visible && !seen;
         r->visible = seen;
         if (!left) {
@@ -81,6 +86,14 @@ void RenderWorld::UpdateVisibility() {
     }
 }
 
+void RenderWorld::TakeCameraViews() {
+    cameraViews.clear();
+    for (const Camera* c : cameras) {
+        cameraViews.push_back(c->ViewProjection());
+    }
+    camerasChanged = false;
+}
+
 void RenderWorld::Gather(Camera& camera, CameraDraw& out) {
     camera.UpdateAutomaticProjection();
     out.view = camera.ViewMatrix();
@@ -94,18 +107,27 @@ void RenderWorld::Gather(Camera& camera, CameraDraw& out) {
     out.opaque.clear();
     out.transparent.clear();
     out.particles.clear();
+    if (backend->WantsDrawLists()) {
+        GatherLists(camera, out);
+    } else {
+        Count(camera, out);
+    }
+}
+
+void RenderWorld::GatherLists(Camera& camera, CameraDraw& out) {
     for (Renderer* r : renderers) {
         if (!r->IsActiveAndEnabled()) {
             continue;
         }
-        if (auto* particles = dynamic_cast<ParticleSystem*>(r)) {
+        if (r->GetKind() == Renderer::Kind::Particles) {
+            auto* particles = static_cast<ParticleSystem*>(r);
             if (camera.Sees(particles->WorldBounds())) {
                 particles->AppendQuads(out.view, out.particles);
             }
             continue;
         }
-        auto* meshRenderer = dynamic_cast<MeshRenderer*>(r);
-        if (!meshRenderer || !meshRenderer->GetMesh() || !meshRenderer->SharedMaterial() ||
+        auto* meshRenderer = static_cast<MeshRenderer*>(r);
+        if (!meshRenderer->GetMesh() || !meshRenderer->SharedMaterial() ||
             !camera.Sees(meshRenderer->WorldBounds())) {
             continue;
         }
@@ -118,6 +140,25 @@ void RenderWorld::Gather(Camera& camera, CameraDraw& out) {
     }
     std::sort(out.transparent.begin(), out.transparent.end(),
               [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });
+    out.meshCount = int(out.opaque.size() + out.transparent.size());
+    out.particleQuadCount = int(out.particles.size() / 6);
+}
+
+void RenderWorld::Count(Camera& camera, CameraDraw& out) {
+    // Against the bounds of this frame's visibility pass: nothing moves between the two.
+    Matrix viewProjection = camera.ViewProjection();
+    out.meshCount = 0;
+    out.particleQuadCount = 0;
+    for (Renderer* r : renderers) {
+        if (!r->IsActiveAndEnabled() || !Camera::Sees(viewProjection, r->passBounds)) {
+            continue;
+        }
+        if (r->GetKind() == Renderer::Kind::Particles) {
+            out.particleQuadCount += int(static_cast<ParticleSystem*>(r)->Particles().size());
+        } else if (auto* mesh = static_cast<MeshRenderer*>(r); mesh->GetMesh() && mesh->SharedMaterial()) {
+            ++out.meshCount;
+        }
+    }
 }
 
 void RenderWorld::DrawOverlay(Engine& engine) {

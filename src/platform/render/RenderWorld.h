@@ -52,7 +52,11 @@ public:
 
 private:
     void UpdateVisibility();
+    /// The view-projection of every enabled camera, in the order of cameras.
+    void TakeCameraViews();
     void Gather(Camera& camera, CameraDraw& out);
+    void GatherLists(Camera& camera, CameraDraw& out);
+    void Count(Camera& camera, CameraDraw& out);
     void DrawOverlay(Engine& engine);
 
     std::unique_ptr<RenderBackend> backend;
@@ -61,6 +65,8 @@ private:
     // Scratch kept between frames so a steady frame allocates nothing.
     std::vector<Ref<Renderer>> visibilityPass;
     std::vector<Camera*> drawOrder;
+    std::vector<Matrix> cameraViews;
+    bool camerasChanged = true;
     CameraDraw draw;
     int screenWidth = 540;
     int screenHeight = 960;

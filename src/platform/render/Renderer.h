@@ -14,6 +14,11 @@ class RenderWorld;
 /// and it only counts as seen again once a camera sees it.
 class Renderer : public Component {
 public:
+    /// What is drawn: the RenderWorld tells renderers apart by this instead of a type test.
+    enum class Kind { Mesh, Particles };
+    explicit Renderer(Kind kind) : kind(kind) {}
+    Kind GetKind() const { return kind; }
+
     /// Seen by at least one enabled camera in the latest visibility pass.
     bool IsVisible() const { return visible; }
     /// The box the cameras test; empty when nothing is drawn (no mesh, no live particle).
@@ -25,8 +30,10 @@ protected:
 
 private:
     friend class RenderWorld;
+    Kind kind;
     RenderWorld* world = nullptr;
     bool visible = false;
+    Bounds passBounds; // WorldBounds() as the latest visibility pass found them
 };
 
 } // namespace zintor

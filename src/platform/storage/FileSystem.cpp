@@ -179,6 +179,21 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view dat
     return true;
 }
 
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view data, std::string* error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        return Fail(error, "cannot write " + path.string());
+    }
+    bool ok = WriteAll(fd, data);
+    int savedErrno = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        errno = savedErrno;
+        return Fail(error, "cannot write all of " + path.string());
+    }
+    return true;
+}
+
 void RemoveStaleTemporaries(const std::filesystem::path& path) {
     std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
     std::string prefix = TemporaryPrefix(path);

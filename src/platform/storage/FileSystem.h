@@ -44,6 +44,10 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path);
 /// then has a save succeeded. onStored never runs after a write that failed.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data,
                          std::string* error = nullptr, PersistentStore::Done onStored = {});
+/// Creates or truncates path and writes data to it: for files the player names (a screenshot, a trace),
+/// which may be a device or a FIFO and so are not replaced by a rename. False, with the reason in error,
+/// when any byte cannot be written (a full disk) or the file cannot be closed.
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
 /// Removes the temporaries of path that writers killed mid-save left behind (those of processes that
 /// no longer run, and this process's own, which never saves while it reads).
 void RemoveStaleTemporaries(const std::filesystem::path& path);

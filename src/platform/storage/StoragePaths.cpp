@@ -27,9 +27,11 @@ StoragePaths StoragePaths::ForUser(const std::string& appName,
     if (dataDir) {
         paths.dataFolder = *dataDir;
         paths.configFolder = *dataDir;
+        paths.stateFolder = *dataDir;
     } else {
         paths.dataFolder = FromEnvironment("XDG_DATA_HOME", ".local/share") / appName;
         paths.configFolder = FromEnvironment("XDG_CONFIG_HOME", ".config") / appName;
+        paths.stateFolder = FromEnvironment("XDG_STATE_HOME", ".local/state") / appName;
     }
     paths.shippedFolders = Shipped().shippedFolders;
     return paths;
@@ -49,7 +51,7 @@ StoragePaths StoragePaths::Shipped() {
 }
 
 bool StoragePaths::CreateFolders(std::string* error) const {
-    for (const auto& folder : {dataFolder, configFolder}) {
+    for (const auto& folder : {dataFolder, configFolder, stateFolder}) {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         if (ec) {

@@ -9,9 +9,12 @@ namespace zintor {
 
 /// Where a player's data lives and where the shipped read-only files are.
 struct StoragePaths {
-    /// Persistent data: share picture, saved services data, the log. $XDG_DATA_HOME/<app>/ by default
+    /// Persistent data: share picture, saved services data. $XDG_DATA_HOME/<app>/ by default
     /// (~/.local/share/<app>/).
     std::filesystem::path dataFolder;
+    /// What the game keeps about its own running, the log: $XDG_STATE_HOME/<app>/ by default
+    /// (~/.local/state/<app>/).
+    std::filesystem::path stateFolder;
     /// Settings: $XDG_CONFIG_HOME/<app>/ by default (~/.config/<app>/).
     std::filesystem::path configFolder;
     /// Folders searched, in order, for shipped files.
@@ -26,7 +29,7 @@ struct StoragePaths {
     /// machine that built it is ever searched.
     static StoragePaths Shipped();
 
-    /// Creates the data and config folders; false when either cannot be made.
+    /// Creates the data, config and state folders; false when any cannot be made.
     bool CreateFolders(std::string* error = nullptr) const;
     /// The first shipped file of this name, if there is one.
     std::optional<std::filesystem::path> FindShippedFile(const std::string& name) const;

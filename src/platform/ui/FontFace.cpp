@@ -1,8 +1,10 @@
 #include "platform/ui/FontFace.h"
 
+#include "platform/storage/FileSystem.h"
+#include "platform/ui/FontFileCheck.h"
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <stdexcept>
 
 #pragma GCC diagnostic push
@@ -22,18 +24,40 @@ struct FontFace::Info {
 
 FontFace::~FontFace() = default;
 
+namespace {
+constexpr size_t kMaxFontBytes = size_t(64) << 20;
+
+/// The rasteriser would take its kerning from GPOS, whose offsets it follows unchecked; renamed, the
+/// table is passed over and kerning comes from the kern table, which FontFileCheck covers.
+void HideGlyphPositioning(std::vector<uint8_t>& data) {
+    size_t tables = size_t(data[4]) << 8 | data[5];
+    for (size_t i = 0; i < tables; ++i) {
+        uint8_t* tag = &data[12 + i * 16];
+        if (std::memcmp(tag, "GPOS", 4) == 0) {
+            std::memcpy(tag, "gpos", 4);
+        }
+    }
+}
+} // namespace
+
 std::unique_ptr<FontFace> FontFace::Load(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw std::runtime_error("cannot open the font file " + path.string());
+    FileSystem::ReadResult read = FileSystem::ReadRegularFile(path, kMaxFontBytes);
+    if (read.status == FileSystem::ReadStatus::Missing) {
+        throw std::runtime_error("the font file " + path.string() + " is missing");
+    }
+    if (read.status != FileSystem::ReadStatus::Read) {
+        throw std::runtime_error("the font file " + path.string() + " cannot be read: " + read.reason);
     }
     std::unique_ptr<FontFace> face(new FontFace());
-    face->data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    face->data.assign(read.text.begin(), read.text.end());
+    if (std::optional<std::string> problem = FontFileCheck::Problem(face->data)) {
+        throw std::runtime_error("the font file " + path.string() +
+                                 " is not a usable TrueType font: " + *problem);
+    }
+    HideGlyphPositioning(face->data);
     face->info = std::make_unique<Info>();
-    int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-    if (face->data.size() < 12 || offset < 0 ||
-        !stbtt_InitFont(&face->info->font, face->data.data(), offset)) {
-        throw std::runtime_error("not a TrueType font: " + path.string());
+    if (!stbtt_InitFont(&face->info->font, face->data.data(), 0)) {
+        throw std::runtime_error("the font file " + path.string() + " is not a usable TrueType font");
     }
     return face;
 }

@@ -11,7 +11,8 @@ namespace zintor {
 /// Sizes are em sizes in pixels.
 class FontFace {
 public:
-    /// Throws std::runtime_error naming the path when the file is missing or not a TrueType font.
+    /// Throws std::runtime_error naming the path when the file is missing, unreadable, or not a TrueType
+    /// font whose structure FontFileCheck finds sound.
     static std::unique_ptr<FontFace> Load(const std::filesystem::path& path);
     ~FontFace();
 

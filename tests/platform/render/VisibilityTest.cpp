@@ -209,3 +209,65 @@ TEST(ParticleSystem, SimulationSpeedScalesTimeAndStreaksFaceTheCamera) {
 }
 
 } // namespace
+
+namespace {
+
+/// A backend that wants the draw lists, as the GL one does, and keeps their sizes.
+class ListBackend : public HeadlessRenderBackend {
+public:
+    bool WantsDrawLists() const override { return true; }
+    void DrawCamera(const CameraDraw& draw) override {
+        listedMeshes += int(draw.opaque.size() + draw.transparent.size());
+        listedQuads += int(draw.particles.size() / 6);
+        HeadlessRenderBackend::DrawCamera(draw);
+    }
+    int listedMeshes = 0;
+    int listedQuads = 0;
+};
+
+// Headless only counts, without gathering lists: the counts must be what the lists would hold.
+TEST(HeadlessRender, CountsWhatTheDrawListsWouldHold) {
+    for (bool lists : {false, true}) {
+        SCOPED_TRACE(lists ? "gathered" : "counted");
+        test::TestWorld world;
+        world.engine.AddSystem(std::make_unique<Screen>(540, 960));
+        std::unique_ptr<HeadlessRenderBackend> backend;
+        if (lists) {
+            backend = std::make_unique<ListBackend>();
+        } else {
+            backend = std::make_unique<HeadlessRenderBackend>();
+        }
+        HeadlessRenderBackend* stats = backend.get();
+        world.engine.AddSystem(std::make_unique<RenderWorld>(std::move(backend)));
+        for (float x : {0.0f, 2.0f, 40.0f}) { // the last is out of view
+            SceneObject* o = world.engine.CreateObject("Cube");
+            o->GetTransform().SetPosition({x, 0, 10});
+            o->AddComponent<MeshRenderer>(UnitCube(), std::make_shared<Material>("tubeMat"));
+        }
+        auto glass = std::make_shared<Material>("glass");
+        glass->SetColour({1, 1, 1, 0.5f});
+        SceneObject* pane = world.engine.CreateObject("Glass");
+        pane->GetTransform().SetPosition({-2, 0, 10});
+        pane->AddComponent<MeshRenderer>(UnitCube(), glass);
+        world.engine.CreateObject("Bare")->AddComponent<MeshRenderer>(UnitCube(), nullptr);
+        ParticleSettings burst;
+        burst.burstCount = 12;
+        burst.lifetime = 5;
+        burst.speed = 0.1f;
+        SceneObject* sparks = world.engine.CreateObject("Sparks");
+        sparks->GetTransform().SetPosition({0, 0, 10});
+        sparks->AddComponent<ParticleSystem>(burst);
+        SceneObject* eye = world.engine.CreateObject("Camera");
+        eye->AddComponent<Camera>()->SetProjection(Matrix::Orthographic(-5, 5, -5, 5, 0.3f, 100));
+        world.Step(3);
+        EXPECT_EQ(stats->GetStats().meshDraws, 3 * 3) << "two cubes and the glass, each frame";
+        EXPECT_EQ(stats->GetStats().particleQuads, 3 * 12);
+        if (lists) {
+            auto* listed = static_cast<ListBackend*>(stats);
+            EXPECT_EQ(listed->listedMeshes, stats->GetStats().meshDraws);
+            EXPECT_EQ(listed->listedQuads, stats->GetStats().particleQuads);
+        }
+    }
+}
+
+} // namespace

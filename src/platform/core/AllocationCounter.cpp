@@ -1,21 +1,27 @@
-#pragma once
-
-// Counts heap allocations by replacing the global operator new. Include it in exactly one source file of
-// a benchmark executable.
+#include "platform/core/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace zintor::bench {
-inline std::atomic<long long> allocationCount{0};
+namespace {
+std::atomic<uint64_t> allocations{0};
+} // namespace
+
+namespace zintor {
+
+uint64_t AllocationsSoFar() {
+    return allocations.load(std::memory_order_relaxed);
 }
 
+} // namespace zintor
+
+// The standard library's array, nothrow and sized forms all come down to these two.
 // GCC cannot see that these replace the global pair, and flags free() on memory from operator new.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-    ++zintor::bench::allocationCount;
+    allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) {
         return p;
     }

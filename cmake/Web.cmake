@@ -2,7 +2,7 @@
 #   zintor.js + zintor.wasm + zintor.data, loaded by index.html: the game in a phone's browser;
 #   zintor_node.js + zintor_node.wasm: the same game for node, headless, to compare its runs with the
 #   desktop's.
-# Included by CMakeLists.txt when building with emscripten (scripts/web).
+# Included by CMakeLists.txt when building with emscripten (scripts/web); the page itself is web/.
 
 # CMake would take the $ of these JavaScript names for its own, so they go through a file.
 set(ZINTOR_WEB_JS_FUNCTIONS ${CMAKE_BINARY_DIR}/web-js-functions.json)
@@ -28,6 +28,7 @@ add_dependencies(zintor zintor_shipped_files)
 
 add_executable(zintor_node src/main.cpp)
 target_link_libraries(zintor_node PRIVATE zintor_game)
+target_compile_definitions(zintor_node PRIVATE ZINTOR_APP_ID="${ZINTOR_APP_ID}")
 target_link_options(zintor_node PRIVATE ${ZINTOR_WEB_COMMON_LINK_OPTIONS}
     -sENVIRONMENT=node -sEXIT_RUNTIME=1
     --embed-file ${CMAKE_BINARY_DIR}/assets@/assets)

@@ -1,0 +1,178 @@
+#include "content/MainMenuScene.h"
+
+#include "content/GameContent.h"
+#include "content/InterfaceBuilder.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/AnimationController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Toggle.h"
+#include "run/GameNames.h"
+#include "screens/UI_MainMenu.h"
+
+namespace zintor {
+
+namespace {
+
+const Colour kWhite = Colour::White();
+const Colour kDim{1, 1, 1, 0.7f};
+const Colour kLight{1, 1, 1, 0.9f};
+
+// The panels' card: no taller than a landscape window's 1080 canvas units.
+constexpr Vector2 kPanelSize{960, 1010};
+
+void BuildCamera(Engine& engine) {
+    SceneObject* object = engine.CreateObject("Main Camera");
+    object->SetTag("MainCamera");
+    Camera* camera = object->AddComponent<Camera>();
+    camera->useGradient = true;
+    camera->clearColour = Colour::FromBytes(18, 26, 82);
+    camera->gradientBottom = Colour::FromBytes(74, 28, 102);
+}
+
+/// The panel's title at its top and its close button at its bottom.
+void FramePanel(InterfaceBuilder& ui, SceneObject* body, const char* titleKey, Button*& close) {
+    ui.MakeLabel(ui.Place("Title", body, {0.5f, 1}, {0, -80}, {880, 100}), titleKey, 64,
+                 InterfaceBuilder::Cyan(), Text::Align::Centre, true);
+    close = ui.MakeButton("Close", body, {0.5f, 0}, {0, 80}, {420, 110}, "panel.close", kLight);
+}
+
+Text* RowLabel(InterfaceBuilder& ui, SceneObject* body, const char* name, Vector2 position, float width,
+               const char* key) {
+    return ui.MakeLabel(ui.Place(name, body, {0.5f, 1}, position, {width, 80}), key, 46, kWhite,
+                        Text::Align::Left);
+}
+
+void BuildSettingsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu,
+                        const GameContent& content) {
+    InterfaceBuilder::Panel panel = ui.MakePanel("SettingsPanel", canvas, kPanelSize);
+    menu.settingsPanelAnim = panel.anim;
+    SceneObject* body = panel.body;
+    Button* close = nullptr;
+    FramePanel(ui, body, "settings.title", close);
+    close->Bind(&menu, &UI_MainMenu::SettingsClosedPressed);
+
+    // Music and sound side by side.
+    RowLabel(ui, body, "MusicLabel", {-270, -190}, 300, "settings.music");
+    menu.musicToggle = ui.MakeSwitch("MusicToggle", body, {0.5f, 1}, {-110, -190});
+    menu.musicToggle->Bind(&menu, &UI_MainMenu::MusicToggle);
+    RowLabel(ui, body, "SoundLabel", {200, -190}, 300, "settings.sound");
+    menu.soundToggle = ui.MakeSwitch("SoundToggle", body, {0.5f, 1}, {360, -190});
+    menu.soundToggle->Bind(&menu, &UI_MainMenu::SoundToggle);
+
+    RowLabel(ui, body, "HandLabel", {-270, -310}, 300, "settings.hand");
+    menu.lHandToggle =
+        ui.MakeChoice(GameNames::kLeftHandToggle, body, {0.5f, 1}, {80, -310}, {250, 96}, "settings.left");
+    menu.rHandToggle =
+        ui.MakeChoice(GameNames::kRightHandToggle, body, {0.5f, 1}, {345, -310}, {250, 96}, "settings.right");
+    menu.lHandToggle->Bind(&menu, &UI_MainMenu::HandToggle);
+    menu.rHandToggle->Bind(&menu, &UI_MainMenu::HandToggle);
+
+    RowLabel(ui, body, "BallLabel", {0, -405}, 880, "settings.ballColour");
+    menu.ballSelection = ui.MakeSwatchRow("BallSwatches", body, {0.5f, 1}, {0, -490}, content.ballColourRange,
+                                          content.swatchRing.get());
+    for (const Ref<SceneObject>& swatch : menu.ballSelection) {
+        swatch->GetComponent<Button>()->Bind(&menu, &UI_MainMenu::BallColourPressed,
+                                             swatch->GetComponent<Image>());
+    }
+    RowLabel(ui, body, "PathLabel", {0, -590}, 880, "settings.trackColour");
+    menu.pathSelection = ui.MakeSwatchRow("PathSwatches", body, {0.5f, 1}, {0, -675}, content.pathColourRange,
+                                          content.swatchRing.get());
+    for (const Ref<SceneObject>& swatch : menu.pathSelection) {
+        swatch->GetComponent<Button>()->Bind(&menu, &UI_MainMenu::PathColourPressed,
+                                             swatch->GetComponent<Image>());
+    }
+
+    RowLabel(ui, body, "LanguageLabel", {-270, -790}, 300, "settings.language");
+    menu.languageEnglishToggle =
+        ui.MakeChoice("EnglishToggle", body, {0.5f, 1}, {80, -790}, {250, 96}, "settings.english");
+    menu.languagePolishToggle =
+        ui.MakeChoice("PolishToggle", body, {0.5f, 1}, {345, -790}, {250, 96}, "settings.polish");
+    menu.languageEnglishToggle->Bind(&menu, &UI_MainMenu::LanguageEnglishToggle);
+    menu.languagePolishToggle->Bind(&menu, &UI_MainMenu::LanguagePolishToggle);
+}
+
+void BuildHowToPlayPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {
+    InterfaceBuilder::Panel panel = ui.MakePanel("HowToPlayPanel", canvas, kPanelSize);
+    menu.howToPlayPanelAnim = panel.anim;
+    Button* close = nullptr;
+    FramePanel(ui, panel.body, "howToPlay.title", close);
+    close->Bind(&menu, &UI_MainMenu::HowToPlayPressed, false);
+    const char* pages[] = {"howToPlay.1", "howToPlay.2", "howToPlay.3", "howToPlay.4"};
+    for (int i = 0; i < 4; ++i) {
+        RectTransform* rect = ui.Place(std::string("Page") + char('1' + i), panel.body, {0.5f, 1},
+                                       {0, -245 - 175.0f * i}, {840, 165});
+        Text* text = ui.MakeLabel(rect, pages[i], 40, i % 2 ? kLight : kWhite, Text::Align::Left);
+        text->verticalAlign = Text::VerticalAlign::Middle;
+    }
+}
+
+void BuildCreditsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {
+    InterfaceBuilder::Panel panel = ui.MakePanel("CreditsPanel", canvas, kPanelSize);
+    menu.creditsPanelAnim = panel.anim;
+    SceneObject* body = panel.body;
+    Button* close = nullptr;
+    FramePanel(ui, body, "credits.title", close);
+    close->Bind(&menu, &UI_MainMenu::CreditsPressed, false);
+    ui.MakeLabel(ui.Place("Made", body, {0.5f, 1}, {0, -230}, {840, 140}), "credits.made", 46, kWhite);
+    Button* website = ui.MakeButton("Website", body, {0.5f, 1}, {0, -380}, {480, 110}, "credits.website",
+                                    InterfaceBuilder::Cyan());
+    website->Bind(&menu, &UI_MainMenu::CreditsWebsitePressed);
+    ui.MakeLabel(ui.Place("BuiltWith", body, {0.5f, 1}, {0, -510}, {840, 80}), "credits.builtWith", 40, kDim);
+    struct Link {
+        const char* name;
+        const char* key;
+        const char* url;
+    };
+    const Link links[] = {{"SdlLink", "credits.sdl", MainMenuScene::kSdlUrl},
+                          {"BulletLink", "credits.bullet", MainMenuScene::kBulletUrl},
+                          {"DejaVuLink", "credits.font", MainMenuScene::kDejaVuUrl}};
+    for (int i = 0; i < 3; ++i) {
+        Button* link = ui.MakeButton(links[i].name, body, {0.5f, 1}, {0, -610 - 120.0f * i}, {560, 96},
+                                     links[i].key, Colour{1, 1, 1, 0.85f}, 40);
+        link->Bind(&menu, &UI_MainMenu::Weblink, std::string(links[i].url));
+    }
+}
+
+void BuildFront(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {
+    // Title at the top; everything a thumb presses at the bottom, where a portrait phone is held.
+    ui.MakeText(ui.Place("Title", canvas, {0.5f, 1}, {0, -260}, {1000, 220}), InterfaceBuilder::GameTitle(),
+                190, InterfaceBuilder::Cyan(), Text::Align::Centre, true);
+    ui.MakeLabel(ui.Place("Tagline", canvas, {0.5f, 1}, {0, -410}, {960, 90}), "menu.tagline", 42, kDim);
+    Button* play = ui.MakeButton(GameNames::kPlayButton, canvas, {0.5f, 0}, {0, 500}, {600, 200}, "menu.play",
+                                 InterfaceBuilder::Cyan(), 96);
+    play->Bind(&menu, &UI_MainMenu::PlayPressed);
+    Button* settings = ui.MakeButton("SettingsButton", canvas, {0.5f, 0}, {-345, 270}, {320, 120},
+                                     "menu.settings", kLight, 40);
+    settings->Bind(&menu, &UI_MainMenu::SettingsPressed);
+    Button* howTo = ui.MakeButton("HowToPlayButton", canvas, {0.5f, 0}, {0, 270}, {320, 120},
+                                  "menu.howToPlay", kLight, 40);
+    howTo->Bind(&menu, &UI_MainMenu::HowToPlayPressed, true);
+    Button* credits =
+        ui.MakeButton("CreditsButton", canvas, {0.5f, 0}, {345, 270}, {320, 120}, "menu.credits", kLight, 40);
+    credits->Bind(&menu, &UI_MainMenu::CreditsPressed, true);
+    Button* privacy = ui.MakeButton("PrivacyButton", canvas, {0.5f, 0}, {0, 100}, {460, 80}, "menu.privacy",
+                                    Colour{1, 1, 1, 0.18f}, 34);
+    privacy->Bind(&menu, &UI_MainMenu::OpenDPOptOut);
+    // A pale label on the dark pill.
+    privacy->GetObject().GetTransform().Child(0)->GetObject().GetComponent<Text>()->colour = kDim;
+}
+
+} // namespace
+
+void MainMenuScene::Build(Engine& engine, const GameContent& content) {
+    BuildCamera(engine);
+    auto* menu = engine.CreateObject("UI_MainMenu")->AddComponent<UI_MainMenu>();
+    InterfaceBuilder ui(engine);
+    SceneObject* canvas = &ui.MakeCanvas("Menu Canvas", 10)->GetObject();
+    BuildFront(ui, canvas, *menu);
+    // Panels after the front, so an open one lies over it and its backdrop takes the touches.
+    BuildSettingsPanel(ui, canvas, *menu, content);
+    BuildHowToPlayPanel(ui, canvas, *menu);
+    BuildCreditsPanel(ui, canvas, *menu);
+}
+
+} // namespace zintor

@@ -1,0 +1,85 @@
+#include "platform/app/FrameStats.h"
+
+#include "platform/core/AllocationCounter.h"
+
+#include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+
+namespace zintor {
+
+namespace {
+double Seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+} // namespace
+
+void FrameStats::BeginFrame() {
+    double now = Seconds(CLOCK_MONOTONIC);
+    if (beganWall >= 0) {
+        current.wallMs = (now - beganWall) * 1000;
+        wall.Add(current.wallMs * 1000);
+        runWall += now - beganWall;
+        latest = current;
+    }
+    beganWall = now;
+    beganCpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    beganAllocations = AllocationsSoFar();
+}
+
+void FrameStats::EndFrame() {
+    current.cpuMs = (Seconds(CLOCK_THREAD_CPUTIME_ID) - beganCpu) * 1000;
+    current.allocations = AllocationsSoFar() - beganAllocations;
+    cpu.Add(current.cpuMs * 1000);
+    allocations.Add(double(current.allocations));
+}
+
+void FrameStats::Finish() {
+    if (beganWall < 0) {
+        return;
+    }
+    double now = Seconds(CLOCK_MONOTONIC);
+    current.wallMs = (now - beganWall) * 1000;
+    wall.Add(current.wallMs * 1000);
+    runWall += now - beganWall;
+    latest = current;
+    beganWall = -1;
+}
+
+double FrameStats::PeakResidentMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+std::string FrameStats::Report(double simulatedSeconds) const {
+    char text[640];
+    auto row = [](const Histogram& h, char* out, size_t size) {
+        // The histograms hold microseconds.
+        std::snprintf(out, size, "p50 %.3f  p95 %.3f  p99 %.3f  max %.3f", h.Percentile(0.50) / 1000,
+                      h.Percentile(0.95) / 1000, h.Percentile(0.99) / 1000, h.Max() / 1000);
+    };
+    char wallRow[128], cpuRow[128];
+    row(wall, wallRow, sizeof wallRow);
+    row(cpu, cpuRow, sizeof cpuRow);
+    int n = std::snprintf(
+        text, sizeof text,
+        "frames: %llu\n"
+        "frame time, ms: %s\n"
+        "main-thread CPU per frame, ms: %s\n"
+        "allocations per frame: mean %.3f  max %.0f  (%llu frames allocated)\n"
+        "peak resident memory: %.1f MB\n",
+        static_cast<unsigned long long>(Frames()), wallRow, cpuRow, allocations.Mean(), allocations.Max(),
+        static_cast<unsigned long long>(allocations.Count() - allocations.CountBelowOne()), PeakResidentMb());
+    std::string report(text, size_t(n > 0 ? n : 0));
+    if (simulatedSeconds > 0 && runWall > 0) {
+        std::snprintf(text, sizeof text, "speed: %.0fx real time (%.1f s simulated in %.2f s)\n",
+                      simulatedSeconds / runWall, simulatedSeconds, runWall);
+        report += text;
+    }
+    return report;
+}
+
+} // namespace zintor

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/app/Histogram.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zintor {
+
+/// How frames went, for `--stats` and the live overlay: each frame's wall time (from its start to the
+/// next frame's start), the main thread's CPU time inside it, and the heap allocations made inside it;
+/// at the end percentiles of each and the process's peak resident memory. A frame driver calls
+/// BeginFrame and EndFrame around the work of each frame. Measuring allocates nothing and keeps no
+/// samples.
+class FrameStats {
+public:
+    /// Figures of one frame, in milliseconds.
+    struct Frame {
+        double wallMs = 0;
+        double cpuMs = 0;
+        uint64_t allocations = 0;
+    };
+
+    void BeginFrame();
+    void EndFrame();
+    /// Closes the last frame's wall time (call once the run is over).
+    void Finish();
+
+    uint64_t Frames() const { return wall.Count(); }
+    /// Frame times and CPU per frame, in microseconds.
+    const Histogram& WallMicroseconds() const { return wall; }
+    const Histogram& CpuMicroseconds() const { return cpu; }
+    const Histogram& Allocations() const { return allocations; }
+    /// The latest complete frame.
+    const Frame& Latest() const { return latest; }
+    /// Peak resident memory of the process so far, MB.
+    static double PeakResidentMb();
+
+    /// A few lines: p50, p95, p99 and max of frame time and CPU per frame, allocations per frame, peak
+    /// memory; with simulatedSeconds > 0, how many times faster than real time the run went.
+    std::string Report(double simulatedSeconds = 0) const;
+
+private:
+    Histogram wall;
+    Histogram cpu;
+    Histogram allocations;
+    Frame latest;
+    Frame current;
+    double beganWall = -1; // seconds, monotonic
+    double beganCpu = 0;
+    uint64_t beganAllocations = 0;
+    double runWall = 0; // the frames' wall time in all
+};
+
+} // namespace zintor

@@ -1,0 +1,11 @@
+#include "platform/services/SdlUrlOpener.h"
+
+#include <SDL.h>
+
+namespace zintor {
+
+bool SdlUrlOpener::OpenAllowed(const std::string& url) {
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+} // namespace zintor

@@ -1,0 +1,49 @@
+#include "platform/services/UrlOpener.h"
+
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace zintor {
+
+namespace {
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+} // namespace
+
+bool UrlOpener::IsAllowed(std::string_view url) {
+    bool plain = std::none_of(url.begin(), url.end(), [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return byte <= 0x20 || byte == 0x7f;
+    });
+    if (!plain) {
+        return false;
+    }
+    for (std::string_view web : {"http://", "https://"}) {
+        if (StartsWithNoCase(url, web)) {
+            std::string_view rest = url.substr(web.size());
+            return !rest.empty() && rest.front() != '/';
+        }
+    }
+    return StartsWithNoCase(url, "mailto:") && url.size() > 7;
+}
+
+bool UrlOpener::Open(const std::string& url) {
+    if (!IsAllowed(url)) {
+        log.Warning("refused to open \"" + url + "\": only http, https and mailto addresses are opened");
+        return false;
+    }
+    if (!OpenAllowed(url)) {
+        log.Warning("the system could not open " + url);
+        return false;
+    }
+    return true;
+}
+
+} // namespace zintor

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace zintor {
+
+/// The names the game's pieces find each other by: tags, object names, animation triggers and states,
+/// scene names and the store's keys. Each is spelled here once; a piece that builds an object and a piece
+/// that looks it up both read the same constant.
+namespace GameNames {
+
+// Segment kinds: the pooled segment templates' tags, which their objects are also named after. Kind n
+// (1 to 5) is the n-th entry of kSegmentTags.
+inline constexpr const char* kStraightSegment = "P_Tube_01";
+inline constexpr const char* kBendSegment = "P_Tube_02";
+inline constexpr const char* kDipSegment = "P_Tube_03";
+/// Judged well, it slows the run down.
+inline constexpr const char* kSlowdownSegment = "P_Tube_04";
+/// Carries the track-removal pickup.
+inline constexpr const char* kRemovalSegment = "P_Tube_05";
+inline constexpr std::array<const char*, 5> kSegmentTags = {kStraightSegment, kBendSegment, kDipSegment,
+                                                            kSlowdownSegment, kRemovalSegment};
+inline constexpr int kSegmentKindCount = static_cast<int>(kSegmentTags.size());
+/// The tag of segment kind 1 to 5.
+inline std::string SegmentTag(int kind) {
+    return kSegmentTags.at(static_cast<size_t>(kind - 1));
+}
+
+// Pooled effects and the objects found by name.
+inline constexpr const char* kRemovalBurst = "P_TrackRemovalParticle_01";
+inline constexpr const char* kBall = "SM_Ball_01";
+inline constexpr const char* kSpeedStreaks = "Particle System";
+inline constexpr const char* kMainCamera = "Main Camera";
+inline constexpr const char* kMainCameraTag = "MainCamera";
+inline constexpr const char* kScoreText = "ScoreText";
+inline constexpr const char* kHighScoreText = "HighScoreText";
+inline constexpr const char* kPlayButton = "PlayButton";
+inline constexpr const char* kEndMenuButton = "MenuButton";
+inline constexpr const char* kRestartButton = "Restart";
+inline constexpr const char* kLeftHandToggle = "L Toggle";
+inline constexpr const char* kRightHandToggle = "R Toggle";
+
+// Volume and pickup tags.
+inline constexpr const char* kDetectionTrigger = "DetectionTrigger";
+inline constexpr const char* kScoreTrigger = "ScoreTrigger";
+inline constexpr const char* kEndTrigger = "EndTrigger";
+inline constexpr const char* kRemovePickup = "RemovePickup";
+
+// Animation triggers.
+inline constexpr const char* kPlacePath = "PlacePath";
+inline constexpr const char* kShowText = "ShowText";
+inline constexpr const char* kResetSegment = "Reset";
+inline constexpr const char* kShowPanel = "ShowPanel";
+inline constexpr const char* kHidePanel = "HidePanel";
+inline constexpr const char* kEnableRemovalLeft = "EnableL";
+inline constexpr const char* kEnableRemovalRight = "EnableR";
+inline constexpr const char* kDisableRemovalLeft = "DisableL";
+inline constexpr const char* kDisableRemovalRight = "DisableR";
+inline constexpr const char* kShowTransition = "Show";
+inline constexpr const char* kHideTransition = "Hide";
+
+// Animation states.
+inline constexpr const char* kSlidingState = "Sliding";
+inline constexpr const char* kPlacedState = "Placed";
+inline constexpr const char* kShowTextState = "ShowText";
+inline constexpr const char* kHiddenState = "Hidden";
+inline constexpr const char* kShownState = "Shown";
+inline constexpr const char* kHidingState = "Hiding";
+inline constexpr const char* kClearState = "Clear";
+inline constexpr const char* kShowState = "Show";
+inline constexpr const char* kHideState = "Hide";
+
+// Scenes.
+inline constexpr const char* kPreMenuScene = "PreMenu";
+inline constexpr const char* kMainMenuScene = "MainMenu";
+inline constexpr const char* kGameScene = "Game";
+
+// How a run ended.
+inline constexpr const char* kBallStuck = "ballStuck";
+inline constexpr const char* kFellOff = "fellOff";
+
+// Judged texts over a placed segment.
+inline constexpr const char* kPerfectText = "PERFECT";
+inline constexpr const char* kGoodText = "GOOD";
+
+/// The leaderboard the run's score goes to.
+inline constexpr const char* kHighScoreBoard = "highScore";
+
+// Keys of the settings store.
+inline constexpr const char* kMusicEnabledKey = "MusicEnabled";
+inline constexpr const char* kSoundEnabledKey = "SoundEnabled";
+inline constexpr const char* kBallColourKey = "BallColour";
+inline constexpr const char* kPathColourKey = "PathColour";
+inline constexpr const char* kRightHandedKey = "RightHanded";
+inline constexpr const char* kLanguageSetKey = "LanguageSet";
+
+// Language files, shipped with the game; the first one is the default.
+inline constexpr const char* kEnglishFile = "en_GB.json";
+inline constexpr const char* kPolishFile = "pl_PL.json";
+inline constexpr std::array<std::string_view, 2> kLanguageFiles{kEnglishFile, kPolishFile};
+/// Whether name is one of the game's language files.
+constexpr bool IsLanguageFile(std::string_view name) {
+    for (std::string_view file : kLanguageFiles) {
+        if (file == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace GameNames
+
+} // namespace zintor

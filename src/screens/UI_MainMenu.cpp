@@ -1,0 +1,184 @@
+#include "screens/UI_MainMenu.h"
+
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/services/DataPrivacyService.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/AnimationController.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Toggle.h"
+#include "run/GameNames.h"
+#include "screens/SceneTransition.h"
+#include "screens/SettingsChoices.h"
+#include "settings/SettingsManager.h"
+
+namespace zintor {
+
+namespace {
+void Trigger(const Ref<AnimationController>& anim, const char* trigger) {
+    if (anim) {
+        anim->SetTrigger(trigger);
+    }
+}
+
+void LoadScene(const char* scene) {
+    if (SceneTransition* loader = SceneTransition::instance.Get()) {
+        loader->LoadScene(scene);
+    }
+}
+} // namespace
+
+void UI_MainMenu::OnFirstFrame() {
+    if (const SettingsManager* settings = SettingsManager::instance.Get()) {
+        // Without notifying: setting them up must never change the language.
+        if (settings->languageSet == GameNames::kEnglishFile && languageEnglishToggle) {
+            languageEnglishToggle->SetIsOnWithoutNotify(true);
+        } else if (settings->languageSet == GameNames::kPolishFile && languagePolishToggle) {
+            languagePolishToggle->SetIsOnWithoutNotify(true);
+        }
+    }
+    SettingsChoices::ShowStoredSettings(GetEngine(), {musicToggle.Get(), soundToggle.Get(), lHandToggle.Get(),
+                                                      rHandToggle.Get(), &ballSelection, &pathSelection});
+}
+
+void UI_MainMenu::OnFrame() {
+    Input* input = GetEngine().GetSystem<Input>();
+    if (!input || !input->BackPressedThisFrame()) {
+        return;
+    }
+    if (AnimationController* open = OpenPanel()) {
+        input->TakeBackPress();
+        ClosePanel(*open);
+    }
+    // With no panel open the press is left to the game, which quits on it.
+}
+
+AnimationController* UI_MainMenu::OpenPanel() const {
+    for (const Ref<AnimationController>* panel :
+         {&settingsPanelAnim, &howToPlayPanelAnim, &creditsPanelAnim}) {
+        if (AnimationController* anim = panel->Get();
+            anim && anim->CurrentStateName() == GameNames::kShownState) {
+            return anim;
+        }
+    }
+    return nullptr;
+}
+
+void UI_MainMenu::ClosePanel(AnimationController& panel) {
+    if (&panel == settingsPanelAnim.Get()) {
+        SettingsClosedPressed();
+    } else {
+        panel.SetTrigger(GameNames::kHidePanel);
+    }
+}
+
+void UI_MainMenu::PlayPressed() {
+    LoadScene(GameNames::kGameScene);
+}
+
+void UI_MainMenu::SettingsPressed() {
+    Trigger(settingsPanelAnim, GameNames::kShowPanel);
+}
+
+void UI_MainMenu::SettingsClosedPressed() {
+    Trigger(settingsPanelAnim, GameNames::kHidePanel);
+    if (KeyValueStore* store = GetEngine().GetSystem<KeyValueStore>()) {
+        store->Save();
+    }
+}
+
+void UI_MainMenu::HowToPlayPressed(bool showPanel) {
+    Trigger(howToPlayPanelAnim, showPanel ? GameNames::kShowPanel : GameNames::kHidePanel);
+}
+
+void UI_MainMenu::CreditsPressed(bool showPanel) {
+    Trigger(creditsPanelAnim, showPanel ? GameNames::kShowPanel : GameNames::kHidePanel);
+}
+
+void UI_MainMenu::CreditsWebsitePressed() {
+    OpenUrl(websiteUrl);
+}
+
+void UI_MainMenu::Weblink(const std::string& url) {
+    OpenUrl(url);
+}
+
+void UI_MainMenu::OpenUrl(const std::string& url) {
+    if (UrlOpener* opener = GetEngine().GetSystem<UrlOpener>()) {
+        opener->Open(url);
+    }
+}
+
+void UI_MainMenu::LanguageEnglishToggle(bool enabled) {
+    ChangeLanguage(enabled, GameNames::kEnglishFile);
+}
+
+void UI_MainMenu::LanguagePolishToggle(bool enabled) {
+    ChangeLanguage(enabled, GameNames::kPolishFile);
+}
+
+void UI_MainMenu::ChangeLanguage(bool enabled, const char* languageFile) {
+    SettingsManager* settings = SettingsManager::instance.Get();
+    if (!enabled || !settings || settings->languageSet == languageFile) {
+        return;
+    }
+    settings->languageSet = languageFile;
+    if (KeyValueStore* store = GetEngine().GetSystem<KeyValueStore>()) {
+        store->SetString(GameNames::kLanguageSetKey, languageFile);
+        store->Save();
+    }
+    // The pair shows one choice while the menu reloads in the new language.
+    Toggle* other = languageFile == std::string(GameNames::kEnglishFile) ? languagePolishToggle.Get()
+                                                                         : languageEnglishToggle.Get();
+    if (other) {
+        other->SetIsOnWithoutNotify(false);
+    }
+    LoadScene(GameNames::kPreMenuScene);
+}
+
+void UI_MainMenu::MusicToggle(Toggle& changed) {
+    SettingsChoices::SetMusic(GetEngine(), changed.IsOn());
+}
+
+void UI_MainMenu::SoundToggle(Toggle& changed) {
+    SettingsChoices::SetSound(GetEngine(), changed.IsOn());
+}
+
+void UI_MainMenu::HandToggle(Toggle& changed) {
+    SettingsChoices::SetHand(GetEngine(), changed, lHandToggle.Get(), rHandToggle.Get());
+}
+
+void UI_MainMenu::BallColourPressed(Image* img) {
+    if (img) {
+        SettingsChoices::SetBallColour(GetEngine(), *img, ballSelection);
+    }
+}
+
+void UI_MainMenu::PathColourPressed(Image* img) {
+    if (img) {
+        SettingsChoices::SetPathColour(GetEngine(), *img, pathSelection);
+    }
+}
+
+void UI_MainMenu::OpenDPOptOut() {
+    DataPrivacyService* privacy = GetEngine().GetSystem<DataPrivacyService>();
+    if (!privacy) {
+        OnFailure(GetEngine().GetLog(), "the game has no analytics service");
+        return;
+    }
+    Log* log = &GetEngine().GetLog();
+    privacy->FetchPrivacyUrl(
+        *this, [this](const std::string& url) { OnURLReceived(url); },
+        [log](const std::string& reason) { OnFailure(*log, reason); });
+}
+
+void UI_MainMenu::OnURLReceived(const std::string& url) {
+    OpenUrl(url);
+}
+
+void UI_MainMenu::OnFailure(Log& log, const std::string& reason) {
+    log.Warning("Failed to get data privacy page URL: " + reason);
+}
+
+} // namespace zintor

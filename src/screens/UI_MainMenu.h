@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+
+#include <string>
+#include <vector>
+
+namespace zintor {
+
+class AnimationController;
+class Image;
+class Log;
+class Toggle;
+
+/// The main menu's controller: play, the settings panel (music, sound, hand, ball and track colours,
+/// language), how-to-play, credits with their links, and the data-privacy page. Every choice is written
+/// into the settings store and the stored settings at once and takes effect at once; closing the
+/// settings panel saves. Back closes the open panel, or quits when none is open.
+class UI_MainMenu : public Component {
+public:
+    Ref<AnimationController> settingsPanelAnim;
+    Ref<AnimationController> howToPlayPanelAnim;
+    Ref<AnimationController> creditsPanelAnim;
+    Ref<Toggle> languageEnglishToggle;
+    Ref<Toggle> languagePolishToggle;
+    Ref<Toggle> musicToggle;
+    Ref<Toggle> soundToggle;
+    Ref<Toggle> lHandToggle;
+    Ref<Toggle> rHandToggle;
+    std::vector<Ref<SceneObject>> ballSelection;
+    std::vector<Ref<SceneObject>> pathSelection;
+    /// The author's website, a fixed address of the build.
+    std::string websiteUrl = ZINTOR_WEBSITE_URL;
+
+    void PlayPressed();
+    void SettingsPressed();
+    void SettingsClosedPressed();
+    void HowToPlayPressed(bool showPanel);
+    void CreditsPressed(bool showPanel);
+    void CreditsWebsitePressed();
+    void Weblink(const std::string& url);
+    void LanguageEnglishToggle(bool enabled);
+    void LanguagePolishToggle(bool enabled);
+    void MusicToggle(Toggle& changed);
+    void SoundToggle(Toggle& changed);
+    void HandToggle(Toggle& changed);
+    void BallColourPressed(Image* img);
+    void PathColourPressed(Image* img);
+    void OpenDPOptOut();
+
+protected:
+    void OnFirstFrame() override;
+    void OnFrame() override;
+
+private:
+    void OnURLReceived(const std::string& url);
+    static void OnFailure(Log& log, const std::string& reason);
+    void ChangeLanguage(bool enabled, const char* languageFile);
+    void OpenUrl(const std::string& url);
+    /// The panel that is shown (or showing), if any.
+    AnimationController* OpenPanel() const;
+    void ClosePanel(AnimationController& panel);
+};
+
+} // namespace zintor

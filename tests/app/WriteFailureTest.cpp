@@ -1,0 +1,60 @@
+// Files the player asks the game to write: a failed write is a failed run, and a recording cut short by
+// a kill is still a readable WAV.
+#include "harness/RunGame.h"
+#include "platform/audio/WavReader.h"
+#include "platform/storage/HostileFiles.h"
+
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace zintor;
+
+namespace {
+
+TEST(WriteFailure, AFullDiskFailsTheRunAndNamesTheFile) {
+    test::ScratchFolder folder("full-disk");
+    const std::string data = " --data-dir " + folder.path.string();
+    struct Case {
+        std::string flags;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {"--frames 3 --screenshot ", "shot.png"},
+        {"--headless --autoplay perfect --max-segments 5 --trace ", "run.trace"},
+        {"--headless --frames 120 --audio-out ", "run.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        std::string file = (folder.path / c.file).string();
+        // No file may grow past 512 bytes: every write beyond fails as on a full disk.
+        test::GameRun run = test::RunGame(c.flags + file + data, "trap '' XFSZ; ulimit -f 1;");
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(file), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("screenshot written"), std::string::npos) << run.output;
+    }
+}
+
+TEST(WriteFailure, AKilledRecordingIsAWavOfWhatWasMixed) {
+    test::ScratchFolder folder("killed-recording");
+    std::string wav = (folder.path / "run.wav").string();
+    std::string data = folder.path.string();
+    pid_t game = ::fork();
+    if (game == 0) {
+        ::execl(ZINTOR_BINARY, ZINTOR_BINARY, "--headless", "--data-dir", data.c_str(), "--audio-out",
+                wav.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::kill(game, SIGKILL);
+    ::waitpid(game, nullptr, 0);
+    std::string error;
+    auto sound = WavReader::Read(wav, error);
+    ASSERT_TRUE(sound) << error;
+    EXPECT_GE(sound->Frames(), 48000u) << "at least the first second is counted in the header";
+}
+
+} // namespace
