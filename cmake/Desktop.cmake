@@ -57,7 +57,7 @@ set(ZINTOR_SHOTS ${CMAKE_BINARY_DIR}/screenshots)
 add_custom_target(screenshots
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ZINTOR_SHOTS}/data
     COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-            $<TARGET_FILE:zintor> --data-dir ${ZINTOR_SHOTS}/data --frames 150 --screenshot ${ZINTOR_SHOTS}/start.png
+            $<TARGET_FILE:zintor> --data-dir ${ZINTOR_SHOTS}/data --frames 150 --screenshot ${ZINTOR_SHOTS}/main-menu.png
     COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
             $<TARGET_FILE:zintor> --data-dir ${ZINTOR_SHOTS}/data --autoplay perfect --frames 900
             --screenshot ${ZINTOR_SHOTS}/run.png

@@ -1,5 +1,6 @@
 #include "app/GameSetup.h"
 #include "app/Options.h"
+#include "app/RunTrace.h"
 #include "platform/app/BrowserPage.h"
 #include "platform/app/HeadlessApp.h"
 #include "platform/app/SdlApp.h"
@@ -9,7 +10,6 @@
 #include "platform/storage/PersistentStore.h"
 #include "platform/storage/StoragePaths.h"
 #include "run/GameNames.h"
-#include "run/RunTrace.h"
 
 #ifdef __EMSCRIPTEN__
 #include "platform/ui/RectTransform.h"
@@ -37,7 +37,7 @@ int FinishOutputs(Engine& engine, int status) {
         std::fprintf(stderr, "zintor: the sound recording failed: %s\n", error.c_str());
         status = 1;
     }
-    if (RunTrace* trace = engine.GetSystem<RunTrace>(); trace && !trace->Close(error)) {
+    if (RunTrace* trace = engine.GetService<RunTrace>(); trace && !trace->Close(error)) {
         std::fprintf(stderr, "zintor: %s\n", error.c_str());
         status = 1;
     }

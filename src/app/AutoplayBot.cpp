@@ -12,6 +12,7 @@
 #include "screens/SceneTransition.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <numbers>
 
 namespace zintor {
@@ -19,6 +20,8 @@ namespace zintor {
 namespace {
 // Seconds of real time the bot looks at the end panel before it continues or starts the next run.
 constexpr double kPanelReadingTime = 1.0;
+// Seconds of play without any event or movement after which a run counts as stuck.
+constexpr double kStuckAfter = 30.0;
 } // namespace
 
 AutoplayBot::AutoplayBot(Settings settings, std::function<void(const std::string&)> report)
@@ -129,7 +132,7 @@ void AutoplayBot::BeginFrame(Engine& engine) {
         }
         return;
     }
-    if (runOver) {
+    if (runOver || EndIfStuck(engine)) {
         return;
     }
     GameManager* run = GameManager::instance.Get();
@@ -153,12 +156,35 @@ void AutoplayBot::BeginFrame(Engine& engine) {
     }
 }
 
-void AutoplayBot::OnEvent(Engine& engine, const std::string& ev, const nlohmann::json& fields) {
-    if (ev == "sceneLoaded") {
-        inMenu = fields.value("name", "") == GameNames::kMainMenuScene;
+bool AutoplayBot::EndIfStuck(Engine& engine) {
+    double now = engine.GetTime().RealTimeSinceStart();
+    if (const PathMovement* segment = SlidingSegment(engine)) {
+        float dx = segment->tubeObj->GetTransform().Position().x -
+                   segment->prevTrack->spawnPoint->GetTransform().Position().x;
+        if (segment != watched || std::fabs(dx - watchedDx) > 1e-5f) {
+            watched = segment;
+            watchedDx = dx;
+            lastChangeAt = now;
+        }
+    }
+    if (now - lastChangeAt < kStuckAfter) {
+        return false;
+    }
+    engine.GetLog().Warning("autoplay: nothing changed for " + std::to_string(int(kStuckAfter)) +
+                            " s in run " + std::to_string(run) + "; it ends as stuck");
+    FinishRun(engine, "stuck");
+    return true;
+}
+
+void AutoplayBot::OnEvent(Engine& engine, const GameEvent& event) {
+    using namespace GameEvents;
+    lastChangeAt = engine.GetTime().RealTimeSinceStart();
+    const auto* loaded = std::get_if<SceneLoaded>(&event);
+    if (loaded) {
+        inMenu = loaded->name == GameNames::kMainMenuScene;
         actAt = engine.GetTime().RealTimeSinceStart() + kPanelReadingTime;
     }
-    if (ev == "sceneLoaded" && fields.value("name", "") == GameNames::kGameScene) {
+    if (loaded && loaded->name == GameNames::kGameScene) {
         runOver = false;
         segments = 0;
         continues = 0;
@@ -171,17 +197,17 @@ void AutoplayBot::OnEvent(Engine& engine, const std::string& ev, const nlohmann:
     if (runOver) {
         return;
     }
-    if (ev == "placed") {
+    if (const auto* placed = std::get_if<Placed>(&event)) {
         ++segments;
-        if (fields.value("result", "") == "miss") {
+        if (placed->judgement == Judgement::Miss) {
             removalWanted = true;
         }
         if (settings.maxSegments > 0 && segments >= settings.maxSegments) {
             FinishRun(engine, "cap");
         }
-    } else if (ev == "gameOver") {
-        lastEndType = fields.value("endType", "");
-    } else if (ev == "endPanelShown") {
+    } else if (const auto* over = std::get_if<GameOver>(&event)) {
+        lastEndType = over->endType;
+    } else if (std::holds_alternative<EndPanelShown>(event)) {
         if (continues == 0) {
             continueWanted = true;
             actAt = engine.GetTime().RealTimeSinceStart() + kPanelReadingTime;

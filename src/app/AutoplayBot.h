@@ -3,11 +3,11 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Random.h"
 #include "platform/core/Vector.h"
+#include "run/GameEvents.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 
 namespace zintor {
@@ -18,6 +18,9 @@ class PathMovement;
 /// taps to stop the sliding segment, takes the continue once per run, uses a track removal right after
 /// a miss, and restarts for the next run. Each finished run is reported as
 /// one JSON line. Add it before the input system so its taps land in the frame it decides them.
+/// It never waits for ever: when the game reports nothing and the sliding segment (if any) stands still
+/// relative to its hand-over point for 30 s of play, the run is reported with the end type "stuck" and a
+/// warning, and the next one starts.
 class AutoplayBot : public EngineSystem {
 public:
     enum class Mode { Perfect, Human };
@@ -35,8 +38,8 @@ public:
 
     AutoplayBot(Settings settings, std::function<void(const std::string&)> report);
 
-    /// Called by the game's trace with each event.
-    void OnEvent(Engine& engine, const std::string& ev, const nlohmann::json& fields);
+    /// Called with each event the game reports.
+    void OnEvent(Engine& engine, const GameEvent& event);
     void BeginFrame(Engine& engine) override;
 
     static bool ParseMode(const std::string& text, Mode& mode);
@@ -46,6 +49,8 @@ private:
     void ConsiderTap(Engine& engine, PathMovement& segment);
     float Gaussian();
     void Tap(Engine& engine);
+    /// Ends the run as "stuck" when nothing has changed for too long; true when it did.
+    bool EndIfStuck(Engine& engine);
     void TapAt(Engine& engine, Vector2 where);
     void PressPlay(Engine& engine);
     void FinishRun(Engine& engine, const std::string& endType);
@@ -73,6 +78,10 @@ private:
     const PathMovement* aimedAt = nullptr;
     double aimReadyAt = 0;
     double plannedTapAt = -1;
+    // What the stuck test watches: the last moment anything changed.
+    double lastChangeAt = 0;
+    const PathMovement* watched = nullptr;
+    float watchedDx = 0;
 };
 
 } // namespace zintor

@@ -2,6 +2,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/QuitOnBack.h"
+#include "app/RunTrace.h"
 #include "content/GameAudio.h"
 #include "content/GameContent.h"
 #include "platform/core/Engine.h"
@@ -18,7 +19,6 @@
 #include "platform/storage/StoragePaths.h"
 #include "platform/ui/SimulatedDevice.h"
 #include "platform/ui/UISystem.h"
-#include "run/RunTrace.h"
 
 #include <stdexcept>
 
@@ -26,18 +26,10 @@ namespace zintor {
 
 namespace {
 
-/// The bot and the trace listen to the game's events; both need the trace system.
+/// The bot and the trace listen to the game's events, the bot first.
 bool AddTraceAndBot(Engine& engine, const Options& options, std::function<void(const std::string&)> report,
                     std::string& error) {
-    if (options.autoplay.empty() && !options.trace) {
-        return true;
-    }
-    auto trace = std::make_unique<RunTrace>();
-    if (options.trace && !trace->Open(*options.trace)) {
-        error = "cannot write the trace file " + options.trace->string();
-        return false;
-    }
-    RunTrace* traceSystem = engine.AddSystem(std::move(trace));
+    GameEventBus* bus = engine.AddService(std::make_unique<GameEventBus>());
     if (!options.autoplay.empty()) {
         AutoplayBot::Settings settings;
         if (!AutoplayBot::ParseMode(options.autoplay, settings.mode)) {
@@ -49,9 +41,16 @@ bool AddTraceAndBot(Engine& engine, const Options& options, std::function<void(c
         settings.seed = options.seed;
         settings.timingSpread = options.botSpreadMs / 1000.0f;
         AutoplayBot* bot = engine.AddSystem(std::make_unique<AutoplayBot>(settings, std::move(report)));
-        traceSystem->SetListener([&engine, bot](const std::string& ev, const nlohmann::json& fields) {
-            bot->OnEvent(engine, ev, fields);
-        });
+        bus->Listen([&engine, bot](const GameEvent& event) { bot->OnEvent(engine, event); });
+    }
+    if (options.trace) {
+        auto trace = std::make_unique<RunTrace>(engine);
+        if (!trace->Open(*options.trace)) {
+            error = "cannot write the trace file " + options.trace->string();
+            return false;
+        }
+        RunTrace* file = engine.AddService(std::move(trace));
+        bus->Listen([file](const GameEvent& event) { file->Record(event); });
     }
     return true;
 }

@@ -42,12 +42,12 @@ bool GameAudio::OpenMixer(Engine& engine, bool headless, const std::optional<std
 }
 
 SoundBank GameAudio::Compose(Engine& engine) {
-    SoundBank bank = SoundBank::Compose();
-    char line[96];
-    std::snprintf(line, sizeof line, "audio: composed the music and effects in %.1f ms",
-                  bank.renderMilliseconds);
-    engine.GetLog().Info(line);
-    return bank;
+    Log& log = engine.GetLog(); // outlives the bank, whose worker is joined with the engine's scenes
+    return SoundBank::ComposeInBackground([&log](double milliseconds) {
+        char line[96];
+        std::snprintf(line, sizeof line, "audio: composed the music and effects in %.1f ms", milliseconds);
+        log.Info(line);
+    });
 }
 
 } // namespace zintor

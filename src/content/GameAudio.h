@@ -19,7 +19,8 @@ public:
     /// file. False, with the reason in error, when that file cannot be written.
     static bool OpenMixer(Engine& engine, bool headless, const std::optional<std::filesystem::path>& recordTo,
                           std::string& error);
-    /// Composes the game's sounds and logs how long that took.
+    /// Starts composing the game's sounds on a worker thread (the clips are pending until then), and logs
+    /// how long that took.
     static SoundBank Compose(Engine& engine);
 };
 

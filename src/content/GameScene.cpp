@@ -170,10 +170,10 @@ void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
     run.retryTokenButton =
         ui.MakeButton("RetryToken", p, {0.5f, 0}, {0, 300}, {620, 150}, "end.continue", kCyan);
     run.retryTokenButton->Bind(&run, &GameManager::HandlePhase2);
-    Button* again = ui.MakeButton(GameNames::kRestartButton, p, {0.5f, 0}, {-160, 120}, {300, 130},
-                                  "end.newRun", Colour{1, 1, 1, 0.9f}, 48);
-    Button* menu = ui.MakeButton(GameNames::kEndMenuButton, p, {0.5f, 0}, {160, 120}, {300, 130}, "end.menu",
-                                 Colour{1, 1, 1, 0.9f}, 48);
+    Button* again = ui.MakeButton(GameNames::kRestartButton, p, {0.5f, 0}, {-170, 120}, {320, 130},
+                                  "end.newRun", Colour{1, 1, 1, 0.9f}, 44);
+    Button* menu = ui.MakeButton(GameNames::kEndMenuButton, p, {0.5f, 0}, {170, 120}, {320, 130}, "end.menu",
+                                 Colour{1, 1, 1, 0.9f}, 44);
     if (SceneTransition* loader = SceneTransition::instance.Get()) {
         again->Bind(loader, &SceneTransition::ReloadScene);
         menu->Bind(loader, &SceneTransition::ReturnToMenu);

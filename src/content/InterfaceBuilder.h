@@ -32,7 +32,7 @@ public:
     static Colour Cyan() { return Colour::FromBytes(26, 217, 255); }
     static Colour Pink() { return Colour::FromBytes(255, 84, 160); }
     static Colour Ink() { return Colour::FromBytes(20, 18, 40); }
-    static Colour PanelColour() { return Colour::FromBytes(16, 14, 44, 240); }
+    static Colour PanelColour() { return Colour::FromBytes(16, 14, 44); }
     /// The game's name, the one text that is the same in every language.
     static const char* GameTitle() { return "ZINTOR"; }
 

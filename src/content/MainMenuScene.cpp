@@ -2,8 +2,11 @@
 
 #include "content/GameContent.h"
 #include "content/InterfaceBuilder.h"
+#include "content/TrackGeometry.h"
+#include "content/TubeMeshBuilder.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/AnimationController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -25,19 +28,42 @@ const Colour kLight{1, 1, 1, 0.9f};
 constexpr Vector2 kPanelSize{960, 1010};
 
 void BuildCamera(Engine& engine) {
-    SceneObject* object = engine.CreateObject("Main Camera");
-    object->SetTag("MainCamera");
+    SceneObject* object = engine.CreateObject(GameNames::kMainCamera);
+    object->SetTag(GameNames::kMainCameraTag);
+    object->GetTransform().SetPosition({2.6f, 3.4f, 5.4f});
+    object->GetTransform().LookAt({0.5f, -1.2f, -5.0f});
     Camera* camera = object->AddComponent<Camera>();
     camera->useGradient = true;
     camera->clearColour = Colour::FromBytes(18, 26, 82);
     camera->gradientBottom = Colour::FromBytes(74, 28, 102);
 }
 
-/// The panel's title at its top and its close button at its bottom.
+/// A short run of track with the ball resting in it, drawn with the shared materials: the colours
+/// chosen in the settings show on it at once.
+void BuildTrackPreview(Engine& engine, const GameContent& content) {
+    SceneObject* preview = engine.CreateObject("TrackPreview");
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* tube = engine.CreateObject("PreviewTube", preview);
+        tube->GetTransform().SetLocalPosition(
+            {0, -TrackGeometry::kSegmentDrop * i, -TrackGeometry::kSegmentLength * i});
+        tube->GetTransform().SetLocalScale(Vector::One() * TrackGeometry::kNativeTubeScale);
+        tube->AddComponent<MeshRenderer>(content.tubeMeshes[int(TubeShape::Straight)], content.tubeMat);
+    }
+    float restZ = -1.5f;
+    SceneObject* ball = engine.CreateObject("PreviewBall", preview);
+    ball->GetTransform().SetLocalPosition(
+        {0,
+         restZ * TrackGeometry::kSegmentDrop / TrackGeometry::kSegmentLength + TrackGeometry::kBallRestHeight,
+         restZ});
+    ball->AddComponent<MeshRenderer>(content.ballMesh, content.ballMat);
+}
+
+/// The panel's title at its top and its close button ("<panel> Close") at its bottom.
 void FramePanel(InterfaceBuilder& ui, SceneObject* body, const char* titleKey, Button*& close) {
-    ui.MakeLabel(ui.Place("Title", body, {0.5f, 1}, {0, -80}, {880, 100}), titleKey, 64,
+    ui.MakeLabel(ui.Place(body->Name() + " Title", body, {0.5f, 1}, {0, -80}, {880, 100}), titleKey, 64,
                  InterfaceBuilder::Cyan(), Text::Align::Centre, true);
-    close = ui.MakeButton("Close", body, {0.5f, 0}, {0, 80}, {420, 110}, "panel.close", kLight);
+    close =
+        ui.MakeButton(body->Name() + " Close", body, {0.5f, 0}, {0, 80}, {420, 110}, "panel.close", kLight);
 }
 
 Text* RowLabel(InterfaceBuilder& ui, SceneObject* body, const char* name, Vector2 position, float width,
@@ -56,41 +82,41 @@ void BuildSettingsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& 
     close->Bind(&menu, &UI_MainMenu::SettingsClosedPressed);
 
     // Music and sound side by side.
-    RowLabel(ui, body, "MusicLabel", {-270, -190}, 300, "settings.music");
-    menu.musicToggle = ui.MakeSwitch("MusicToggle", body, {0.5f, 1}, {-110, -190});
+    RowLabel(ui, body, "MusicLabel", {-290, -185}, 300, "settings.music");
+    menu.musicToggle = ui.MakeSwitch("MusicToggle", body, {0.5f, 1}, {-110, -185});
     menu.musicToggle->Bind(&menu, &UI_MainMenu::MusicToggle);
-    RowLabel(ui, body, "SoundLabel", {200, -190}, 300, "settings.sound");
-    menu.soundToggle = ui.MakeSwitch("SoundToggle", body, {0.5f, 1}, {360, -190});
+    RowLabel(ui, body, "SoundLabel", {180, -185}, 300, "settings.sound");
+    menu.soundToggle = ui.MakeSwitch("SoundToggle", body, {0.5f, 1}, {360, -185});
     menu.soundToggle->Bind(&menu, &UI_MainMenu::SoundToggle);
 
-    RowLabel(ui, body, "HandLabel", {-270, -310}, 300, "settings.hand");
+    RowLabel(ui, body, "HandLabel", {-290, -295}, 300, "settings.hand");
     menu.lHandToggle =
-        ui.MakeChoice(GameNames::kLeftHandToggle, body, {0.5f, 1}, {80, -310}, {250, 96}, "settings.left");
+        ui.MakeChoice(GameNames::kLeftHandToggle, body, {0.5f, 1}, {80, -295}, {250, 96}, "settings.left");
     menu.rHandToggle =
-        ui.MakeChoice(GameNames::kRightHandToggle, body, {0.5f, 1}, {345, -310}, {250, 96}, "settings.right");
+        ui.MakeChoice(GameNames::kRightHandToggle, body, {0.5f, 1}, {345, -295}, {250, 96}, "settings.right");
     menu.lHandToggle->Bind(&menu, &UI_MainMenu::HandToggle);
     menu.rHandToggle->Bind(&menu, &UI_MainMenu::HandToggle);
 
-    RowLabel(ui, body, "BallLabel", {0, -405}, 880, "settings.ballColour");
-    menu.ballSelection = ui.MakeSwatchRow("BallSwatches", body, {0.5f, 1}, {0, -490}, content.ballColourRange,
+    RowLabel(ui, body, "BallLabel", {0, -385}, 880, "settings.ballColour");
+    menu.ballSelection = ui.MakeSwatchRow("BallSwatches", body, {0.5f, 1}, {0, -480}, content.ballColourRange,
                                           content.swatchRing.get());
     for (const Ref<SceneObject>& swatch : menu.ballSelection) {
         swatch->GetComponent<Button>()->Bind(&menu, &UI_MainMenu::BallColourPressed,
                                              swatch->GetComponent<Image>());
     }
-    RowLabel(ui, body, "PathLabel", {0, -590}, 880, "settings.trackColour");
-    menu.pathSelection = ui.MakeSwatchRow("PathSwatches", body, {0.5f, 1}, {0, -675}, content.pathColourRange,
+    RowLabel(ui, body, "PathLabel", {0, -585}, 880, "settings.trackColour");
+    menu.pathSelection = ui.MakeSwatchRow("PathSwatches", body, {0.5f, 1}, {0, -680}, content.pathColourRange,
                                           content.swatchRing.get());
     for (const Ref<SceneObject>& swatch : menu.pathSelection) {
         swatch->GetComponent<Button>()->Bind(&menu, &UI_MainMenu::PathColourPressed,
                                              swatch->GetComponent<Image>());
     }
 
-    RowLabel(ui, body, "LanguageLabel", {-270, -790}, 300, "settings.language");
+    RowLabel(ui, body, "LanguageLabel", {-290, -800}, 300, "settings.language");
     menu.languageEnglishToggle =
-        ui.MakeChoice("EnglishToggle", body, {0.5f, 1}, {80, -790}, {250, 96}, "settings.english");
+        ui.MakeChoice("EnglishToggle", body, {0.5f, 1}, {80, -800}, {250, 96}, "settings.english");
     menu.languagePolishToggle =
-        ui.MakeChoice("PolishToggle", body, {0.5f, 1}, {345, -790}, {250, 96}, "settings.polish");
+        ui.MakeChoice("PolishToggle", body, {0.5f, 1}, {345, -800}, {250, 96}, "settings.polish");
     menu.languageEnglishToggle->Bind(&menu, &UI_MainMenu::LanguageEnglishToggle);
     menu.languagePolishToggle->Bind(&menu, &UI_MainMenu::LanguagePolishToggle);
 }
@@ -104,8 +130,8 @@ void BuildHowToPlayPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu&
     const char* pages[] = {"howToPlay.1", "howToPlay.2", "howToPlay.3", "howToPlay.4"};
     for (int i = 0; i < 4; ++i) {
         RectTransform* rect = ui.Place(std::string("Page") + char('1' + i), panel.body, {0.5f, 1},
-                                       {0, -245 - 175.0f * i}, {840, 165});
-        Text* text = ui.MakeLabel(rect, pages[i], 40, i % 2 ? kLight : kWhite, Text::Align::Left);
+                                       {0, -230 - 180.0f * i}, {840, 175});
+        Text* text = ui.MakeLabel(rect, pages[i], 36, i % 2 ? kLight : kWhite, Text::Align::Left);
         text->verticalAlign = Text::VerticalAlign::Middle;
     }
 }
@@ -117,11 +143,11 @@ void BuildCreditsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& m
     Button* close = nullptr;
     FramePanel(ui, body, "credits.title", close);
     close->Bind(&menu, &UI_MainMenu::CreditsPressed, false);
-    ui.MakeLabel(ui.Place("Made", body, {0.5f, 1}, {0, -230}, {840, 140}), "credits.made", 46, kWhite);
-    Button* website = ui.MakeButton("Website", body, {0.5f, 1}, {0, -380}, {480, 110}, "credits.website",
+    ui.MakeLabel(ui.Place("Made", body, {0.5f, 1}, {0, -200}, {840, 130}), "credits.made", 44, kWhite);
+    Button* website = ui.MakeButton("Website", body, {0.5f, 1}, {0, -330}, {480, 100}, "credits.website",
                                     InterfaceBuilder::Cyan());
     website->Bind(&menu, &UI_MainMenu::CreditsWebsitePressed);
-    ui.MakeLabel(ui.Place("BuiltWith", body, {0.5f, 1}, {0, -510}, {840, 80}), "credits.builtWith", 40, kDim);
+    ui.MakeLabel(ui.Place("BuiltWith", body, {0.5f, 1}, {0, -440}, {840, 70}), "credits.builtWith", 38, kDim);
     struct Link {
         const char* name;
         const char* key;
@@ -131,8 +157,8 @@ void BuildCreditsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& m
                           {"BulletLink", "credits.bullet", MainMenuScene::kBulletUrl},
                           {"DejaVuLink", "credits.font", MainMenuScene::kDejaVuUrl}};
     for (int i = 0; i < 3; ++i) {
-        Button* link = ui.MakeButton(links[i].name, body, {0.5f, 1}, {0, -610 - 120.0f * i}, {560, 96},
-                                     links[i].key, Colour{1, 1, 1, 0.85f}, 40);
+        Button* link = ui.MakeButton(links[i].name, body, {0.5f, 1}, {0, -540 - 108.0f * i}, {780, 92},
+                                     links[i].key, Colour{1, 1, 1, 0.85f}, 36);
         link->Bind(&menu, &UI_MainMenu::Weblink, std::string(links[i].url));
     }
 }
@@ -145,14 +171,14 @@ void BuildFront(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {
     Button* play = ui.MakeButton(GameNames::kPlayButton, canvas, {0.5f, 0}, {0, 500}, {600, 200}, "menu.play",
                                  InterfaceBuilder::Cyan(), 96);
     play->Bind(&menu, &UI_MainMenu::PlayPressed);
-    Button* settings = ui.MakeButton("SettingsButton", canvas, {0.5f, 0}, {-345, 270}, {320, 120},
+    Button* settings = ui.MakeButton("SettingsButton", canvas, {0.5f, 0}, {-360, 270}, {340, 120},
                                      "menu.settings", kLight, 40);
     settings->Bind(&menu, &UI_MainMenu::SettingsPressed);
-    Button* howTo = ui.MakeButton("HowToPlayButton", canvas, {0.5f, 0}, {0, 270}, {320, 120},
+    Button* howTo = ui.MakeButton("HowToPlayButton", canvas, {0.5f, 0}, {0, 270}, {340, 120},
                                   "menu.howToPlay", kLight, 40);
     howTo->Bind(&menu, &UI_MainMenu::HowToPlayPressed, true);
     Button* credits =
-        ui.MakeButton("CreditsButton", canvas, {0.5f, 0}, {345, 270}, {320, 120}, "menu.credits", kLight, 40);
+        ui.MakeButton("CreditsButton", canvas, {0.5f, 0}, {360, 270}, {340, 120}, "menu.credits", kLight, 40);
     credits->Bind(&menu, &UI_MainMenu::CreditsPressed, true);
     Button* privacy = ui.MakeButton("PrivacyButton", canvas, {0.5f, 0}, {0, 100}, {460, 80}, "menu.privacy",
                                     Colour{1, 1, 1, 0.18f}, 34);
@@ -165,6 +191,7 @@ void BuildFront(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {
 
 void MainMenuScene::Build(Engine& engine, const GameContent& content) {
     BuildCamera(engine);
+    BuildTrackPreview(engine, content);
     auto* menu = engine.CreateObject("UI_MainMenu")->AddComponent<UI_MainMenu>();
     InterfaceBuilder ui(engine);
     SceneObject* canvas = &ui.MakeCanvas("Menu Canvas", 10)->GetObject();

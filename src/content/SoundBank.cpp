@@ -4,19 +4,64 @@
 #include "content/SoundEffects.h"
 
 #include <chrono>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace zintor {
+
+namespace {
+using Composer = std::shared_ptr<const AudioClip> (*)();
+
+// In the order of SoundEffect.
+constexpr std::array<Composer, kSoundEffectCount> kEffects{
+    &SoundEffects::PickupCollected, &SoundEffects::SlowDownBegins, &SoundEffects::SlowDownEnds};
+} // namespace
 
 SoundBank SoundBank::Compose() {
     auto start = std::chrono::steady_clock::now();
     SoundBank bank;
     bank.menuMusic = Music::Menu();
     bank.gameMusic = Music::Game();
-    bank.effects = {SoundEffects::PickupCollected(), SoundEffects::SlowDownBegins(),
-                    SoundEffects::SlowDownEnds()};
+    for (size_t i = 0; i < kEffects.size(); ++i) {
+        bank.effects[i] = kEffects[i]();
+    }
     bank.rolling = SoundEffects::Rolling();
     bank.renderMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return bank;
+}
+
+SoundBank SoundBank::ComposeInBackground(std::function<void(double)> done) {
+    std::vector<std::pair<std::shared_ptr<AudioClip>, Composer>> work;
+    auto pending = [&work](Composer compose) {
+        auto clip = AudioClip::Pending();
+        work.emplace_back(clip, compose);
+        return clip;
+    };
+    // In the order the game first plays them: the menu music starts as soon as the menu shows.
+    SoundBank bank;
+    bank.menuMusic = pending(&Music::Menu);
+    bank.gameMusic = pending(&Music::Game);
+    bank.rolling = pending(&SoundEffects::Rolling);
+    for (size_t i = 0; i < kEffects.size(); ++i) {
+        bank.effects[i] = pending(kEffects[i]);
+    }
+    bank.worker = std::make_shared<std::future<void>>(std::async(std::launch::async, [work = std::move(work),
+                                                                                      done =
+                                                                                          std::move(done)] {
+        auto start = std::chrono::steady_clock::now();
+        for (const auto& [clip, compose] : work) {
+            try {
+                clip->Fill(*compose());
+            } catch (const std::exception&) {
+                clip->Fill({}, 1, 48000); // silence rather than a game that waits for ever
+            }
+        }
+        if (done) {
+            done(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }));
     return bank;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/audio/AudioClip.h"
-#include "presentation/SFXManager.h"
+#include "presentation/SoundEffect.h"
 
 #include <array>
+#include <functional>
+#include <future>
 #include <memory>
 
 namespace zintor {
@@ -15,10 +17,19 @@ struct SoundBank {
     /// In the order of SoundEffect.
     std::array<std::shared_ptr<const AudioClip>, kSoundEffectCount> effects;
     std::shared_ptr<const AudioClip> rolling;
-    /// Wall-clock milliseconds that Compose took.
+    /// Wall-clock milliseconds that composing took (once it is done).
     double renderMilliseconds = 0;
 
+    /// Composes every sound now.
     static SoundBank Compose();
+    /// Returns at once with every clip pending, and composes them on a worker thread, the menu music
+    /// first: the same samples as Compose. A source that plays a clip before it is ready waits for it.
+    /// The worker is joined when the last copy of the bank goes. done (if given) is called on the worker
+    /// with the milliseconds composing took.
+    static SoundBank ComposeInBackground(std::function<void(double)> done = {});
+
+private:
+    std::shared_ptr<std::future<void>> worker;
 };
 
 } // namespace zintor

@@ -157,9 +157,11 @@ SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& conten
 
 TrackPieces TrackPieces::Register(Engine& engine, const GameContent& content) {
     TrackPieces pieces;
+    // Inactive templates: a pooled copy runs its enable step only when it is handed out and placed, never
+    // at the pool's fill (where it would register in the track list and draw the camera and the ball).
     for (int kind = 1; kind <= 5; ++kind) {
         pieces.segments[kind - 1] =
-            engine.RegisterTemplate({GameNames::SegmentTag(kind), GameNames::SegmentTag(kind), true,
+            engine.RegisterTemplate({GameNames::SegmentTag(kind), GameNames::SegmentTag(kind), false,
                                      [&content, kind](Engine& e) { return BuildSegment(e, content, kind); }});
     }
     pieces.removalBurst =

@@ -2,7 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/SceneObject.h"
-#include "run/RunTrace.h"
+#include "run/GameEvents.h"
 
 namespace zintor {
 
@@ -18,7 +18,7 @@ void SFXManager::PlaySound(SoundEffect effect) {
     }
     audioSrc->SetClip(audioClips[clip]);
     audioSrc->Play();
-    Trace(GetEngine(), "effect", [&] { return nlohmann::json({{"index", clip}}); });
+    Report(GetEngine(), GameEvents::EffectPlayed{effect});
 }
 
 } // namespace zintor

@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "presentation/SoundEffect.h"
 
 #include <memory>
 #include <vector>
@@ -10,14 +11,6 @@ namespace zintor {
 
 class AudioClip;
 class AudioSource;
-
-/// The game's short effects, in the order of the effect manager's clips.
-enum class SoundEffect {
-    PickupCollected, ///< a track-removal pickup was collected
-    SlowDownBegins,
-    SlowDownEnds,
-};
-inline constexpr int kSoundEffectCount = 3;
 
 /// Plays the game's short effects through one source: a new effect cuts off the last one.
 class SFXManager : public Component {

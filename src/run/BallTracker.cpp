@@ -5,12 +5,12 @@
 #include "platform/physics/RigidBody.h"
 #include "presentation/CameraFollow.h"
 #include "run/ClearPath.h"
+#include "run/GameEvents.h"
 #include "run/GameManager.h"
 #include "run/GameNames.h"
 #include "run/GameRules.h"
 #include "run/PathMovement.h"
 #include "run/PathSpawnpoint.h"
-#include "run/RunTrace.h"
 #include "run/ScoreManager.h"
 
 #include <cmath>
@@ -33,7 +33,7 @@ void BallTracker::DropBall() {
         startText->SetActive(true);
     }
     Invoke(&BallTracker::AllowEnd, "AllowEnd", GameRules::kAllowEndDelay);
-    Trace(GetEngine(), "ballDropped");
+    Report(GetEngine(), GameEvents::BallDropped{});
 }
 
 void BallTracker::AllowEnd() {
@@ -71,11 +71,39 @@ void BallTracker::EndRun(const char* endType) {
     }
 }
 
-void BallTracker::OnTriggerEnter(Collider& other) {
-    if (other.GetObject().CompareTag(GameNames::kDetectionTrigger) && !firstVolume) {
-        firstVolume = &other.GetObject(); // only remembered, for a continue before any segment is passed
+namespace {
+// Enough to step back past a passed segment that has since been retired.
+constexpr size_t kPassagesKept = 4;
+} // namespace
+
+bool BallTracker::Passage::Stands() const {
+    return volume && segment && segment->Activation() == activation && segment->StandsPlaced();
+}
+
+BallTracker::Passage BallTracker::PassageOf(SceneObject& volume) {
+    Passage passage;
+    passage.volume = &volume;
+    if (PathMovement* segment = volume.GetComponentInParent<PathMovement>()) {
+        passage.segment = segment;
+        passage.activation = segment->Activation();
     }
-    if (other.GetObject().CompareTag(GameNames::kEndTrigger) && rb) {
+    return passage;
+}
+
+void BallTracker::OnTriggerEnter(Collider& other) {
+    SceneObject& volume = other.GetObject();
+    if (volume.CompareTag(GameNames::kDetectionTrigger)) {
+        Passage passage = PassageOf(volume);
+        if (!firstVolume.volume && passage.Stands()) {
+            firstVolume = passage; // only remembered, for a continue before any segment is passed
+        }
+        inside.push_back(passage);
+        // A volume retired with the ball inside reports no exit; such entries age out here.
+        if (inside.size() > kPassagesKept) {
+            inside.erase(inside.begin());
+        }
+    }
+    if (volume.CompareTag(GameNames::kEndTrigger) && rb) {
         rb->SetKinematic(true);
         canEnd = false;
         EndRun(GameNames::kFellOff);
@@ -86,35 +114,88 @@ void BallTracker::OnTriggerExit(Collider& other) {
     SceneObject& volume = other.GetObject();
     if (volume.CompareTag(GameNames::kScoreTrigger) && ScoreManager::instance) {
         ScoreManager::instance->UpdateScore(scoreIncrease, 0, 0);
-        Trace(GetEngine(), "scoreVolumeLeft", [&] {
-            return nlohmann::json({{"score", ScoreManager::instance->score}});
-        });
+        Report(GetEngine(), GameEvents::ScoreVolumeLeft{ScoreManager::instance->score});
     }
     if (volume.CompareTag(GameNames::kDetectionTrigger)) {
-        NotePassed(volume);
+        std::erase_if(inside, [&](const Passage& p) { return p.volume.Get() == &volume; });
+        // While a continue clears the track the ball has only been put back: leaving the volume it
+        // stopped in is not rolling through that segment, which must hide with the rest ahead of it.
+        if (!GameManager::instance || !GameManager::instance->clearPath) {
+            NotePassed(volume);
+        }
     }
 }
 
 void BallTracker::NotePassed(SceneObject& volume) {
+    Passage passage = PassageOf(volume);
+    // A tube still sliding that swept over the ball is not track the ball has rolled through.
+    if (!passage.Stands()) {
+        return;
+    }
     spawnPoint = volume.GetComponentInParent<PathSpawnpoint>();
     if (ClearPath* clear = volume.GetComponentInParent<ClearPath>()) {
         clear->SetEnabled(false);
     }
-    pathMovement = volume.GetComponentInParent<PathMovement>();
+    pathMovement = passage.segment;
+    passed.push_back(passage);
+    if (passed.size() > kPassagesKept) {
+        passed.erase(passed.begin());
+    }
+}
+
+BallTracker::Passage BallTracker::ContinueTarget() const {
+    for (auto it = passed.rbegin(); it != passed.rend(); ++it) {
+        if (it->Stands()) {
+            return *it;
+        }
+    }
+    for (auto it = inside.rbegin(); it != inside.rend(); ++it) {
+        if (it->Stands()) {
+            return *it;
+        }
+    }
+    if (firstVolume.Stands()) {
+        return firstVolume;
+    }
+    // Everything the ball met has been retired: build on the newest segment still standing.
+    if (const GameManager* run = GameManager::instance.Get()) {
+        for (auto it = run->trackList.rbegin(); it != run->trackList.rend(); ++it) {
+            PathMovement* segment = *it ? (*it)->GetComponent<PathMovement>() : nullptr;
+            if (segment && segment->StandsPlaced()) {
+                Passage passage;
+                passage.volume = &segment->GetObject();
+                passage.segment = segment;
+                passage.activation = segment->Activation();
+                return passage;
+            }
+        }
+    }
+    return {};
+}
+
+void BallTracker::TakeAsContinueTarget(const Passage& target) {
+    continueTarget = target;
+    if (!target.Stands()) {
+        return;
+    }
+    // The segment the ball goes back to stays when the continue clears the track ahead of it.
+    if (ClearPath* clear = target.volume->GetComponentInParent<ClearPath>()) {
+        clear->SetEnabled(false);
+    }
+    spawnPoint = target.volume->GetComponentInParent<PathSpawnpoint>();
+    pathMovement = target.segment;
 }
 
 void BallTracker::PositionBall() {
-    // A ball that fell before it rolled out of any segment goes back to the one it started in; without
-    // that, no segment would ever come after the continue and the run would stand still.
-    if (!pathMovement && firstVolume) {
-        NotePassed(*firstVolume);
-    }
-    if (spawnPoint && spawnPoint->spawnPoint) {
+    // The last segment passed may have gone (retired behind the camera) or never have been placed; a
+    // ball that fell before it rolled out of any segment goes back to the one it is in or started in.
+    TakeAsContinueTarget(ContinueTarget());
+    if (continueTarget.Stands() && spawnPoint && spawnPoint->spawnPoint) {
         GetTransform().SetPosition(spawnPoint->spawnPoint->GetTransform().Position());
     }
     endGame = false;
-    if (CameraFollow* follow = CameraFollow::OnMainCamera(GetEngine()); follow && pathMovement) {
-        follow->xObj = &pathMovement->GetObject();
+    if (CameraFollow* follow = CameraFollow::OnMainCamera(GetEngine()); follow && continueTarget.Stands()) {
+        follow->xObj = &continueTarget.segment->GetObject();
     }
     Invoke(&BallTracker::SpawnPath, "SpawnPath", GameRules::kSpawnAfterContinueDelay);
 }
@@ -123,8 +204,11 @@ void BallTracker::SpawnPath() {
     if (GameManager::instance) {
         GameManager::instance->clearPath = false;
     }
-    if (pathMovement) {
-        pathMovement->SpawnTrack();
+    if (!continueTarget.Stands()) {
+        TakeAsContinueTarget(ContinueTarget());
+    }
+    if (continueTarget.Stands()) {
+        continueTarget.segment->SpawnTrack();
     }
 }
 

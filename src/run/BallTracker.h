@@ -4,6 +4,8 @@
 #include "platform/core/Ref.h"
 #include "run/GameRules.h"
 
+#include <vector>
+
 namespace zintor {
 
 class PathMovement;
@@ -14,6 +16,10 @@ class SceneObject;
 /// The ball: held still until the first placement, then rolled by physics. Sets its drag, scores as it
 /// leaves score volumes, remembers the last segment it passed, ends the run when it falls off or comes
 /// to rest, and is put back on that segment for a continue.
+///
+/// Only a placed segment counts as passed: a sliding tube that sweeps over the ball is not part of the
+/// track yet. A remembered segment counts only while it is still that same piece of track (in play and
+/// not handed out again by the pool).
 class BallTracker : public Component {
 public:
     Ref<RigidBody> rb;
@@ -24,6 +30,8 @@ public:
     Ref<SceneObject> startText;
 
     void DropBall();
+    /// The continue: the ball goes back to the last placed segment it passed that is still in play, and
+    /// a new segment is brought in after that one a second later.
     void PositionBall();
 
 protected:
@@ -34,6 +42,20 @@ protected:
     void OnTriggerExit(Collider& other) override;
 
 private:
+    /// A segment's detection volume as the ball met it.
+    struct Passage {
+        Ref<SceneObject> volume;
+        Ref<PathMovement> segment;
+        unsigned activation = 0;
+        /// Still the same placed piece of track, in play.
+        bool Stands() const;
+    };
+    static Passage PassageOf(SceneObject& volume);
+    /// Where a continue puts the ball: the newest passed segment that still stands, else the one the ball
+    /// is in, else the start piece, else the newest placed segment of the run controller's list.
+    Passage ContinueTarget() const;
+    void TakeAsContinueTarget(const Passage& target);
+
     void SpawnPath();
     void AllowEnd();
     void EndRun(const char* endType);
@@ -44,8 +66,14 @@ private:
     float speed = 0;
     Ref<PathSpawnpoint> spawnPoint;
     Ref<PathMovement> pathMovement;
-    /// The first detection volume the ball entered.
-    Ref<SceneObject> firstVolume;
+    /// The continue target that SpawnPath builds on.
+    Passage continueTarget;
+    /// The last few segments passed, oldest first.
+    std::vector<Passage> passed;
+    /// The detection volumes the ball is inside, in the order it entered them.
+    std::vector<Passage> inside;
+    /// The first detection volume the ball entered: the start piece.
+    Passage firstVolume;
 };
 
 } // namespace zintor

@@ -11,14 +11,15 @@
 #include "presentation/MusicManager.h"
 #include "presentation/SFXManager.h"
 #include "run/BallTracker.h"
+#include "run/GameEvents.h"
 #include "run/GameNames.h"
 #include "run/GameRules.h"
 #include "run/ObjectPooler.h"
 #include "run/PathMovement.h"
-#include "run/RunTrace.h"
 #include "run/ScoreManager.h"
 #include "settings/SettingsManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zintor {
@@ -71,6 +72,10 @@ void GameManager::GameOver(const std::string& endType) {
     if (retryTokenButton) {
         retryTokenButton->GetObject().SetActive(!continueUsed);
     }
+    // The removal button is out of reach over the end panel; the offer itself stands for a continue.
+    if (pickupSpawned) {
+        SendRemovalButton(false);
+    }
     if (cameraFollow) {
         cameraFollow->lockToBall = true;
         StartSequence(cameraFollow->EndGameCam());
@@ -114,17 +119,14 @@ void GameManager::GameOver(const std::string& endType) {
             gameOverText->SetText(fellOffPath);
         }
     }
-    Trace(GetEngine(), "gameOver", [&] {
-        return nlohmann::json(
-            {{"endType", endType}, {"score", score}, {"highScore", keeper ? keeper->highScore : 0}});
-    });
+    Report(GetEngine(), GameEvents::GameOver{endType, score, keeper ? keeper->highScore : 0});
 }
 
 void GameManager::TriggerEndCanvas() {
     if (gameOverAnim) {
         gameOverAnim->SetTrigger(GameNames::kShowPanel);
     }
-    Trace(GetEngine(), "endPanelShown");
+    Report(GetEngine(), GameEvents::EndPanelShown{});
 }
 
 void GameManager::HandlePhase2() {
@@ -138,12 +140,15 @@ void GameManager::HandlePhase2() {
     if (gameOverAnim) {
         gameOverAnim->SetTrigger(GameNames::kHidePanel);
     }
+    if (pickupSpawned) {
+        SendRemovalButton(true);
+    }
     setTimescale = 1;
     GetEngine().GetTime().SetScale(1);
     if (MusicManager::instance) {
         MusicManager::instance->setPitch = 1;
     }
-    Trace(GetEngine(), "continue");
+    Report(GetEngine(), GameEvents::Continued{});
     if (ballTracker) {
         ballTracker->PositionBall();
     }
@@ -160,10 +165,30 @@ void GameManager::UpdateRemovalButtonPosition() {
 }
 
 void GameManager::StartSlowdown(float duration) {
-    StartSequence(Slowdown(duration));
+    if (!slowdownRunning) {
+        StartSequence(Slowdown(duration));
+        return;
+    }
+    // A second sequence would share the countdown and remember the slowed pitch as the one to go back
+    // to; the running one goes on for longer instead.
+    slowdownTime = std::max(slowdownTime, 0.0f) + duration;
+    slowdownTimeDivide = slowdownTime;
+    if (slowdownTimerImage) {
+        slowdownTimerImage->SetFillAmount(1);
+    }
+    if (SFXManager::instance) {
+        SFXManager::instance->PlaySound(SoundEffect::SlowDownBegins);
+    }
+    Report(GetEngine(), GameEvents::SlowdownExtended{duration});
 }
 
 Sequence GameManager::Slowdown(float duration) {
+    // Cleared however the sequence ends, stopped with its owner included.
+    struct Running {
+        bool& flag;
+        explicit Running(bool& flag) : flag(flag) { flag = true; }
+        ~Running() { flag = false; }
+    } running(slowdownRunning);
     setTimescale = GameRules::kSlowdownTimeScale;
     if (SFXManager::instance) {
         SFXManager::instance->PlaySound(SoundEffect::SlowDownBegins);
@@ -177,7 +202,7 @@ Sequence GameManager::Slowdown(float duration) {
     if (slowdownTimer) {
         slowdownTimer->SetActive(true);
     }
-    Trace(GetEngine(), "slowdownStart", [&] { return nlohmann::json({{"duration", duration}}); });
+    Report(GetEngine(), GameEvents::SlowdownStarted{duration});
     while (slowdownTime >= 0) {
         slowdownTime -= GameRules::kSlowdownStepsPerFixedStep * GetTime().FixedStep();
         if (slowdownTimerImage) {
@@ -201,7 +226,7 @@ Sequence GameManager::Slowdown(float duration) {
     if (MusicManager::instance) {
         MusicManager::instance->setPitch = rememberedPitch;
     }
-    Trace(GetEngine(), "slowdownEnd");
+    Report(GetEngine(), GameEvents::SlowdownEnded{});
 }
 
 void GameManager::HandleTrackList(SceneObject* newTrack) {
@@ -209,6 +234,11 @@ void GameManager::HandleTrackList(SceneObject* newTrack) {
         trackList.erase(trackList.begin());
     }
     trackList.emplace_back(newTrack);
+}
+
+void GameManager::HandleTrackRetired(SceneObject* track) {
+    std::erase_if(trackList,
+                  [track](const Ref<SceneObject>& entry) { return !entry || entry.Get() == track; });
 }
 
 void GameManager::ShowBurstAt(SceneObject& where) {
@@ -221,35 +251,92 @@ void GameManager::ShowBurstAt(SceneObject& where) {
     }
 }
 
-void GameManager::HandleTrackRemoval(bool enabled) {
+void GameManager::SendRemovalButton(bool enable) {
     bool leftShown = removeTrackLButton && removeTrackLButton->GetObject().ActiveSelf();
-    if (enabled) {
-        AnimationController* anim = leftShown ? removeButtonLAnim.Get() : removeButtonRAnim.Get();
-        if (anim) {
-            anim->SetTrigger(leftShown ? GameNames::kEnableRemovalLeft : GameNames::kEnableRemovalRight);
-        }
-        pickupSpawned = true;
-        Trace(GetEngine(), "removalOffered");
-        return;
-    }
-    // With fewer than three segments known there is nothing safe to take away; the offer stays.
-    if (trackList.size() < GameRules::kRememberedSegments || !trackList[0] || !trackList[1] ||
-        !trackList[2]) {
-        return;
-    }
-    SceneObject* first = trackList[0].Get();
-    ShowBurstAt(*trackList[1]);
-    trackList[1]->SetActive(false);
-    trackList[2]->SetActive(false);
-    if (auto* segment = first->GetComponent<PathMovement>()) {
-        segment->SpawnTrack();
-    }
     AnimationController* anim = leftShown ? removeButtonLAnim.Get() : removeButtonRAnim.Get();
-    if (anim) {
+    if (!anim) {
+        return;
+    }
+    if (enable) {
+        anim->SetTrigger(leftShown ? GameNames::kEnableRemovalLeft : GameNames::kEnableRemovalRight);
+    } else {
         anim->SetTrigger(leftShown ? GameNames::kDisableRemovalLeft : GameNames::kDisableRemovalRight);
     }
+}
+
+void GameManager::HandleTrackRemoval(bool enabled) {
+    if (enabled) {
+        SendRemovalButton(true);
+        pickupSpawned = true;
+        Report(GetEngine(), GameEvents::RemovalOffered{});
+        return;
+    }
+    // Pressed without an offer (a second press while the button fades out) or over the end panel.
+    if (!pickupSpawned || gameEnded) {
+        return;
+    }
+    UseTrackRemoval();
+}
+
+bool GameManager::BallHasReached(const PathMovement& segment) const {
+    if (!ballTracker) {
+        return false;
+    }
+    // The track runs downhill towards -z and a segment starts at its root.
+    float ballZ = ballTracker->GetTransform().Position().z;
+    return ballZ <= segment.GetTransform().Position().z + GameRules::kRemovalReachMargin;
+}
+
+bool GameManager::PlanRemoval(PathMovement*& base, std::vector<SceneObject*>& taken) const {
+    // The list holds only segments in play, oldest first; the newest may be sliding.
+    std::vector<PathMovement*> listed;
+    for (const auto& entry : trackList) {
+        if (PathMovement* segment = entry ? entry->GetComponent<PathMovement>() : nullptr) {
+            listed.push_back(segment);
+        }
+    }
+    if (listed.empty()) {
+        return false;
+    }
+    // The newest placed segment the ball has reached holds it and is never taken.
+    size_t firstTaken = 0;
+    base = nullptr;
+    for (size_t i = listed.size(); i-- > 0;) {
+        if (listed[i]->StandsPlaced() && BallHasReached(*listed[i])) {
+            base = listed[i];
+            firstTaken = i + 1;
+            break;
+        }
+    }
+    if (!base && listed.front()->StandsPlaced()) {
+        base = listed.front(); // the ball is further back: the last two go, as in play
+        firstTaken = 1;
+    } else if (!base && listed.front()->prevTrack && listed.front()->prevTrack->StandsPlaced()) {
+        base = listed.front()->prevTrack.Get(); // only the sliding one is listed (after a continue)
+    }
+    if (!base || firstTaken >= listed.size()) {
+        return false;
+    }
+    for (size_t i = firstTaken; i < listed.size(); ++i) {
+        taken.push_back(&listed[i]->GetObject());
+    }
+    return true;
+}
+
+void GameManager::UseTrackRemoval() {
+    PathMovement* base = nullptr;
+    std::vector<SceneObject*> taken;
+    if (!PlanRemoval(base, taken)) {
+        return; // nothing ahead of the ball to take away: the offer stays
+    }
+    ShowBurstAt(*taken.front());
+    for (SceneObject* track : taken) {
+        track->SetActive(false);
+    }
+    base->SpawnTrack();
+    SendRemovalButton(false);
     pickupSpawned = false;
-    Trace(GetEngine(), "removalUsed");
+    Report(GetEngine(), GameEvents::RemovalUsed{taken.size()});
 }
 
 } // namespace zintor

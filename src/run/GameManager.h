@@ -13,6 +13,7 @@ class BallTracker;
 class Button;
 class CameraFollow;
 class Image;
+class PathMovement;
 class SceneObject;
 class Text;
 
@@ -47,8 +48,16 @@ public:
     void TriggerEndCanvas();
     void HandlePhase2();
     void UpdateRemovalButtonPosition();
+    /// Slows the game for duration seconds; while a slow-down runs, a second one extends it instead (the
+    /// time still to run grows by duration and the timer shows full again).
     void StartSlowdown(float duration);
     void HandleTrackList(SceneObject* newTrack);
+    /// A segment was retired: it leaves the track list, which holds only segments in play.
+    void HandleTrackRetired(SceneObject* track);
+    /// true: offers the removal. false: uses it, if it is on offer and the run is not over. The removal
+    /// takes the segments ahead of the one holding the ball (the sliding one and any placed that the ball
+    /// has not reached) and slides a fresh one in after the ball's; with nothing ahead of the ball to
+    /// take, the offer stays.
     void HandleTrackRemoval(bool enabled);
 
     bool GameEnded() const { return gameEnded; }
@@ -61,10 +70,18 @@ protected:
 private:
     Sequence Slowdown(float duration);
     void ShowBurstAt(SceneObject& where);
+    /// Shows or hides the removal button of the hand mode.
+    void SendRemovalButton(bool enable);
+    /// The ball has rolled onto this segment or past its start.
+    bool BallHasReached(const PathMovement& segment) const;
+    /// Where the removal builds and which list entries it takes away; false when it has nothing to take.
+    bool PlanRemoval(PathMovement*& base, std::vector<SceneObject*>& taken) const;
+    void UseTrackRemoval();
 
     Ref<Image> slowdownTimerImage;
     float slowdownTime = 0;
     float slowdownTimeDivide = 0;
+    bool slowdownRunning = false;
     bool gameEnded = false;
     Ref<BallTracker> ballTracker;
     Ref<CameraFollow> cameraFollow;

@@ -48,9 +48,12 @@ inline constexpr float kSpawnAfterContinueDelay = 1.0f;
 inline constexpr float kChainCameraDistance = 4.0f;
 /// The speed streaks run this many times as fast as the segment slides.
 inline constexpr float kStreakSpeedFactor = 1.5f;
-/// The run controller remembers this many of the newest segments; a track removal takes the two after
-/// the oldest.
+/// The run controller remembers this many of the newest segments; a track removal takes those after the
+/// one holding the ball (the two after the oldest while the ball is further back).
 inline constexpr size_t kRememberedSegments = 3;
+/// A ball within this distance (along z) of a segment's start is rolling onto it: a track removal
+/// leaves that segment in place.
+inline constexpr float kRemovalReachMargin = 0.5f;
 
 // The next segment's kind: percent chances of the pickup segments and the score each needs first.
 inline constexpr float kRemovalChancePercent = 5;

@@ -13,6 +13,9 @@ void ObjectPooler::OnCreate() {
 
 SceneObject* ObjectPooler::MakeCopy(const Template& source) {
     SceneObject* copy = GetEngine().Instantiate(source);
+    if (!copy) {
+        return nullptr;
+    }
     copy->SetActive(false);
     pooledObjects.emplace_back(copy);
     return copy;
@@ -25,7 +28,11 @@ void ObjectPooler::OnFirstFrame() {
             continue;
         }
         for (int i = 0; i < row.amountToPool; ++i) {
-            MakeCopy(*row.objectToPool);
+            if (!MakeCopy(*row.objectToPool)) {
+                GetEngine().GetLog().Warning("pool row \"" + row.objectToPool->name +
+                                             "\" builds nothing; it is skipped");
+                break;
+            }
         }
     }
     if (GameManager::instance) {
@@ -42,7 +49,9 @@ SceneObject* ObjectPooler::GetPooledObject(const std::string& tag) {
     }
     for (const ObjectPoolItem& row : itemsToPool) {
         if (row.objectToPool && row.shouldExpand && row.objectToPool->tag == tag) {
-            return MakeCopy(*row.objectToPool);
+            if (SceneObject* copy = MakeCopy(*row.objectToPool)) {
+                return copy;
+            }
         }
     }
     return nullptr;

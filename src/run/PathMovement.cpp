@@ -13,12 +13,12 @@
 #include "presentation/SFXManager.h"
 #include "run/BallTracker.h"
 #include "run/ClearPath.h"
+#include "run/GameEvents.h"
 #include "run/GameManager.h"
 #include "run/GameNames.h"
 #include "run/GameRules.h"
 #include "run/ObjectPooler.h"
 #include "run/ParticleSpeed.h"
-#include "run/RunTrace.h"
 #include "run/ScoreManager.h"
 
 namespace zintor {
@@ -41,6 +41,7 @@ std::string PathMovement::NextKind(int tubeSelection, float chancePercentage, bo
 }
 
 void PathMovement::OnEnable() {
+    ++activation;
     Engine& engine = GetEngine();
     if (!tubeRender || !tubeObj) {
         return;
@@ -92,17 +93,11 @@ void PathMovement::OnEnable() {
         particleSpeed->UpdateSpeed(speed * GameRules::kStreakSpeedFactor);
     }
     Vector scale = tubeObj->GetTransform().LocalScale();
-    Trace(engine, "segmentEnabled", [&] {
-        return nlohmann::json(
-            {{"tag", GetObject().Tag()},
-             {"name", GetObject().Name()},
-             {"score", ScoreManager::instance ? ScoreManager::instance->score : 0},
-             {"speed", speed},
-             {"offset", offset},
-             {"tubeScale", {scale.x, scale.y, scale.z}},
-             {"pitchTarget", MusicManager::instance ? MusicManager::instance->setPitch : 1.0f},
-             {"setTimescale", GameManager::instance ? GameManager::instance->setTimescale : 1.0f}});
-    });
+    Report(engine, GameEvents::SegmentEnabled{
+                       GetObject().Tag(), GetObject().Name(),
+                       ScoreManager::instance ? ScoreManager::instance->score : 0, speed, offset, scale,
+                       MusicManager::instance ? MusicManager::instance->setPitch : 1.0f,
+                       GameManager::instance ? GameManager::instance->setTimescale : 1.0f});
 }
 
 void PathMovement::ApplyTier() {
@@ -137,10 +132,14 @@ void PathMovement::HandleTap() {
     if (!touch.BeganThisFrame() || input->IsOverInterface(touch.position) || !canPlace) {
         return;
     }
+    GameManager* run = GameManager::instance.Get();
+    // Once the run is over the end panel has counted the score; a tap in that very frame places nothing.
+    if (run && run->GameEnded()) {
+        return;
+    }
     canMove = false;
     canPlace = false;
     StartSequence(EndUse());
-    GameManager* run = GameManager::instance.Get();
     if (ballTracker && ballTracker->rb && ballTracker->rb->IsKinematic() && run && run->setTimescale > 0) {
         ballTracker->Invoke(&BallTracker::DropBall, "DropBall", GameRules::kDropDelay);
     }
@@ -164,6 +163,9 @@ void PathMovement::Slide() {
 }
 
 void PathMovement::OnDisable() {
+    if (GameManager::instance) {
+        GameManager::instance->HandleTrackRetired(&GetObject());
+    }
     if (tubeRender) {
         tubeRender->GetMaterial()->SetColour(Material::kBaseColour,
                                              {originalColour.r, originalColour.g, originalColour.b, 1});
@@ -203,15 +205,15 @@ Sequence PathMovement::EndUse() {
     }
     float x = tubeObj->GetTransform().Position().x;
     float h = prevTrack->spawnPoint->GetTransform().Position().x;
-    enum class Result { Perfect, Good, Miss };
-    Result result = Result::Miss;
+    using GameEvents::Judgement;
+    Judgement result = Judgement::Miss;
     if (x <= h + GameRules::kPerfectBand && x >= h - GameRules::kPerfectBand) {
-        result = Result::Perfect;
+        result = Judgement::Perfect;
     } else if (x <= h + GameRules::kGoodBand && x >= h - GameRules::kGoodBand) {
-        result = Result::Good;
+        result = Judgement::Good;
     }
-    bool judgedWell = result != Result::Miss;
-    bool perfect = result == Result::Perfect;
+    bool judgedWell = result != Judgement::Miss;
+    bool perfect = result == Judgement::Perfect;
     GameManager* run = GameManager::instance.Get();
     if (judgedWell) {
         if (pathText) {
@@ -246,18 +248,11 @@ Sequence PathMovement::EndUse() {
         TintMissed();
     }
     if (ScoreManager* keeper = ScoreManager::instance.Get()) {
-        Trace(GetEngine(), "placed", [&] {
-            return nlohmann::json({{"tag", GetObject().Tag()},
-                                   {"dx", x - h},
-                                   {"result", perfect      ? GameNames::kPerfectText
-                                              : judgedWell ? GameNames::kGoodText
-                                                           : "miss"},
-                                   {"score", keeper->score},
-                                   {"good", keeper->goodPlacement},
-                                   {"perfect", keeper->perfectPlacement}});
-        });
+        Report(GetEngine(), GameEvents::Placed{GetObject().Tag(), x - h, result, keeper->score,
+                                               keeper->goodPlacement, keeper->perfectPlacement});
     }
-    RollNextKind();
+    // The sequence's own roll: a SpawnTrack on this segment meanwhile draws its own.
+    const Roll roll = RollNextKind();
 
     co_await WaitUntil([this] {
         return camFollow && tubeObj &&
@@ -265,28 +260,33 @@ Sequence PathMovement::EndUse() {
                    GameRules::kChainCameraDistance;
     });
 
-    PlaceNext(ChosenKind());
+    PlaceNext(ChosenKind(roll));
 
     co_await WaitUntil([this] { return destroyThis; });
     GetObject().SetActive(false);
 }
 
 void PathMovement::SpawnTrack() {
-    RollNextKind();
-    PlaceNext(ChosenKind());
+    PlaceNext(ChosenKind(RollNextKind()));
 }
 
-void PathMovement::RollNextKind() {
+bool PathMovement::StandsPlaced() const {
+    return GetObject().ActiveInHierarchy() && !canMove;
+}
+
+PathMovement::Roll PathMovement::RollNextKind() {
     Random& random = GetEngine().GetRandom();
-    tubeSelection = random.RangeInt(0, 2);
-    chancePercentage = random.Range(0.0f, 100.0f);
+    int tubeSelection = random.RangeInt(0, 2);
+    float chancePercentage = random.Range(0.0f, 100.0f);
+    return {tubeSelection, chancePercentage};
 }
 
-std::string PathMovement::ChosenKind() const {
-    // The rolls were made earlier; the run's state is read now.
+std::string PathMovement::ChosenKind(Roll roll) const {
+    // The roll may have been made earlier; the run's state is read now.
     const GameManager* run = GameManager::instance.Get();
     int score = ScoreManager::instance ? ScoreManager::instance->score : 0;
-    return NextKind(tubeSelection, chancePercentage, run && run->pickupSpawned, score, GetTime().Scale());
+    return NextKind(roll.tubeSelection, roll.chancePercentage, run && run->pickupSpawned, score,
+                    GetTime().Scale());
 }
 
 void PathMovement::TakeRemovalPickup() {
@@ -297,11 +297,12 @@ void PathMovement::TakeRemovalPickup() {
 }
 
 void PathMovement::PlaceNext(const std::string& tag) {
-    if (!ObjectPooler::instance || !spawnPoint) {
+    // A retired segment is free in the pool: it could be handed back as its own successor.
+    if (!ObjectPooler::instance || !spawnPoint || !GetObject().ActiveInHierarchy()) {
         return;
     }
     SceneObject* next = ObjectPooler::instance->GetPooledObject(tag);
-    if (!next) {
+    if (!next || next == &GetObject()) {
         return;
     }
     next->GetTransform().SetPosition(spawnPoint->GetTransform().Position());

@@ -48,8 +48,16 @@ public:
 
     /// The placement sequence: judge, pay, apply the pickup, wait for the camera, chain, retire.
     Sequence EndUse();
-    /// Chooses and places the next segment after this one, without judging.
+    /// Chooses and places the next segment after this one, without judging. A segment that is no longer
+    /// in play (retired to the pool) builds nothing: the pool could hand this very copy back as its own
+    /// successor.
     void SpawnTrack();
+
+    /// The segment is in play and has stopped sliding (placed, or a piece that never slides).
+    bool StandsPlaced() const;
+    /// Counts the segment's activations: a remembered segment is the same piece of track only while
+    /// this has not changed, since the pool hands retired copies out again elsewhere.
+    unsigned Activation() const { return activation; }
 
     /// The next segment's tag from the two rolls and the run's state at this moment.
     static std::string NextKind(int tubeSelection, float chancePercentage, bool pickupSpawned, int score,
@@ -68,12 +76,16 @@ private:
     void ShowBurst();
     void TakeRemovalPickup();
     void TintMissed();
-    void RollNextKind();
-    std::string ChosenKind() const;
+    /// The two draws that decide the next segment's kind.
+    struct Roll {
+        int tubeSelection;
+        float chancePercentage;
+    };
+    Roll RollNextKind();
+    std::string ChosenKind(Roll roll) const;
     void PlaceNext(const std::string& tag);
 
-    int tubeSelection = 0;
-    float chancePercentage = 0;
+    unsigned activation = 0;
 };
 
 } // namespace zintor

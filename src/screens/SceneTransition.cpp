@@ -3,8 +3,8 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/AnimationController.h"
 #include "presentation/MusicManager.h"
+#include "run/GameEvents.h"
 #include "run/GameNames.h"
-#include "run/RunTrace.h"
 
 namespace zintor {
 
@@ -51,7 +51,7 @@ void SceneTransition::ActivateScene() {
 
 void SceneTransition::OnLevelFinishedLoading(const std::string& sceneName) {
     currentScene = sceneName;
-    Trace(GetEngine(), "sceneLoaded", [&] { return nlohmann::json({{"name", sceneName}}); });
+    Report(GetEngine(), GameEvents::SceneLoaded{sceneName});
     HideTransition();
 }
 

@@ -1,8 +1,6 @@
 // The shipped language files against each other and against every text the scenes show.
-#include "app/GameSetup.h"
-#include "content/GameContent.h"
 #include "content/InterfaceBuilder.h"
-#include "harness/GameWorld.h"
+#include "harness/GameProcess.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/StoragePaths.h"
 #include "platform/ui/Text.h"
@@ -62,73 +60,46 @@ bool NeedsNoTranslation(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-/// The game's scenes in the chosen language, with every system the binary has.
-class SceneTexts {
-public:
-    explicit SceneTexts(const std::string& language) {
-        engine.GetLog().SetQuiet(true);
-        StoragePaths paths = StoragePaths::ForUser("zintor", folder.path);
-        Options options;
-        options.headless = true;
-        std::string error;
-        KeyValueStore* store = GameSetup::AddSystems(engine, options, paths, {}, error);
-        EXPECT_NE(store, nullptr) << error;
-        store->SetString("LanguageSet", language);
-        GameContent::Register(engine, Content());
-        engine.LoadScene("PreMenu");
-        table = ShippedTable(language);
-    }
-    static std::shared_ptr<GameContent> Content() {
-        static std::shared_ptr<GameContent> content = GameContent::Create(SoundBank::Compose());
-        return content;
-    }
-    void Step(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            engine.Frame(1.0f / 60.0f);
+/// Every text on screen is the table's text for its key, or needs no translation.
+void ExpectEveryTextTranslated(Engine& engine, const std::unordered_map<std::string, std::string>& table,
+                               const std::string& scene) {
+    SCOPED_TRACE(scene);
+    int seen = 0;
+    engine.ForEachActive<Text>([&](Text& text) {
+        ++seen;
+        const std::string& name = text.GetObject().Name();
+        const LocalizedText* localized = text.GetObject().GetComponent<LocalizedText>();
+        if (!localized) {
+            EXPECT_TRUE(NeedsNoTranslation(text.GetText())) << name << " shows \"" << text.GetText() << "\"";
+            return;
         }
-    }
-    /// Every text on screen is the table's text for its key, or needs no translation.
-    void ExpectEveryTextTranslated(const std::string& scene) {
-        SCOPED_TRACE(scene);
-        int seen = 0;
-        engine.ForEachActive<Text>([&](Text& text) {
-            ++seen;
-            const std::string& name = text.GetObject().Name();
-            const LocalizedText* localized = text.GetObject().GetComponent<LocalizedText>();
-            if (!localized) {
-                EXPECT_TRUE(NeedsNoTranslation(text.GetText()))
-                    << name << " shows \"" << text.GetText() << "\"";
-                return;
-            }
-            auto found = table.find(localized->key);
-            ASSERT_NE(found, table.end()) << name << " names the unknown key " << localized->key;
-            EXPECT_EQ(text.GetText(), found->second) << name;
-        });
-        EXPECT_GT(seen, 0);
-    }
-
-    TempFolder folder;
-    Engine engine;
-    std::unordered_map<std::string, std::string> table;
-};
+        auto found = table.find(localized->key);
+        ASSERT_NE(found, table.end()) << name << " names the unknown key " << localized->key;
+        EXPECT_EQ(text.GetText(), found->second) << name;
+    });
+    EXPECT_GT(seen, 0);
+}
 
 TEST(LanguageFiles, EveryTextOfEveryScenePassesThroughTheChosenLanguage) {
     for (const char* language : {"en_GB.json", "pl_PL.json"}) {
         SCOPED_TRACE(language);
-        SceneTexts texts(language);
-        texts.Step(2);
-        texts.ExpectEveryTextTranslated("PreMenu");
-        texts.engine.LoadScene("MainMenu");
-        texts.Step(2);
-        texts.ExpectEveryTextTranslated("MainMenu");
-        texts.engine.LoadScene("Game");
-        texts.Step(2);
-        texts.ExpectEveryTextTranslated("Game");
+        TempFolder folder;
+        GameProcess game(folder.path,
+                         [&](KeyValueStore& store) { store.SetString("LanguageSet", language); });
+        auto table = ShippedTable(language);
+        game.Step(2);
+        ExpectEveryTextTranslated(game.engine, table, "PreMenu");
+        game.engine.LoadScene("MainMenu");
+        game.Step(2);
+        ExpectEveryTextTranslated(game.engine, table, "MainMenu");
+        game.engine.LoadScene("Game");
+        game.Step(2);
+        ExpectEveryTextTranslated(game.engine, table, "Game");
         // The end reasons are set from code, out of the same table.
         GameManager* run = GameManager::instance.Get();
         ASSERT_NE(run, nullptr);
-        EXPECT_EQ(run->fellOffPath, texts.table.at("end.fellOff"));
-        EXPECT_EQ(run->gotStuck, texts.table.at("end.stuck"));
+        EXPECT_EQ(run->fellOffPath, table.at("end.fellOff"));
+        EXPECT_EQ(run->gotStuck, table.at("end.stuck"));
     }
 }
 

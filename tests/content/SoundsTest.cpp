@@ -1,10 +1,12 @@
 #include "content/Music.h"
+#include "content/SoundBank.h"
 #include "content/SoundEffects.h"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 using namespace zintor;
 
@@ -13,7 +15,7 @@ namespace {
 std::vector<float> Channel(const AudioClip& clip, int channel) {
     std::vector<float> out(clip.Frames());
     for (size_t i = 0; i < out.size(); ++i) {
-        out[i] = clip.Data()[i * clip.Channels() + channel];
+        out[i] = clip.Sample(i, channel);
     }
     return out;
 }
@@ -122,6 +124,60 @@ TEST(Sounds, RollingLoopIsALowSeamlessRumble) {
     EXPECT_GT(Peak(s), 0.3f);
     EXPECT_LT(SeamRatio(s), 4.0);
     EXPECT_LT(ZeroCrossingsPerSecond(s, 0, s.size(), rolling->SampleRate()), 600.0);
+}
+
+} // namespace
+
+namespace {
+
+bool SamePcm(const AudioClip& a, const AudioClip& b) {
+    return a.Name() == b.Name() && a.Channels() == b.Channels() && a.SampleRate() == b.SampleRate() &&
+           a.Frames() == b.Frames() && std::equal(a.Data(), a.Data() + a.Frames() * a.Channels(), b.Data());
+}
+
+// Composed on a worker while the window opens, the sounds are sample for sample those composed in place.
+TEST(Sounds, ComposedInTheBackgroundTheyAreTheSameSamples) {
+    double reported = -1;
+    SoundBank background = SoundBank::ComposeInBackground([&](double ms) { reported = ms; });
+    SoundBank here = SoundBank::Compose();
+    std::vector<std::pair<const AudioClip*, const AudioClip*>> pairs = {
+        {background.menuMusic.get(), here.menuMusic.get()},
+        {background.gameMusic.get(), here.gameMusic.get()},
+        {background.rolling.get(), here.rolling.get()}};
+    for (size_t i = 0; i < here.effects.size(); ++i) {
+        pairs.emplace_back(background.effects[i].get(), here.effects[i].get());
+    }
+    for (const auto& [pending, made] : pairs) {
+        pending->WaitUntilReady();
+        EXPECT_TRUE(SamePcm(*pending, *made)) << made->Name();
+    }
+    background = {}; // joins the worker
+    EXPECT_GT(reported, 0);
+}
+
+TEST(AudioClipPcm, SamplesAreKeptIn16BitStepsRoundedAndClamped) {
+    const std::pair<float, int16_t> cases[] = {{0.0f, 0},     {1.0f, 32767},  {-1.0f, -32767}, {0.5f, 16384},
+                                               {2.5f, 32767}, {-3.f, -32767}, {NAN, 0},        {1e-5f, 0}};
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(AudioClip::ToPcm(in), out) << in;
+    }
+    auto clip = AudioClip::Create("stereo", {0.25f, -0.25f, 0.5f}, 2, 48000);
+    EXPECT_EQ(clip->Frames(), 1u) << "the partial last frame is dropped";
+    EXPECT_NEAR(clip->Sample(0, 1), -0.25f, 1.0f / AudioClip::kFullScale);
+}
+
+TEST(AudioClipPcm, APendingClipIsWaitedForAndFilledOnce) {
+    std::shared_ptr<AudioClip> pending = AudioClip::Pending();
+    EXPECT_FALSE(pending->IsReady());
+    std::thread composer([pending] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pending->Fill(*AudioClip::Create("late", std::vector<float>(480, 0.1f), 1, 48000));
+    });
+    pending->WaitUntilReady();
+    EXPECT_EQ(pending->Frames(), 480u);
+    EXPECT_EQ(pending->Name(), "late");
+    composer.join();
+    EXPECT_THROW(pending->Fill(*AudioClip::Create("again", {0.1f}, 1, 48000)), std::logic_error);
 }
 
 } // namespace

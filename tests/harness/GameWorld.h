@@ -18,18 +18,19 @@
 #include "platform/ui/UISystem.h"
 #include "presentation/CameraFollow.h"
 #include "run/ClearPath.h"
+#include "run/GameEvents.h"
 #include "run/GameManager.h"
 #include "run/PathMovement.h"
-#include "run/RunTrace.h"
 #include "run/ScoreManager.h"
 
 #include <atomic>
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace zintor::test {
@@ -108,9 +109,8 @@ public:
         render = engine.AddSystem(std::make_unique<RenderWorld>());
         mixer = engine.AddSystem(
             std::make_unique<AudioMixer>(std::make_unique<HeadlessAudioDevice>(48000), engine.GetLog()));
-        trace = engine.AddSystem(std::make_unique<RunTrace>());
-        trace->SetListener(
-            [this](const std::string& ev, const nlohmann::json& fields) { events.emplace_back(ev, fields); });
+        bus = engine.AddService(std::make_unique<GameEventBus>());
+        bus->Listen([this](const GameEvent& event) { events.push_back(event); });
     }
 
     void Step(int frames = 1, float frameTime = 1.0f / 60.0f) { world.Step(frames, frameTime); }
@@ -122,21 +122,22 @@ public:
         Step(2);
     }
 
-    int Count(const std::string& ev) const {
+    /// How many events of this kind the game has reported.
+    template <class Event> int Count() const {
         int n = 0;
-        for (const auto& e : events) {
-            n += e.first == ev ? 1 : 0;
+        for (const GameEvent& event : events) {
+            n += std::holds_alternative<Event>(event) ? 1 : 0;
         }
         return n;
     }
-    /// The fields of the latest event of this kind; null when there was none.
-    nlohmann::json Last(const std::string& ev) const {
+    /// The latest event of this kind; nothing when there was none.
+    template <class Event> std::optional<Event> Last() const {
         for (auto it = events.rbegin(); it != events.rend(); ++it) {
-            if (it->first == ev) {
-                return it->second;
+            if (const auto* match = std::get_if<Event>(&*it)) {
+                return *match;
             }
         }
-        return nullptr;
+        return std::nullopt;
     }
 
     SceneObject* Object(const std::string& name, SceneObject* parent = nullptr, Vector at = {}) {
@@ -209,11 +210,11 @@ public:
     UISystem* ui = nullptr;
     RenderWorld* render = nullptr;
     AudioMixer* mixer = nullptr;
-    RunTrace* trace = nullptr;
+    GameEventBus* bus = nullptr;
     GameManager* run = nullptr;
     ScoreManager* scoreKeeper = nullptr;
     std::shared_ptr<Material> tubeMat = std::make_shared<Material>("tubeMat", Colour{0.1f, 0.2f, 0.9f, 1});
-    std::vector<std::pair<std::string, nlohmann::json>> events;
+    std::vector<GameEvent> events;
 };
 
 } // namespace zintor::test

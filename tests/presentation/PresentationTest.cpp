@@ -72,13 +72,13 @@ TEST_F(CameraTest, TheEndViewAsksForThePanelOnceEvenWhenOneFrameOvershoots) {
         w.world.StepUntil([&] { return w.engine.GetTime().PhysicsStepCount() > steps; }, 100, 1.0f / 3));
     ball->GetTransform().SetPosition({1, -2, -3});
     w.run->GameOver("fellOff");
-    EXPECT_EQ(w.Count("endPanelShown"), 0);
+    EXPECT_EQ(w.Count<GameEvents::EndPanelShown>(), 0);
     w.Step();
-    EXPECT_EQ(w.Count("endPanelShown"), 1);
+    EXPECT_EQ(w.Count<GameEvents::EndPanelShown>(), 1);
     EXPECT_EQ(At(), (Vector{1, -2, -3})) << "clamped at the ball";
     EXPECT_NEAR(follow->GetTransform().EulerAngles().x, 60, 1e-3f);
     w.Step(20);
-    EXPECT_EQ(w.Count("endPanelShown"), 1);
+    EXPECT_EQ(w.Count<GameEvents::EndPanelShown>(), 1);
 }
 
 TEST_F(CameraTest, ProjectionBlendsToPerspectiveAndBackInScaledTime) {
@@ -175,7 +175,7 @@ TEST(Effects, PlayByEffectAndIgnoreAnEffectWithoutAClip) {
     EXPECT_EQ(source->Clip(), sfx->audioClips[1]);
     sfx->PlaySound(SoundEffect::SlowDownEnds); // the list has no clip for it
     EXPECT_EQ(source->Clip(), sfx->audioClips[1]);
-    EXPECT_EQ(w.Count("effect"), 1);
+    EXPECT_EQ(w.Count<GameEvents::EffectPlayed>(), 1);
 }
 
 TEST(RollingSound, VolumeAndPitchFollowTheBallSpeed) {

@@ -60,10 +60,10 @@ TEST_F(BallTest, RestEndsTheRunOnlyOnceItIsArmed) {
     EXPECT_TRUE(startText->ActiveSelf());
     // At rest from the drop on: nothing before AllowEnd, the run ends in the first frame after it.
     ASSERT_TRUE(w.world.StepUntil([&] { return tracker->canEnd; }, 70));
-    EXPECT_EQ(w.Count("gameOver"), 0);
+    EXPECT_EQ(w.Count<GameEvents::GameOver>(), 0);
     w.Step();
-    ASSERT_EQ(w.Count("gameOver"), 1);
-    EXPECT_EQ(w.Last("gameOver")["endType"], "ballStuck");
+    ASSERT_EQ(w.Count<GameEvents::GameOver>(), 1);
+    EXPECT_EQ(w.Last<GameEvents::GameOver>()->endType, "ballStuck");
     EXPECT_TRUE(body->IsKinematic());
     EXPECT_FALSE(tracker->canEnd);
     EXPECT_EQ(w.run->setTimescale, 0);
@@ -81,10 +81,10 @@ TEST_F(BallTest, ExactlyAtTheRestSpeedCountsAsRest) {
         body->SetKinematic(false);
         body->SetVelocity(c.velocity);
         tracker->canEnd = true;
-        int before = w.Count("gameOver");
+        int before = w.Count<GameEvents::GameOver>();
         w.run->HandlePhase2(); // the run is on again, and the ball's own guard cleared
         StepWithoutPhysics();
-        EXPECT_EQ(w.Count("gameOver") - before, c.ends ? 1 : 0);
+        EXPECT_EQ(w.Count<GameEvents::GameOver>() - before, c.ends ? 1 : 0);
         w.run->StopAllSequences();
     }
 }
@@ -128,13 +128,13 @@ TEST_F(BallTest, VolumesDecideByTheirTag) {
     PassThrough(pickup);
     PassThrough(untagged);
     EXPECT_EQ(w.scoreKeeper->score, 4);
-    EXPECT_EQ(w.Count("gameOver"), 0);
+    EXPECT_EQ(w.Count<GameEvents::GameOver>(), 0);
 
     tracker->DropBall();
     body->SetKinematic(true);
     PassThrough(Volume("EndTrigger", {0, 0, -40}));
-    ASSERT_EQ(w.Count("gameOver"), 1);
-    EXPECT_EQ(w.Last("gameOver")["endType"], "fellOff");
+    ASSERT_EQ(w.Count<GameEvents::GameOver>(), 1);
+    EXPECT_EQ(w.Last<GameEvents::GameOver>()->endType, "fellOff");
     EXPECT_EQ(w.run->setTimescale, 0);
     EXPECT_FALSE(tracker->canEnd);
 }
@@ -158,6 +158,7 @@ TEST_F(BallTest, AContinuePutsTheBallOnTheLastPassedSegmentAndChainsAfterIt) {
         detect->SetTag("DetectionTrigger");
         detect->AddComponent<BoxCollider>(Vector{4, 4, 4})->SetTrigger(true);
     }
+    passed.path->canMove = false; // placed: only placed track counts as passed
     PassThrough(passed.tube);
     w.run->GameOver("ballStuck");
     Vector handOver = passed.root->GetComponent<PathSpawnpoint>()->spawnPoint->GetTransform().Position();
@@ -169,13 +170,13 @@ TEST_F(BallTest, AContinuePutsTheBallOnTheLastPassedSegmentAndChainsAfterIt) {
     w.Step();
     EXPECT_FALSE(ahead.root->ActiveSelf()) << "ahead of the ball: hidden";
     EXPECT_TRUE(passed.root->ActiveSelf()) << "passed: its ClearPath was switched off";
-    int enabledBefore = w.Count("segmentEnabled");
+    int enabledBefore = w.Count<GameEvents::SegmentEnabled>();
     w.Step(55);
     EXPECT_TRUE(w.run->clearPath) << "for the second before SpawnPath";
-    EXPECT_EQ(w.Count("segmentEnabled"), enabledBefore);
+    EXPECT_EQ(w.Count<GameEvents::SegmentEnabled>(), enabledBefore);
     w.Step(10);
     EXPECT_FALSE(w.run->clearPath);
-    ASSERT_EQ(w.Count("segmentEnabled"), enabledBefore + 1);
+    ASSERT_EQ(w.Count<GameEvents::SegmentEnabled>(), enabledBefore + 1);
     EXPECT_TRUE(body->IsKinematic()) << "the ball waits for the next placement";
 }
 
@@ -189,7 +190,7 @@ TEST_F(BallTest, ASecondDropWhileRollingArmsAgain) {
     EXPECT_TRUE(tracker->IsInvoking("AllowEnd"));
     // The first AllowEnd still arms the rest rule a second after the first drop.
     w.Step(35);
-    EXPECT_EQ(w.Count("gameOver"), 1);
+    EXPECT_EQ(w.Count<GameEvents::GameOver>(), 1);
 }
 
 } // namespace

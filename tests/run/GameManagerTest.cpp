@@ -78,9 +78,9 @@ protected:
     }
     std::vector<int> Effects() const {
         std::vector<int> played;
-        for (const auto& [ev, fields] : w.events) {
-            if (ev == "effect") {
-                played.push_back(fields["index"]);
+        for (const GameEvent& event : w.events) {
+            if (const auto* effect = std::get_if<GameEvents::EffectPlayed>(&event)) {
+                played.push_back(static_cast<int>(effect->effect));
             }
         }
         return played;
@@ -146,7 +146,7 @@ TEST_F(RunTest, GameOverFillsThePanelAndKeepsTheBestScoreHonest) {
         EXPECT_EQ(w.run->gameOverText->GetText(), c.reason) << "a second game over is ignored";
         w.run->StopAllSequences();
         w.run->GameOver("ballStuck"); // still over: ignored even though the end view was stopped
-        EXPECT_EQ(w.Count("gameOver"), int(&c - cases.data() + 1));
+        EXPECT_EQ(w.Count<GameEvents::GameOver>(), int(&c - cases.data() + 1));
         // Start the next case from a fresh run state.
         w.run->continueUsed = false;
         w.run->HandlePhase2();
@@ -172,10 +172,10 @@ TEST_F(RunTest, TheEndViewShowsThePanelAndTheContinueTakesTheRunBack) {
     w.Step(10);
     EXPECT_EQ(w.engine.GetTime().Scale(), 0);
     // The end view runs on real time, so the panel comes though the game is frozen.
-    ASSERT_TRUE(w.world.StepUntil([&] { return w.Count("endPanelShown") == 1; }, 600));
+    ASSERT_TRUE(w.world.StepUntil([&] { return w.Count<GameEvents::EndPanelShown>() == 1; }, 600));
     EXPECT_EQ(w.run->gameOverAnim->CurrentStateName(), "Shown");
     w.Step(100);
-    EXPECT_EQ(w.Count("endPanelShown"), 1);
+    EXPECT_EQ(w.Count<GameEvents::EndPanelShown>(), 1);
 
     w.run->HandlePhase2();
     EXPECT_TRUE(w.run->clearPath);
@@ -232,10 +232,10 @@ TEST_F(RunTest, TheSlowdownCountsDownAtEveryPhysicsStepAndEndsBelowZero) {
     EXPECT_EQ(Effects(), std::vector<int>{1});
     uint64_t start = w.engine.GetTime().PhysicsStepCount();
     std::vector<float> fills;
-    while (w.Count("slowdownEnd") == 0 && w.engine.GetTime().PhysicsStepCount() < start + 20) {
+    while (w.Count<GameEvents::SlowdownEnded>() == 0 && w.engine.GetTime().PhysicsStepCount() < start + 20) {
         uint64_t before = w.engine.GetTime().PhysicsStepCount();
         w.Step(1, 0.02f);
-        if (w.engine.GetTime().PhysicsStepCount() > before && w.Count("slowdownEnd") == 0) {
+        if (w.engine.GetTime().PhysicsStepCount() > before && w.Count<GameEvents::SlowdownEnded>() == 0) {
             fills.push_back(timerImage->FillAmount());
         }
     }
@@ -249,6 +249,48 @@ TEST_F(RunTest, TheSlowdownCountsDownAtEveryPhysicsStepAndEndsBelowZero) {
     EXPECT_EQ(Effects(), (std::vector<int>{1, 2}));
 }
 
+TEST_F(RunTest, ASecondSlowdownWhileOneRunsExtendsIt) {
+    // Two slow-down segments in a row, the second judged before the time scale had eased at all.
+    w.engine.GetTime().SetScale(1);
+    music->setPitch = 1.03f;
+    w.run->StartSlowdown(0.08f);
+    w.run->StartSlowdown(0.08f);
+    EXPECT_EQ(timerImage->FillAmount(), 1) << "the timer shows the longer slow-down full";
+    EXPECT_EQ(music->setPitch, 0.5f);
+    uint64_t start = w.engine.GetTime().PhysicsStepCount();
+    ASSERT_TRUE(w.world.StepUntil([&] { return w.Count<GameEvents::SlowdownEnded>() > 0; }, 40, 0.02f));
+    // 0.04 was left when the second came: 0.12 to run, 0.04 a step, then the step that finds it below 0;
+    // one slow-down of 0.08 alone ends at the third step.
+    EXPECT_EQ(w.engine.GetTime().PhysicsStepCount(), start + 5);
+    w.Step(20, 0.02f);
+    EXPECT_EQ(w.Count<GameEvents::SlowdownEnded>(), 1) << "one sequence";
+    EXPECT_EQ(music->setPitch, 1.03f) << "the pitch from before the first comes back";
+    EXPECT_EQ(w.run->setTimescale, 1);
+    EXPECT_EQ(Effects(), (std::vector<int>{1, 1, 2}));
+
+    // Once it has ended, the next one is a slow-down of its own again.
+    w.run->StartSlowdown(0.08f);
+    EXPECT_EQ(w.Count<GameEvents::SlowdownStarted>(), 2);
+}
+
+TEST_F(RunTest, TheRemovalButtonIsHiddenAndInertOverTheEndPanel) {
+    w.run->HandleTrackRemoval(true);
+    ASSERT_EQ(w.run->removeButtonRAnim->CurrentStateName(), "OnR");
+    w.run->GameOver("fellOff");
+    EXPECT_EQ(w.run->removeButtonRAnim->CurrentStateName(), "OffR");
+    w.run->HandleTrackRemoval(false); // as the button would, pressed over the panel
+    EXPECT_EQ(w.Count<GameEvents::RemovalUsed>(), 0);
+    EXPECT_TRUE(w.run->pickupSpawned) << "the offer stands for the continue";
+    w.run->HandlePhase2();
+    EXPECT_EQ(w.run->removeButtonRAnim->CurrentStateName(), "OnR") << "shown again";
+
+    // Without an offer (a second press while the button fades out) nothing is taken either.
+    w.run->pickupSpawned = false;
+    w.run->HandleTrackRemoval(false);
+    EXPECT_EQ(w.Count<GameEvents::RemovalUsed>(), 0);
+    EXPECT_EQ(w.run->removeButtonRAnim->CurrentStateName(), "OnR");
+}
+
 TEST_F(RunTest, AGameOverHoldsTheSlowdownUntilTheContinue) {
     w.run->StartSlowdown(10);
     w.Step(30);
@@ -260,11 +302,11 @@ TEST_F(RunTest, AGameOverHoldsTheSlowdownUntilTheContinue) {
     ASSERT_TRUE(w.world.StepUntil([&] { return w.engine.GetTime().Scale() == 0; }, 1000));
     w.Step(60);
     EXPECT_TRUE(w.run->slowdownTimer->ActiveSelf());
-    EXPECT_EQ(w.Count("slowdownEnd"), 0);
+    EXPECT_EQ(w.Count<GameEvents::SlowdownEnded>(), 0);
 
     w.run->HandlePhase2();
     uint64_t start = w.engine.GetTime().PhysicsStepCount();
-    ASSERT_TRUE(w.world.StepUntil([&] { return w.Count("slowdownEnd") == 1; }, 10, 0.02f));
+    ASSERT_TRUE(w.world.StepUntil([&] { return w.Count<GameEvents::SlowdownEnded>() == 1; }, 10, 0.02f));
     EXPECT_EQ(w.engine.GetTime().PhysicsStepCount(), start + 2);
     EXPECT_EQ(Effects(), (std::vector<int>{1, 2}));
     EXPECT_EQ(w.run->setTimescale, 1);

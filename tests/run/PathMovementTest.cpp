@@ -212,17 +212,17 @@ TEST_F(SegmentTest, OneTapPerActivationAndTheDropOnlyWhileTheBallIsHeld) {
     EXPECT_FALSE(segment.path->canMove);
     EXPECT_EQ(segment.tube->GetTransform().Position().x, stopped.x) << "judged where the last frame left it";
     EXPECT_TRUE(tracker->IsInvoking("DropBall"));
-    EXPECT_EQ(w.Count("placed"), 1);
+    EXPECT_EQ(w.Count<GameEvents::Placed>(), 1);
 
     w.Tap();
-    EXPECT_EQ(w.Count("placed"), 1) << "a second tap on a placed segment";
+    EXPECT_EQ(w.Count<GameEvents::Placed>(), 1) << "a second tap on a placed segment";
 
     // With the camera back over the tube the successor slides in. Three seconds after the first tap the
     // ball drops; taps after that leave it alone.
     camera->GetTransform().SetPosition({0, 10, 0});
     w.Step(181);
     EXPECT_FALSE(body->IsKinematic());
-    EXPECT_EQ(w.Count("ballDropped"), 1);
+    EXPECT_EQ(w.Count<GameEvents::BallDropped>(), 1);
     SceneObject* next = SuccessorOf(segment);
     ASSERT_NE(next, nullptr);
     w.Tap();
@@ -233,8 +233,20 @@ TEST_F(SegmentTest, OneTapPerActivationAndTheDropOnlyWhileTheBallIsHeld) {
 TEST_F(SegmentTest, AfterTheRunEndsATapStillPlacesButDropsNothing) {
     w.run->setTimescale = 0;
     w.Tap();
-    EXPECT_EQ(w.Count("placed"), 1);
+    EXPECT_EQ(w.Count<GameEvents::Placed>(), 1);
     EXPECT_FALSE(tracker->IsInvoking("DropBall"));
+}
+
+TEST_F(SegmentTest, ATapOnceTheRunIsOverPlacesNothingUntilTheContinue) {
+    // The end panel counts the score at the game over; a tap in that very frame must not add to it.
+    w.run->GameOver("fellOff");
+    w.Tap();
+    EXPECT_EQ(w.Count<GameEvents::Placed>(), 0);
+    EXPECT_TRUE(segment.path->canPlace);
+    EXPECT_EQ(w.scoreKeeper->score, 0);
+    w.run->HandlePhase2();
+    TapAt(segment, 0);
+    EXPECT_EQ(w.Count<GameEvents::Placed>(), 1);
 }
 
 TEST_F(SegmentTest, TheTubeTurnsAtTheEndPointsAndStandsStillAtTimeScaleZero) {
@@ -267,18 +279,19 @@ TEST_F(SegmentTest, TheTubeFadesInOverOneSecondThenDrawsWithTheSharedMaterial) {
 }
 
 TEST_F(SegmentTest, JudgeBoundsAreInclusiveInFloat) {
+    using enum GameEvents::Judgement;
     segment.root->SetActive(false);
     struct Case {
         float x;
-        const char* result;
+        GameEvents::Judgement result;
         int score, good, perfect;
         const char* text;
     };
     const std::vector<Case> cases = {
-        {0.025f, "PERFECT", 2, 0, 1, "PERFECT"}, {-0.025f, "PERFECT", 2, 0, 1, "PERFECT"},
-        {0.0251f, "GOOD", 1, 1, 0, "GOOD"},      {0.15f, "GOOD", 1, 1, 0, "GOOD"},
-        {-0.15f, "GOOD", 1, 1, 0, "GOOD"},       {0.1501f, "miss", 0, 0, 0, "scene text"},
-        {-0.6f, "miss", 0, 0, 0, "scene text"},
+        {0.025f, Perfect, 2, 0, 1, "PERFECT"}, {-0.025f, Perfect, 2, 0, 1, "PERFECT"},
+        {0.0251f, Good, 1, 1, 0, "GOOD"},      {0.15f, Good, 1, 1, 0, "GOOD"},
+        {-0.15f, Good, 1, 1, 0, "GOOD"},       {0.1501f, Miss, 0, 0, 0, "scene text"},
+        {-0.6f, Miss, 0, 0, 0, "scene text"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
@@ -286,14 +299,14 @@ TEST_F(SegmentTest, JudgeBoundsAreInclusiveInFloat) {
         ScoreManager& keeper = *w.scoreKeeper;
         keeper.score = keeper.goodPlacement = keeper.perfectPlacement = 0;
         TapAt(s, c.x);
-        EXPECT_EQ(w.Last("placed")["result"], c.result);
+        EXPECT_EQ(w.Last<GameEvents::Placed>()->judgement, c.result);
         EXPECT_EQ(keeper.score, c.score);
         EXPECT_EQ(keeper.goodPlacement, c.good);
         EXPECT_EQ(keeper.perfectPlacement, c.perfect);
         EXPECT_EQ(s.path->pathText->GetText(), c.text);
-        if (std::string(c.result) == "PERFECT") {
+        if (c.result == Perfect) {
             EXPECT_EQ(s.path->pathText->colour, (Colour{1, 1, 0, 1}));
-        } else if (std::string(c.result) == "GOOD") {
+        } else if (c.result == Good) {
             EXPECT_EQ(s.path->pathText->colour, (Colour{0, 1, 0, 1}));
         }
         s.root->SetActive(false);
@@ -325,9 +338,10 @@ TEST_F(SegmentTest, PickupsTakeEffectOnlyWhenPlacedWell) {
         EXPECT_EQ(s.path->removePickupObj->ActiveSelf(), std::string(c.tag) == "P_Tube_05");
         w.Step(61); // the fade is over: while it runs it writes the tube's colour every frame
         TapAt(s, c.x);
-        EXPECT_EQ(w.Count("slowdownStart"), c.slowdown ? 1 : 0);
+        EXPECT_EQ(w.Count<GameEvents::SlowdownStarted>(), c.slowdown ? 1 : 0);
         EXPECT_EQ(w.run->pickupSpawned, c.removalOffered);
-        EXPECT_EQ(w.Last("effect").is_object() && w.Last("effect").value("index", -1) == 0, c.effect0);
+        auto effect = w.Last<GameEvents::EffectPlayed>();
+        EXPECT_EQ(effect && effect->effect == SoundEffect::PickupCollected, c.effect0);
         SceneObject* shown = ActiveWithTag("P_TrackRemovalParticle_01");
         EXPECT_EQ(shown != nullptr, c.burst);
         if (shown) {
@@ -350,7 +364,7 @@ TEST_F(SegmentTest, AMissStillChainsAndTheSuccessorTakesTheSpawnPose) {
     segment.spawn->GetTransform().SetPosition({0.7f, -1, -10});
     segment.spawn->GetTransform().SetEulerAngles({0, 30, 0});
     TapAt(segment, 0.9f);
-    ASSERT_EQ(w.Last("placed")["result"], "miss");
+    ASSERT_EQ(w.Last<GameEvents::Placed>()->judgement, GameEvents::Judgement::Miss);
     SceneObject* next = SuccessorOf(segment);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->GetTransform().Position(), segment.spawn->GetTransform().Position());
@@ -370,7 +384,7 @@ TEST_F(SegmentTest, ASegmentRetiredBeforeTheCameraCameNeverChains) {
     camera->GetTransform().SetPosition({0, 10, 0});
     w.Step(5);
     EXPECT_EQ(SuccessorOf(segment), nullptr);
-    EXPECT_EQ(w.Count("segmentEnabled"), 6) << "five pool copies and the first segment";
+    EXPECT_EQ(w.Count<GameEvents::SegmentEnabled>(), 6) << "five pool copies and the first segment";
 }
 
 } // namespace

@@ -77,7 +77,7 @@ TEST(ScoreKeeping, AVolumeWithBothTheTagAndTheComponentPaysBoth) {
     crate->GetTransform().SetPosition({10, 20, 0});
     w.Step(2, 0.02f);
     EXPECT_EQ(w.scoreKeeper->score, 6 + 3);
-    EXPECT_EQ(w.Count("scoreVolumeLeft"), 1);
+    EXPECT_EQ(w.Count<GameEvents::ScoreVolumeLeft>(), 1);
 }
 
 /// A pool of plain pieces tagged "A" and "B"; the piece template has no behaviour of its own.
@@ -134,7 +134,20 @@ TEST_F(PoolTest, TheFillLeavesTheTrackListEmpty) {
     ObjectPooler* pool = MakePool({{segment, 4, true}});
     EXPECT_EQ(pool->pooledObjects.size(), 4u);
     EXPECT_TRUE(w.run->trackList.empty());
-    EXPECT_EQ(w.Count("segmentEnabled"), 4) << "each copy ran its enable step before it was put away";
+    EXPECT_EQ(w.Count<GameEvents::SegmentEnabled>(), 4)
+        << "each copy ran its enable step before it was put away";
+}
+
+TEST_F(PoolTest, ARowWhoseTemplateBuildsNothingIsSkippedWithAWarning) {
+    const Template* empty = w.engine.RegisterTemplate({"Broken", "A", true, [](Engine&) { return nullptr; }});
+    ObjectPooler* pool = MakePool({{empty, 2, true}, {Piece("B"), 1, false}});
+    ASSERT_EQ(pool->pooledObjects.size(), 1u) << "the other rows fill";
+    EXPECT_TRUE(pool->pooledObjects[0]->CompareTag("B"));
+    const auto& warnings = w.engine.GetLog().Warnings();
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& line) {
+        return line.find("\"Broken\"") != std::string::npos;
+    }));
+    EXPECT_EQ(pool->GetPooledObject("A"), nullptr) << "its growth builds nothing either";
 }
 
 TEST_F(PoolTest, ALaterPoolIsNotRegisteredAndStays) {
@@ -186,6 +199,24 @@ TEST_F(UpkeepTest, RemoveTubeRetiresOnlyStoppedSegmentsAndOnlyWhenTheyLeave) {
     EXPECT_TRUE(root->ActiveSelf());
     MoveX(root, 20);
     EXPECT_FALSE(root->ActiveSelf());
+}
+
+TEST_F(UpkeepTest, RemoveTubeKeepsEveryPieceWhileTheRunIsOver) {
+    // The end view flies the camera down to the ball: the segment a continue puts the ball back on must
+    // not be retired as it leaves the view.
+    w.MakeRun();
+    w.Step();
+    PathMovement* path = nullptr;
+    auto [root, remove] = Piece<RemoveTube>(&path);
+    remove->pathMovement = path;
+    path->canMove = false;
+    w.run->GameOver("fellOff");
+    MoveX(root, 20);
+    EXPECT_TRUE(root->ActiveSelf());
+    w.run->HandlePhase2();
+    MoveX(root, 0);
+    MoveX(root, 20);
+    EXPECT_FALSE(root->ActiveSelf()) << "in play again, it retires as before";
 }
 
 TEST_F(UpkeepTest, ReturnToPoolRetiresWhateverLeavesTheView) {

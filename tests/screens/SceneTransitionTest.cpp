@@ -65,7 +65,7 @@ TEST_F(SceneFlowTest, StartupHandsOverBehindTheTransitionAndAnyLoaderCopyGoes) {
     w.Step(2);
     EXPECT_EQ(SceneTransition::instance.Get(), loader);
     EXPECT_EQ(loader->CurrentSceneName(), "MainMenu");
-    EXPECT_EQ(w.Count("sceneLoaded"), 2) << "one handler, not one per loader";
+    EXPECT_EQ(w.Count<GameEvents::SceneLoaded>(), 2) << "one handler, not one per loader";
     auto* music = MusicManager::instance.Get();
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->audioSrc->Volume(), music->maxVolume);
@@ -77,7 +77,7 @@ TEST_F(SceneFlowTest, ReturnToMenuGuardsItself) {
     w.Step(2);
     loader->ReturnToMenu(); // already there
     w.Step(60);
-    EXPECT_EQ(w.Count("sceneLoaded"), 2);
+    EXPECT_EQ(w.Count<GameEvents::SceneLoaded>(), 2);
 
     loader->LoadScene("Game");
     ASSERT_NE(FramesUntil("Game"), -1);
@@ -87,7 +87,7 @@ TEST_F(SceneFlowTest, ReturnToMenuGuardsItself) {
     loader->ReturnToMenu(); // the first one is still under way
     ASSERT_NE(FramesUntil("MainMenu"), -1);
     w.Step(60);
-    EXPECT_EQ(w.Count("sceneLoaded"), 4);
+    EXPECT_EQ(w.Count<GameEvents::SceneLoaded>(), 4);
     EXPECT_EQ(w.engine.ActiveSceneName(), "MainMenu");
 }
 
@@ -149,7 +149,7 @@ TEST_F(SceneFlowTest, AnUnknownSceneChangesNothingAndTheNextLoadStillWorks) {
 TEST_F(SceneFlowTest, MusicOnStartsTheTrackAfterAPause) {
     ASSERT_NE(FramesUntil("MainMenu"), -1);
     auto* music = MusicManager::instance.Get();
-    music->menuMusic = std::make_shared<AudioClip>("menu", std::vector<float>(48000 * 4, 0.1f), 1, 48000);
+    music->menuMusic = AudioClip::Create("menu", std::vector<float>(48000 * 4, 0.1f), 1, 48000);
     music->OnSceneWasLoaded("MainMenu");
     w.Step(30);
     ASSERT_GT(music->audioSrc->Time(), 0.3);

@@ -1,26 +1,82 @@
 #include "platform/audio/AudioClip.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace zintor {
 
-AudioClip::AudioClip(std::string name, std::vector<float> data, int channels, int sampleRate)
-    : name(std::move(name)), samples(std::move(data)), channels(channels), sampleRate(sampleRate) {
-    if (channels != 1 && channels != 2) {
-        throw std::invalid_argument("audio clip \"" + this->name + "\": channels must be 1 or 2, not " +
-                                    std::to_string(channels));
+AudioClip::AudioClip(std::string name, std::vector<int16_t> data, int channels, int sampleRate)
+    : name(std::move(name)) {
+    Take(std::move(data), channels, sampleRate);
+    ready.store(true, std::memory_order_release);
+}
+
+void AudioClip::Take(std::vector<int16_t> data, int c, int rate) {
+    if (c != 1 && c != 2) {
+        throw std::invalid_argument("audio clip \"" + name + "\": channels must be 1 or 2, not " +
+                                    std::to_string(c));
     }
-    if (sampleRate < 1 || sampleRate > 384000) {
-        throw std::invalid_argument("audio clip \"" + this->name + "\": sample rate " +
-                                    std::to_string(sampleRate) + " Hz is out of range");
+    if (rate < 1 || rate > 384000) {
+        throw std::invalid_argument("audio clip \"" + name + "\": sample rate " + std::to_string(rate) +
+                                    " Hz is out of range");
     }
+    samples = std::move(data);
+    channels = c;
+    sampleRate = rate;
     frames = samples.size() / static_cast<size_t>(channels);
     samples.resize(frames * static_cast<size_t>(channels));
 }
 
-std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,
-                                                   int sampleRate) {
+void AudioClip::Fill(std::vector<int16_t> data, int c, int rate) {
+    if (IsReady()) {
+        throw std::logic_error("audio clip \"" + name + "\" was filled already");
+    }
+    Take(std::move(data), c, rate);
+    {
+        std::lock_guard<std::mutex> hold(readyLock);
+        ready.store(true, std::memory_order_release);
+    }
+    readyChanged.notify_all();
+}
+
+void AudioClip::Fill(const AudioClip& made) {
+    made.WaitUntilReady();
+    if (IsReady()) {
+        throw std::logic_error("audio clip \"" + name + "\" was filled already");
+    }
+    name = made.name;
+    Fill(made.samples, made.channels, made.sampleRate);
+}
+
+void AudioClip::WaitUntilReady() const {
+    if (IsReady()) {
+        return;
+    }
+    std::unique_lock<std::mutex> hold(readyLock);
+    readyChanged.wait(hold, [this] { return IsReady(); });
+}
+
+int16_t AudioClip::ToPcm(float sample) {
+    float clamped = std::isnan(sample) ? 0.0f : std::fmin(1.0f, std::fmax(-1.0f, sample));
+    return static_cast<int16_t>(std::lround(clamped * kFullScale));
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, const std::vector<float>& samples,
+                                                   int channels, int sampleRate) {
+    std::vector<int16_t> pcm(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        pcm[i] = ToPcm(samples[i]);
+    }
+    return FromPcm(std::move(name), std::move(pcm), channels, sampleRate);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::FromPcm(std::string name, std::vector<int16_t> samples,
+                                                    int channels, int sampleRate) {
     return std::make_shared<const AudioClip>(std::move(name), std::move(samples), channels, sampleRate);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Pending() {
+    return std::make_shared<AudioClip>();
 }
 
 } // namespace zintor

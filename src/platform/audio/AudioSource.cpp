@@ -21,6 +21,9 @@ void AudioSource::SetPitch(float p) {
 }
 
 void AudioSource::Play() {
+    if (clip) {
+        clip->WaitUntilReady(); // a clip still being composed on another thread: the first sound waits
+    }
     ++playSerial;
     playing = clip != nullptr;
 }
@@ -30,6 +33,9 @@ void AudioSource::Pause() {
 }
 
 void AudioSource::UnPause() {
+    if (clip) {
+        clip->WaitUntilReady();
+    }
     playing = clip != nullptr && playSerial != 0;
 }
 

@@ -36,7 +36,7 @@ public:
     bool IgnoreListenerVolume() const { return ignoreListener; }
 
     /// Starts the clip from its beginning, cutting off (with a fade of a few milliseconds) whatever this
-    /// source was playing.
+    /// source was playing. A clip still pending (being composed on another thread) is waited for here.
     void Play();
     /// Stops playback and keeps the place; UnPause continues from it.
     void Pause();

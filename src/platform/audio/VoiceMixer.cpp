@@ -14,6 +14,7 @@ constexpr float kFadeSeconds = 0.008f;    // the longest a fade from full volume
 constexpr float kAttackSeconds = 0.0015f; // a play starting mid-waveform (a loop) rises over this
 constexpr float kTailSeconds = 0.003f;    // a cut-off sound fades out over this instead of stopping dead
 constexpr float kInaudible = 1e-5f;
+constexpr float kFromPcm = 1.0f / AudioClip::kFullScale;
 
 float Smoothing(float seconds, int rate) {
     return 1.0f - std::exp(-1.0f / (seconds * static_cast<float>(rate)));
@@ -32,7 +33,7 @@ float At(const AudioClip& clip, int64_t frame, int channel, bool loop) {
         }
         frame = ((frame % frames) + frames) % frames;
     }
-    return clip.Data()[frame * clip.Channels() + channel];
+    return float(clip.Data()[frame * clip.Channels() + channel]) * kFromPcm;
 }
 
 // Near the clip's ends, where neighbours wrap round (looping) or are silence.
@@ -55,9 +56,11 @@ inline void Sample(const AudioClip& clip, double position, bool loop, float& lef
         SampleAtEdge(clip, i, t, loop, left, right);
         return;
     }
-    const float* p = clip.Data() + (i - 1) * channels;
-    left = Cubic(p[0], p[channels], p[2 * channels], p[3 * channels], t);
-    right = channels == 1 ? left : Cubic(p[1], p[channels + 1], p[2 * channels + 1], p[3 * channels + 1], t);
+    const int16_t* p = clip.Data() + (i - 1) * channels;
+    auto at = [p](int k) { return float(p[k]) * kFromPcm; };
+    left = Cubic(at(0), at(channels), at(2 * channels), at(3 * channels), t);
+    right =
+        channels == 1 ? left : Cubic(at(1), at(channels + 1), at(2 * channels + 1), at(3 * channels + 1), t);
 }
 
 // Linear up to the knee, then bends smoothly towards full scale, so loud sums never hard-clip.

@@ -43,6 +43,7 @@ Engine::~Engine() {
     objects.clear();
     pendingLoad.reset();
     systems.clear();
+    services.clear();
 }
 
 // --- Objects ---------------------------------------------------------------------------------------------

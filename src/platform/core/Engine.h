@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/EngineService.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -129,6 +130,24 @@ public:
         return nullptr;
     }
 
+    // --- Services ------------------------------------------------------------------------------------
+
+    /// Hands the engine a service; the returned pointer stays valid for the engine's life.
+    template <class T> T* AddService(std::unique_ptr<T> service) {
+        T* raw = service.get();
+        services.push_back(std::move(service));
+        return raw;
+    }
+    /// The first service of type T, or nullptr.
+    template <class T> T* GetService() const {
+        for (const auto& s : services) {
+            if (auto* match = dynamic_cast<T*>(s.get())) {
+                return match;
+            }
+        }
+        return nullptr;
+    }
+
     // --- The frame -----------------------------------------------------------------------------------
 
     /// Runs one frame of realFrameTime seconds of wall time, in the ten phases of the engine's frame.
@@ -200,6 +219,7 @@ private:
     std::shared_ptr<SceneLoad> pendingLoad; // the one background load that can still activate
     std::vector<SceneLoadedHandler> sceneLoadedHandlers;
     std::vector<std::unique_ptr<EngineSystem>> systems;
+    std::vector<std::unique_ptr<EngineService>> services;
     std::string activeScene;
     bool quitRequested = false;
     int exitCode = 0;

@@ -111,6 +111,7 @@ std::optional<std::string> Log::ThrottleWarning(const std::string& line) {
 }
 
 void Log::Write(const char* level, const std::string& line) {
+    std::lock_guard<std::mutex> hold(writing);
     if (!file) {
         return;
     }

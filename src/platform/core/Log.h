@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -32,7 +33,8 @@ public:
     /// warning on stderr) when it cannot be opened. A link in the file's place is not followed.
     bool SetFile(const std::filesystem::path& path);
     const std::filesystem::path& FilePath() const { return filePath; }
-    /// Informational lines go to the file only, so a headless run's stdout and stderr stay clean.
+    /// Informational lines go to the file only, so a headless run's stdout and stderr stay clean. Info
+    /// may be called from any thread (the file is set before other threads start).
     void Info(const std::string& line);
     void Warning(const std::string& line);
     /// Every warning, also those that the repeat limit kept out of stderr and the file.
@@ -56,6 +58,7 @@ private:
     static constexpr size_t kTrackedRepeats = 256;
     std::filesystem::path filePath;
     std::FILE* file = nullptr;
+    std::mutex writing;
     uint64_t fileBytes = 0;
     std::vector<std::string> warnings;
     std::unordered_map<std::string, Repeat> repeats;

@@ -11,6 +11,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace zintor {
@@ -46,6 +47,32 @@ struct TriggerQuery : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
     std::vector<Collider*>& hits;
 };
+
+// Whether a sphere of radius r about centre touches or is inside the shape at pose, tested directly: the
+// same rule as a contact query (a contact at distance <= 0), for the shapes trigger volumes are made of.
+// A box keeps Bullet's collision margin inside its extent, with rounded edges and corners of the margin's
+// radius, exactly as the contact query sees it. Other shapes give no answer.
+std::optional<bool> SphereTouches(const btVector3& centre, btScalar r, const btCollisionShape& shape,
+                                  const btTransform& pose) {
+    switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+        btScalar reach = r + static_cast<const btSphereShape&>(shape).getRadius();
+        return (centre - pose.getOrigin()).length2() <= reach * reach;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+        const auto& box = static_cast<const btBoxShape&>(shape);
+        btVector3 local = pose.invXform(centre);
+        btVector3 core = box.getHalfExtentsWithoutMargin();
+        btVector3 outside(std::max(btFabs(local.x()) - core.x(), btScalar(0)),
+                          std::max(btFabs(local.y()) - core.y(), btScalar(0)),
+                          std::max(btFabs(local.z()) - core.z(), btScalar(0)));
+        btScalar reach = r + box.getMargin();
+        return outside.length2() <= reach * reach;
+    }
+    default:
+        return std::nullopt;
+    }
+}
 
 const btBvhTriangleMeshShape* TreeOf(const btCollisionShape* shape) {
     switch (shape->getShapeType()) {
@@ -422,14 +449,41 @@ void PhysicsWorld::FindOverlaps() {
             continue;
         }
         queryHits.clear();
-        TriggerQuery query(b->body.get(), queryHits);
-        bullet->world.contactTest(b->body.get(), query);
+        if (!TestSphereDirectly(*b)) {
+            TriggerQuery query(b->body.get(), queryHits);
+            bullet->world.contactTest(b->body.get(), query);
+        }
         for (Collider* volume : queryHits) {
             if (&volume->GetObject() != &b->GetObject()) {
                 foundPairs.push_back({volume, own, volume->serial, own->serial});
             }
         }
     }
+}
+
+bool PhysicsWorld::TestSphereDirectly(RigidBody& b) {
+    const btCollisionShape& own = *b.body->getCollisionShape();
+    if (own.getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
+        return false;
+    }
+    const btVector3& centre = b.body->getWorldTransform().getOrigin();
+    btScalar radius = static_cast<const btSphereShape&>(own).getRadius();
+    size_t before = queryHits.size();
+    for (Collider* c : colliders) {
+        if (!c->IsTrigger() || !c->standalone || !c->standalone->getBroadphaseHandle()) {
+            continue;
+        }
+        std::optional<bool> touches = SphereTouches(centre, radius, *c->standalone->getCollisionShape(),
+                                                    c->standalone->getWorldTransform());
+        if (!touches) {
+            queryHits.resize(before); // a volume of another shape: the contact query answers for all
+            return false;
+        }
+        if (*touches) {
+            queryHits.push_back(c);
+        }
+    }
+    return true;
 }
 
 bool PhysicsWorld::StillInWorld(const Collider& collider, uint64_t serial) const {

@@ -89,6 +89,9 @@ private:
     void PullTransforms();
     /// Fills foundPairs with the overlaps after the step.
     void FindOverlaps();
+    /// For a sphere body among box and sphere volumes, puts the volumes it touches into queryHits without
+    /// a contact query (some 20 times cheaper); false, with queryHits as it was, for any other shapes.
+    bool TestSphereDirectly(RigidBody& body);
     void Dispatch(const std::vector<TriggerOverlaps::Event>& events);
     bool StillInWorld(const Collider& collider, uint64_t serial) const;
     void Deliver(SceneObject& to, Collider& other, bool enter);

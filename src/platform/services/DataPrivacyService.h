@@ -18,6 +18,8 @@ class Component;
 class DataPrivacyService : public EngineSystem {
 public:
     explicit DataPrivacyService(std::string address) : address(std::move(address)) {}
+    /// Answers from now on with this address (empty: none).
+    void SetAddress(std::string value) { address = std::move(value); }
 
     /// Asks for the address; onSuccess receives it, or onFailure the reason there is none.
     void FetchPrivacyUrl(Component& owner, std::function<void(const std::string&)> onSuccess,

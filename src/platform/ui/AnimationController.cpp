@@ -228,6 +228,11 @@ void AnimationController::Apply(float at) {
 }
 
 void AnimationController::OnEnable() {
+    // Activated again (a pooled copy handed out anew): start over from the entry state, so that the
+    // first trigger of its new life is not one into the state it was left in.
+    if (current >= 0) {
+        Enter(0);
+    }
     if (!system) {
         system = GetEngine().GetSystem<UISystem>();
     }

@@ -17,7 +17,8 @@ class UISystem;
 /// readable in the same frame. A trigger with no such transition is ignored. States advance in phase 7
 /// while the controller is active and enabled, in scaled or real time (a pause panel shown while the
 /// time scale is 0 uses real time); a state that has reached its end holds its last pose and stops
-/// writing, so code may move things freely between animations.
+/// writing, so code may move things freely between animations. A controller activated again (its object or
+/// itself) starts over from its entry state, as a new one would.
 class AnimationController : public Component {
 public:
     enum class UpdateMode { ScaledTime, RealTime };

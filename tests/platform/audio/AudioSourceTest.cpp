@@ -54,7 +54,7 @@ TEST(AudioSource, ListenerVolumeMutesOnlySourcesThatHeedIt) {
         world.Step(3);
         if (ignore) {
             EXPECT_EQ(world.AudibleFrames(), world.FramesRecorded()) << "music ignores the sound switch";
-            EXPECT_FLOAT_EQ(world.Left(100), 0.5f);
+            EXPECT_NEAR(world.Left(100), 0.5f, 1.0f / AudioClip::kFullScale) << "0.5 is kept in 16-bit steps";
         } else {
             EXPECT_EQ(world.AudibleFrames(), 0u);
         }

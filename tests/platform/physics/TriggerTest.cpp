@@ -1,3 +1,5 @@
+#include "platform/physics/CollisionMesh.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsFixture.h"
 
 #include <gtest/gtest.h>
@@ -194,3 +196,51 @@ TEST_F(Triggers, StaticCollidersAndOtherVolumesDoNotTrigger) {
     f.Step(2);
     EXPECT_TRUE(Take().empty());
 }
+
+namespace {
+
+// A sphere body among box and sphere volumes is tested against them directly, not by a contact query. Both
+// must agree everywhere, the rounded edges and corners of a box's collision margin included: a world
+// that also holds a mesh volume (far away) falls back to the contact query for comparison.
+TEST(TriggerShapes, DirectTestsAgreeWithTheContactQuery) {
+    auto build = [](PhysicsFixture& f, bool withMeshVolume) {
+        SceneObject* box = f.Box("Box", {0, 0, 0}, {1, 0.6f, 2}, true);
+        box->GetTransform().SetEulerAngles({0, 30, 10});
+        box->GetTransform().SetLocalScale({2, 1, 0.5f});
+        SceneObject* round = f.world.engine.CreateObject("Round");
+        round->GetTransform().SetPosition({2.5f, 0, 0});
+        round->AddComponent<SphereCollider>(0.4f)->SetTrigger(true);
+        if (withMeshVolume) {
+            MeshData square;
+            square.positions = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+            square.indices = {0, 2, 1, 0, 3, 2};
+            SceneObject* far = f.world.engine.CreateObject("Far");
+            far->GetTransform().SetPosition({0, 100, 0});
+            far->AddComponent<MeshCollider>(CollisionMesh::Create(square))->SetTrigger(true);
+        }
+        RigidBodySettings held;
+        held.kinematic = true;
+        return f.Ball("Ball", {-5, 0, 0}, held);
+    };
+    PhysicsFixture direct, queried;
+    SceneObject* ball = build(direct, false);
+    SceneObject* probe = build(queried, true);
+    int touching = 0;
+    for (float x = -1.6f; x <= 3.2f; x += 0.037f) {
+        for (float y : {0.0f, 0.52f, 0.55f, 0.58f}) {
+            for (float z : {0.0f, 0.35f, 0.41f, 0.6f}) {
+                for (SceneObject* b : {ball, probe}) {
+                    b->GetTransform().SetPosition({x, y, z});
+                }
+                direct.Step();
+                queried.Step();
+                ASSERT_EQ(direct.physics->Overlaps().size(), queried.physics->Overlaps().size())
+                    << "ball at " << x << ", " << y << ", " << z;
+                touching += int(direct.physics->Overlaps().size());
+            }
+        }
+    }
+    EXPECT_GT(touching, 100) << "the probe passes through both volumes";
+}
+
+} // namespace

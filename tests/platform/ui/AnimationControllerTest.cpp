@@ -144,3 +144,26 @@ TEST(AnimationControllers, StatesMoveOnLoopAndMovePositions) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AnimationControllers, AControllerActivatedAgainStartsOverFromItsEntryState) {
+    // A pooled piece handed out again must answer its triggers as a new one does: a trigger into the
+    // state it was left in would otherwise be ignored.
+    Panel p;
+    p.anim->SetTrigger("ShowPanel");
+    p.world.Step(30);
+    ASSERT_EQ(p.anim->CurrentStateName(), "Show");
+    SceneObject& holder = p.anim->GetObject();
+    holder.SetActive(false);
+    holder.SetActive(true);
+    EXPECT_EQ(p.anim->CurrentStateName(), "Hidden");
+    EXPECT_EQ(p.group->alpha, 0) << "the entry state's first pose is applied at once";
+    EXPECT_FALSE(p.panel->ActiveSelf());
+    p.anim->SetTrigger("ShowPanel");
+    EXPECT_EQ(p.anim->CurrentStateName(), "Show");
+    p.world.Step(30);
+    EXPECT_EQ(p.group->alpha, 1);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
-#include "run/RunTrace.h"
+#include "app/RunTrace.h"
 
+#include "app/EventJson.h"
 #include "platform/core/Engine.h"
 
 #include <cerrno>
@@ -37,14 +38,12 @@ bool RunTrace::Open(const std::filesystem::path& path) {
     return true;
 }
 
-void RunTrace::Record(const Engine& engine, const std::string& ev, nlohmann::json fields) {
-    if (listener) {
-        listener(ev, fields);
-    }
+void RunTrace::Record(const GameEvent& event) {
     if (!file) {
         return;
     }
-    nlohmann::json line = {{"frame", engine.GetTime().FrameCount()}, {"ev", ev}};
+    nlohmann::json line = {{"frame", engine.GetTime().FrameCount()}, {"ev", EventJson::Name(event)}};
+    nlohmann::json fields = EventJson::Fields(event);
     for (auto& [key, value] : fields.items()) {
         line[key] = value;
     }
@@ -54,10 +53,6 @@ void RunTrace::Record(const Engine& engine, const std::string& ev, nlohmann::jso
         std::fclose(file);
         file = nullptr;
     }
-}
-
-RunTrace* FindTrace(Engine& engine) {
-    return engine.GetSystem<RunTrace>();
 }
 
 } // namespace zintor

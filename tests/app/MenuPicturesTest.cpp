@@ -1,0 +1,160 @@
+// What a player sees of the menus, drawn for real under SDL_VIDEODRIVER=offscreen. With
+// ZINTOR_KEEP_PICTURES=DIR the pictures are kept there to be looked at.
+#include "content/InterfaceBuilder.h"
+#include "harness/GameProcess.h"
+#include "platform/app/SdlApp.h"
+#include "run/GameManager.h"
+#include "screens/UI_MainMenu.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+using namespace zintor;
+using namespace zintor::test;
+
+namespace {
+
+/// Does what a script says at the frames it names: taps on controls, a run's end.
+class Script : public EngineSystem {
+public:
+    std::vector<std::pair<uint64_t, std::function<void(Engine&)>>> steps;
+    void BeginFrame(Engine& engine) override {
+        for (auto& [frame, step] : steps) {
+            if (frame == engine.GetTime().FrameCount()) {
+                step(engine);
+            }
+        }
+    }
+};
+
+void TapControl(Engine& engine, const char* name) {
+    SceneObject* object = engine.FindObject(name);
+    ASSERT_NE(object, nullptr) << name;
+    Rectangle r = object->GetComponent<RectTransform>()->ScreenRect();
+    Input* input = engine.GetSystem<Input>();
+    input->PointerDown(Input::kMouseFinger, {r.x + r.width / 2, r.y + r.height / 2});
+    input->PointerUp(Input::kMouseFinger, {r.x + r.width / 2, r.y + r.height / 2});
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    /// The pixel at a screen position (origin lower left, as the interface lays out).
+    Colour At(Vector2 p) const {
+        int x = std::clamp(int(p.x), 0, width - 1), y = std::clamp(height - 1 - int(p.y), 0, height - 1);
+        const unsigned char* c = &rgb[(size_t(y) * width + x) * 3];
+        return Colour::FromBytes(c[0], c[1], c[2]);
+    }
+};
+
+/// Runs the game in a window of this size, in this language, until frames have run, with the script;
+/// the picture of the last frame. The engine is left as it was then.
+class Shot {
+public:
+    Shot(const std::string& language, int width, int height, uint64_t frames,
+         std::vector<std::pair<uint64_t, std::function<void(Engine&)>>> steps, const std::string& name)
+        : game(folder.path, [&](KeyValueStore& s) { s.SetString("LanguageSet", language); }) {
+        game.engine.AddSystem(std::make_unique<Script>())->steps = std::move(steps);
+        const char* keep = std::getenv("ZINTOR_KEEP_PICTURES");
+        std::filesystem::path png = (keep ? std::filesystem::path(keep) : folder.path) / (name + ".png");
+        SdlSettings settings;
+        settings.width = width;
+        settings.height = height;
+        settings.vsync = false;
+        settings.maxFrames = frames;
+        settings.screenshot = png;
+        SdlApp app(game.engine, settings);
+        EXPECT_EQ(app.Run(), 0);
+        int channels = 0;
+        unsigned char* pixels = stbi_load(png.c_str(), &picture.width, &picture.height, &channels, 3);
+        EXPECT_NE(pixels, nullptr) << png;
+        if (pixels) {
+            picture.rgb.assign(pixels, pixels + size_t(picture.width) * picture.height * 3);
+            stbi_image_free(pixels);
+        }
+    }
+    Vector2 CentreOf(const SceneObject& object) const {
+        Rectangle r = object.GetComponent<RectTransform>()->ScreenRect();
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+
+    TempFolder folder;
+    GameProcess game;
+    Picture picture;
+};
+
+float Difference(Colour a, Colour b) {
+    return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+}
+
+TEST(MenuPictures, TheSettingsPanelShowsEverySwatchInItsColourAtEveryWindowShape) {
+    struct Case {
+        const char* language;
+        int width, height;
+    };
+    for (Case c : {Case{"en_GB.json", 540, 960}, Case{"pl_PL.json", 1080, 1920},
+                   Case{"pl_PL.json", 1920, 1080}, Case{"en_GB.json", 1920, 1080}}) {
+        std::string name = std::string("settings-") + c.language + "-" + std::to_string(c.width) + "x" +
+                           std::to_string(c.height);
+        SCOPED_TRACE(name);
+        Shot shot(c.language, c.width, c.height, 110,
+                  {{80, [](Engine& e) { TapControl(e, "SettingsButton"); }}}, name);
+        const UI_MainMenu* menu = shot.game.engine.FindComponent<UI_MainMenu>();
+        ASSERT_NE(menu, nullptr);
+        const GameContent& content = *GameProcess::Content();
+        for (size_t i = 0; i < menu->ballSelection.size(); ++i) {
+            Vector2 ball = shot.CentreOf(*menu->ballSelection[i]),
+                    path = shot.CentreOf(*menu->pathSelection[i]);
+            EXPECT_LT(Difference(shot.picture.At(ball), content.ballColourRange[i]), 0.05f)
+                << "ball swatch " << i + 1;
+            EXPECT_LT(Difference(shot.picture.At(path), content.pathColourRange[i]), 0.05f)
+                << "track swatch " << i + 1;
+            EXPECT_GE(ball.x, 0);
+            EXPECT_LE(ball.x, c.width);
+            EXPECT_GE(path.y, 0) << "on screen";
+        }
+    }
+}
+
+TEST(MenuPictures, TheMenuItsPanelsAndTheEndPanelAreDrawnInBothLanguages) {
+    struct Case {
+        const char* name;
+        uint64_t frames;
+        std::vector<std::pair<uint64_t, std::function<void(Engine&)>>> steps;
+        /// A button that shows on top, drawn in its own colour.
+        const char* shown;
+        Colour colour;
+    };
+    const Colour light = Colour::FromBytes(230, 230, 230), cyan = InterfaceBuilder::Cyan();
+    auto tap = [](const char* control) { return [control](Engine& e) { TapControl(e, control); }; };
+    std::vector<Case> cases;
+    auto endRun = [](Engine&) { GameManager::instance->GameOver("fellOff"); };
+    cases.push_back({"menu", 80, {}, "PlayButton", cyan});
+    cases.push_back({"howtoplay", 110, {{80, tap("HowToPlayButton")}}, "HowToPlayPanel Body Close", light});
+    cases.push_back({"credits", 110, {{80, tap("CreditsButton")}}, "Website", cyan});
+    cases.push_back({"endpanel", 330, {{80, tap("PlayButton")}, {200, endRun}}, "RetryToken", cyan});
+    for (const char* language : {"en_GB.json", "pl_PL.json"}) {
+        for (const Case& c : cases) {
+            std::string name = std::string(c.name) + "-" + language;
+            SCOPED_TRACE(name);
+            Shot shot(language, 540, 960, c.frames, c.steps, name);
+            const SceneObject* shown = shot.game.engine.FindObject(c.shown);
+            ASSERT_NE(shown, nullptr);
+            Rectangle r = shown->GetComponent<RectTransform>()->ScreenRect();
+            // Beside the label, inside the rounded end.
+            Colour drawn = shot.picture.At({r.x + r.width * 0.12f, r.y + r.height * 0.5f});
+            EXPECT_LT(Difference(drawn, c.colour), 0.12f) << c.shown << " is not drawn on top";
+        }
+    }
+}
+
+} // namespace
