@@ -6,11 +6,12 @@ set(CPACK_PACKAGE_NAME zintor)
 set(CPACK_PACKAGE_VENDOR "The Zintor developers")
 set(CPACK_PACKAGE_CONTACT "The Zintor developers <zintor@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "one-finger arcade game: keep the ball rolling through the tubes")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A portrait, one-finger arcade game. A ball rolls downhill through a chain of glowing tube segments; \
-each new segment slides from side to side, and you tap to stop it where the ball can roll on. PERFECT and \
-GOOD placements pay bonus points, segments grow faster and narrower as the score climbs, and pickups slow \
-the game down or clear the way.")
+# Lines of at most 80 characters, as the Debian control file wants them.
+set(CPACK_PACKAGE_DESCRIPTION "A portrait, one-finger arcade game. A ball rolls downhill through a chain
+of glowing tube segments; each new segment slides from side to side, and you
+tap to stop it where the ball can roll on. PERFECT and GOOD placements pay
+bonus points, segments grow faster and narrower as the score climbs, and
+pickups slow the game down or clear the way.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
