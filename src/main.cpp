@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/RunTrace.h"
+#include "app/ThrowawayFolder.h"
 #include "platform/app/BrowserPage.h"
 #include "platform/app/HeadlessApp.h"
 #include "platform/app/SdlApp.h"
@@ -221,6 +222,17 @@ int main(int argc, char** argv) {
     if (!paths.CreateFolders(&error)) {
         std::fprintf(stderr, "zintor: %s\n", error.c_str());
         return 1;
+    }
+    // Only a player's own play keeps a high score and a leaderboard: a bot or headless run without a
+    // folder of its own keeps its saved data in one that goes when it ends (after the game, below).
+    std::unique_ptr<ThrowawayFolder> throwaway;
+    if ((options->headless || !options->autoplay.empty()) && !options->dataDir) {
+        throwaway = ThrowawayFolder::Create("zintor-run", error);
+        if (!throwaway) {
+            std::fprintf(stderr, "zintor: %s\n", error.c_str());
+            return 1;
+        }
+        paths.dataFolder = throwaway->Path();
     }
     std::unique_ptr<Game> game = StartGame(*options, paths, true, error);
     if (!game) {
