@@ -33,6 +33,7 @@ int FinishOutputs(Engine& engine, int status) {
 } // namespace
 
 int main(int argc, char** argv) {
+    FrameStats stats; // made first: its clock of the start begins here
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     std::optional<Options> options = Options::Parse(args, error);
@@ -69,7 +70,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    FrameStats stats;
     FrameStats* measured = options->stats ? &stats : nullptr;
     int status = 0;
     if (options->headless) {

@@ -21,8 +21,14 @@ public:
         uint64_t allocations = 0;
     };
 
+    FrameStats();
+
     void BeginFrame();
     void EndFrame();
+    /// The first frame is on the screen: notes it at once on stderr ("zintor: first frame presented"),
+    /// so that a tool timing the start from outside can stop its clock, and keeps the time since these
+    /// stats were made for the report.
+    void FirstFramePresented();
     /// Closes the last frame's wall time (call once the run is over).
     void Finish();
 
@@ -50,6 +56,8 @@ private:
     double beganCpu = 0;
     uint64_t beganAllocations = 0;
     double runWall = 0; // the frames' wall time in all
+    double made = 0;    // monotonic seconds when these stats were made
+    double firstFrameMs = -1;
 };
 
 } // namespace zintor
