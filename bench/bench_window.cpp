@@ -55,8 +55,9 @@ int RunBare(int frames) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::fprintf(stderr, "bare: no window: %s\n", SDL_GetError());
         return 1;
@@ -67,11 +68,13 @@ int RunBare(int frames) {
         return 1;
     }
     GLuint program = glCreateProgram();
-    glAttachShader(program, Compile(GL_VERTEX_SHADER, "layout(location = 0) in vec3 p;\n"
-                                                      "uniform vec3 at;\n"
-                                                      "void main() { gl_Position = vec4(p * 0.3 + at, 1.0); }\n"));
-    glAttachShader(program, Compile(GL_FRAGMENT_SHADER, "out vec4 colour;\n"
-                                                        "void main() { colour = vec4(0.1, 0.9, 1.0, 1.0); }\n"));
+    glAttachShader(program,
+                   Compile(GL_VERTEX_SHADER, "layout(location = 0) in vec3 p;\n"
+                                             "uniform vec3 at;\n"
+                                             "void main() { gl_Position = vec4(p * 0.3 + at, 1.0); }\n"));
+    glAttachShader(program,
+                   Compile(GL_FRAGMENT_SHADER, "out vec4 colour;\n"
+                                               "void main() { colour = vec4(0.1, 0.9, 1.0, 1.0); }\n"));
     glLinkProgram(program);
     std::vector<float> vertices;
     std::vector<unsigned> indices;
@@ -90,7 +93,8 @@ int RunBare(int frames) {
     glBindVertexArray(vao);
     glGenBuffers(2, buffers);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(unsigned)), indices.data(),
                  GL_STATIC_DRAW);
@@ -231,13 +235,14 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(data);
     auto row = [](const char* what, const std::vector<double>* figures, const char* unit) {
         double game = Median(figures[0]), bare = Median(figures[1]);
-        std::printf("%-34s game %8.2f %s   bare %8.2f %s   ratio %.2f\n", what, game, unit, bare, unit, game / bare);
+        std::printf("%-34s game %8.2f %s   bare %8.2f %s   ratio %.2f\n", what, game, unit, bare, unit,
+                    game / bare);
     };
     std::printf("%d pairs, %d frames each, %s\n", pairs, frames, game.c_str());
     row("first frame after launch:", start, "ms");
     row("main-thread CPU per frame (p50):", cpu, "ms");
     row("peak resident memory:", peak, "MB");
-    std::printf("%-34s game %8.3f (mean over the run, start included)\n", "allocations per frame:",
-                Median(allocations));
+    std::printf("%-34s game %8.3f (mean over the run, start included)\n",
+                "allocations per frame:", Median(allocations));
     return 0;
 }
