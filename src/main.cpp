@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/RunTrace.h"
+#include "app/ThrowawayFolder.h"
 #include "platform/app/HeadlessApp.h"
 #include "platform/app/SdlApp.h"
 #include "platform/audio/AudioMixer.h"
@@ -55,8 +56,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zintor: %s\n", error.c_str());
         return 1;
     }
-    Engine engine(EngineSettings{options->seed});
     std::filesystem::path logFile = paths.stateFolder / "zintor.log";
+    // Only a player's own play keeps a high score and a leaderboard: a bot or headless run without a
+    // folder of its own keeps its saved data in one that goes when it ends (after the engine, below).
+    std::unique_ptr<ThrowawayFolder> throwaway;
+    if ((options->headless || !options->autoplay.empty()) && !options->dataDir) {
+        throwaway = ThrowawayFolder::Create("zintor-run", error);
+        if (!throwaway) {
+            std::fprintf(stderr, "zintor: %s\n", error.c_str());
+            return 1;
+        }
+        paths.dataFolder = throwaway->Path();
+    }
+    Engine engine(EngineSettings{options->seed});
     if (engine.GetLog().SetFile(logFile)) {
         std::fprintf(stderr, "zintor: log file %s\n", logFile.c_str());
     }

@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
+#include "presentation/CameraFraming.h"
 #include "run/GameNames.h"
 #include "screens/UI_MainMenu.h"
 
@@ -30,8 +31,10 @@ constexpr Vector2 kPanelSize{960, 1010};
 void BuildCamera(Engine& engine) {
     SceneObject* object = engine.CreateObject(GameNames::kMainCamera);
     object->SetTag(GameNames::kMainCameraTag);
-    object->GetTransform().SetPosition({2.6f, 3.4f, 5.4f});
-    object->GetTransform().LookAt({0.5f, -1.2f, -5.0f});
+    // Portrait: the track in the empty middle, under the title. Landscape: beside the buttons, on the left.
+    auto* framing = object->AddComponent<CameraFraming>();
+    framing->portrait = {{2.6f, 3.4f, 5.4f}, {0.5f, -1.2f, -5.0f}};
+    framing->landscape = {{3.3f, 5.0f, 9.0f}, {7.2f, 0.4f, -0.8f}};
     Camera* camera = object->AddComponent<Camera>();
     camera->useGradient = true;
     camera->clearColour = Colour::FromBytes(18, 26, 82);

@@ -87,6 +87,16 @@ inline constexpr const char* kGoodText = "GOOD";
 /// The leaderboard the run's score goes to.
 inline constexpr const char* kHighScoreBoard = "highScore";
 
+// Sharing the result.
+/// Appended to the persistent data folder's path.
+inline constexpr const char* kShareImageFile = "/ShareImage.jpg";
+inline constexpr const char* kShareTextBefore = "I just scored ";
+inline constexpr const char* kShareTextAfter = " in #zintor";
+inline constexpr const char* kShareTitle = "Where would you like to share to?";
+inline constexpr const char* kShareImageMime = "image/jpeg";
+/// The render layer of the result card: the share camera draws it and nothing else.
+inline constexpr int kShareCardLayer = 5;
+
 // Keys of the settings store.
 inline constexpr const char* kMusicEnabledKey = "MusicEnabled";
 inline constexpr const char* kSoundEnabledKey = "SoundEnabled";

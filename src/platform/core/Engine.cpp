@@ -590,6 +590,12 @@ void Engine::Frame(float realFrameTime) {
     inFrame = false;
 }
 
+void Engine::PrepareCamera(Camera& camera) {
+    for (const auto& system : systems) {
+        system->PrepareCamera(*this, camera);
+    }
+}
+
 void Engine::RequestQuit(int code) {
     quitRequested = true;
     exitCode = code;

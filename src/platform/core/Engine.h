@@ -169,6 +169,8 @@ public:
     /// Runs one frame of realFrameTime seconds of wall time, in the ten phases of the engine's frame.
     void Frame(float realFrameTime);
     void RequestQuit(int exitCode = 0);
+    /// Lets every system prepare a camera that is about to draw on request (EngineSystem::PrepareCamera).
+    void PrepareCamera(Camera& camera);
     bool QuitRequested() const { return quitRequested; }
     int ExitCode() const { return exitCode; }
 

@@ -46,4 +46,29 @@ bool UrlOpener::Open(const std::string& url) {
     return true;
 }
 
+std::string UrlOpener::FileAddress(const std::filesystem::path& path) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string address = "file://";
+    for (char c : std::filesystem::absolute(path).lexically_normal().string()) {
+        auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            address += c;
+        } else {
+            address += '%';
+            address += kHex[byte >> 4];
+            address += kHex[byte & 15];
+        }
+    }
+    return address;
+}
+
+bool UrlOpener::OpenLocal(const std::filesystem::path& path) {
+    std::string address = FileAddress(path);
+    if (!OpenAllowed(address)) {
+        log.Warning("the system could not open " + address);
+        return false;
+    }
+    return true;
+}
+
 } // namespace zintor
