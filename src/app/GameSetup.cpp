@@ -14,6 +14,8 @@
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/RecordingShareSheet.h"
 #include "platform/services/RecordingUrlOpener.h"
+#include "platform/services/ScriptedDialogs.h"
+#include "platform/services/SdlDialogs.h"
 #include "platform/services/SdlUrlOpener.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/PersistentData.h"
@@ -109,9 +111,11 @@ KeyValueStore* GameSetup::AddSystems(Engine& engine, const Options& options, con
     if (options.headless) {
         engine.AddSystem(std::make_unique<RecordingUrlOpener>(engine.GetLog()));
         engine.AddSystem(std::make_unique<RecordingShareSheet>());
+        engine.AddSystem(std::make_unique<ScriptedDialogs>(engine));
     } else {
         engine.AddSystem(std::make_unique<SdlUrlOpener>(engine.GetLog()));
         engine.AddSystem(std::make_unique<DesktopShareSheet>(engine));
+        engine.AddSystem(std::make_unique<SdlDialogs>(engine));
     }
     engine.AddSystem(std::make_unique<DataPrivacyService>(ZINTOR_PRIVACY_URL));
     engine.AddSystem(std::make_unique<PhysicsWorld>());

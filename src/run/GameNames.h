@@ -87,6 +87,9 @@ inline constexpr const char* kGoodText = "GOOD";
 /// The leaderboard the run's score goes to.
 inline constexpr const char* kHighScoreBoard = "highScore";
 
+/// The title of every review prompt.
+inline constexpr const char* kReviewTitle = "Are you enjoying Zintor?";
+
 // Sharing the result.
 /// Appended to the persistent data folder's path.
 inline constexpr const char* kShareImageFile = "/ShareImage.jpg";

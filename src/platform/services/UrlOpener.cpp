@@ -31,7 +31,9 @@ bool UrlOpener::IsAllowed(std::string_view url) {
             return !rest.empty() && rest.front() != '/';
         }
     }
-    return StartsWithNoCase(url, "mailto:") && url.size() > 7;
+    // The bare "mailto:" opens a new mail to no one in particular: harmless, and what an empty contact
+    // address gives.
+    return StartsWithNoCase(url, "mailto:");
 }
 
 bool UrlOpener::Open(const std::string& url) {

@@ -24,7 +24,8 @@ public:
     bool OpenLocal(const std::filesystem::path& path);
     /// The file:// address of an absolute path, every byte but unreserved ones and '/' percent-encoded.
     static std::string FileAddress(const std::filesystem::path& path);
-    /// An http:// or https:// address with a host, or a mailto: address; no spaces or control bytes.
+    /// An http:// or https:// address with a host, or a mailto: address (the bare "mailto:" too); no
+    /// spaces or control bytes.
     static bool IsAllowed(std::string_view url);
 
 protected:
