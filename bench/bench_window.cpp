@@ -179,7 +179,7 @@ Run Launch(const std::vector<std::string>& argv) {
     wait4(child, &status, 0, &usage);
     run.peakMb = double(usage.ru_maxrss) / 1024.0;
     run.cpuMs = Figure(run.output, "main-thread CPU per frame, ms: p50 ");
-    run.allocationsPerFrame = Figure(run.output, "allocations per frame: mean ");
+    run.allocationsPerFrame = Figure(run.output, " on: mean ");
     return run;
 }
 
@@ -193,7 +193,7 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    int pairs = 5, frames = 240;
+    int pairs = 5, frames = 900;
     std::string self = std::filesystem::canonical("/proc/self/exe").string();
     std::string game = (std::filesystem::path(self).parent_path() / "zintor").string();
     for (int i = 1; i < argc; ++i) {
@@ -242,7 +242,6 @@ int main(int argc, char** argv) {
     row("first frame after launch:", start, "ms");
     row("main-thread CPU per frame (p50):", cpu, "ms");
     row("peak resident memory:", peak, "MB");
-    std::printf("%-34s game %8.3f (mean over the run, start included)\n",
-                "allocations per frame:", Median(allocations));
+    std::printf("%-34s game %8.3f (mean from frame 301 on)\n", "allocations per frame:", Median(allocations));
     return 0;
 }

@@ -45,6 +45,9 @@ void FrameStats::EndFrame() {
     current.allocations = AllocationsSoFar() - beganAllocations;
     cpu.Add(current.cpuMs * 1000);
     allocations.Add(double(current.allocations));
+    if (allocations.Count() > kSteadyFrom) {
+        steadyAllocations.Add(double(current.allocations));
+    }
 }
 
 void FrameStats::Finish() {
@@ -85,6 +88,12 @@ std::string FrameStats::Report(double simulatedSeconds) const {
         static_cast<unsigned long long>(Frames()), wallRow, cpuRow, allocations.Mean(), allocations.Max(),
         static_cast<unsigned long long>(allocations.Count() - allocations.CountBelowOne()), PeakResidentMb());
     std::string report(text, size_t(n > 0 ? n : 0));
+    if (steadyAllocations.Count() > 0) {
+        std::snprintf(text, sizeof text, "allocations per frame from frame %llu on: mean %.3f  max %.0f\n",
+                      static_cast<unsigned long long>(kSteadyFrom + 1), steadyAllocations.Mean(),
+                      steadyAllocations.Max());
+        report += text;
+    }
     if (firstFrameMs >= 0) {
         std::snprintf(text, sizeof text, "first frame presented: %.1f ms after start\n", firstFrameMs);
         report += text;

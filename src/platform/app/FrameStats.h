@@ -37,6 +37,9 @@ public:
     const Histogram& WallMicroseconds() const { return wall; }
     const Histogram& CpuMicroseconds() const { return cpu; }
     const Histogram& Allocations() const { return allocations; }
+    /// Allocations of the frames from kSteadyFrom on: past the start, the first scenes and their pools.
+    const Histogram& SteadyAllocations() const { return steadyAllocations; }
+    static constexpr uint64_t kSteadyFrom = 300;
     /// The latest complete frame.
     const Frame& Latest() const { return latest; }
     /// Peak resident memory of the process so far, MB.
@@ -50,6 +53,7 @@ private:
     Histogram wall;
     Histogram cpu;
     Histogram allocations;
+    Histogram steadyAllocations;
     Frame latest;
     Frame current;
     double beganWall = -1; // seconds, monotonic
