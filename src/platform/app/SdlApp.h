@@ -96,6 +96,7 @@ private:
     bool mouseDown = false;
     bool finishEachFrame = false;
     bool screensaverOff = false;
+    bool textInputOn = false;
     bool vsyncOn = false;
     int drawableWidth = 0;
     int drawableHeight = 0;
