@@ -89,6 +89,8 @@ SdlApp::SdlApp(Engine& e, SdlSettings s) : engine(e), settings(std::move(s)) {
     if (!settings.vsync) {
         SDL_GL_SetSwapInterval(0);
     }
+    // SDL starts with text input on; it is on only while a text field has the focus.
+    SDL_StopTextInput();
     const char* driver = SDL_GetCurrentVideoDriver();
     finishEachFrame = driver && std::strcmp(driver, "offscreen") == 0;
     if (finishEachFrame) {
@@ -185,7 +187,15 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
         } else if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
                    !event.key.repeat) {
             input->BackPressed();
+        } else if (event.key.keysym.sym == SDLK_BACKSPACE) {
+            input->EditKeyPressed(Input::EditKey::Backspace);
+        } else if ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+                   !event.key.repeat) {
+            input->EditKeyPressed(Input::EditKey::Enter);
         }
+        break;
+    case SDL_TEXTINPUT:
+        input->TextTyped(event.text.text);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID &&
@@ -253,6 +263,10 @@ void SdlApp::UpdateScreen() {
     if (drawableWidth != screen->Width() || drawableHeight != screen->Height() ||
         scale != screen->PixelScale()) {
         screen->Resize(drawableWidth, drawableHeight, scale);
+    }
+    if (input->WantsText() != textInputOn) {
+        textInputOn = input->WantsText();
+        textInputOn ? SDL_StartTextInput() : SDL_StopTextInput();
     }
     if (screen->KeepAwake() != screensaverOff) {
         screensaverOff = screen->KeepAwake();
@@ -370,6 +384,7 @@ bool SdlApp::Step() {
     SwapWindow();
     if (settings.stats) {
         settings.stats->EndFrame();
+        settings.stats->FirstFramePresented();
     }
     Pace();
     return !engine.QuitRequested() && !last;
