@@ -63,7 +63,9 @@ SceneObject* BuildBall(Engine& engine, const GameContent& content, Vector positi
     rolling->SetClip(content.sounds.rolling);
     rolling->SetLoop(true);
     rolling->Play();
-    ball->AddComponent<BallSound>()->rollVolume = 0.45f;
+    // Measured against the game music below 250 Hz, where the rumble lives: at 0.14 the rolling adds
+    // 0.4 dB there (about 10 dB under the music), a texture rather than a noise bed (0.45 was as loud).
+    ball->AddComponent<BallSound>()->rollVolume = 0.14f;
     return ball;
 }
 

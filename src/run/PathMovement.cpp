@@ -195,6 +195,21 @@ void PathMovement::ShowBurst() {
     }
 }
 
+void PathMovement::AnswerTap(GameEvents::Judgement result) {
+    using GameEvents::Judgement;
+    int streak = 0;
+    if (ScoreManager* keeper = ScoreManager::instance.Get()) {
+        keeper->perfectStreak = result == Judgement::Perfect ? keeper->perfectStreak + 1 : 0;
+        streak = keeper->perfectStreak;
+    }
+    if (SFXManager* sfx = SFXManager::instance.Get()) {
+        // Played before the pickup's and the slow-down's own effects, which cut it off and answer instead.
+        sfx->PlaySound(result == Judgement::Perfect ? PerfectChime(std::max(streak, 1))
+                       : result == Judgement::Good  ? SoundEffect::Good
+                                                    : SoundEffect::Miss);
+    }
+}
+
 void PathMovement::TintMissed() {
     tubeRender->GetMaterial()->SetColour(Material::kBaseColour, kMissTint);
 }
@@ -215,6 +230,7 @@ Sequence PathMovement::EndUse() {
     bool judgedWell = result != Judgement::Miss;
     bool perfect = result == Judgement::Perfect;
     GameManager* run = GameManager::instance.Get();
+    AnswerTap(result);
     if (judgedWell) {
         if (pathText) {
             pathText->SetText(perfect ? GameNames::kPerfectText : GameNames::kGoodText);
