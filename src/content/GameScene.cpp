@@ -179,8 +179,8 @@ void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
                                    Colour::FromBytes(255, 150, 150));
     run.shareMessage->GetObject().SetActive(false);
     run.shareFailedText = LocalizationManager::Localize("end.shareFailed");
-    Button* again = ui.MakeButton("Restart", p, {0.5f, 0}, {-170, 120}, {320, 130}, "end.newRun",
-                                  Colour{1, 1, 1, 0.9f}, 44);
+    Button* again = ui.MakeButton(GameNames::kRestartButton, p, {0.5f, 0}, {-170, 120}, {320, 130},
+                                  "end.newRun", Colour{1, 1, 1, 0.9f}, 44);
     Button* menu = ui.MakeButton(GameNames::kEndMenuButton, p, {0.5f, 0}, {170, 120}, {320, 130}, "end.menu",
                                  Colour{1, 1, 1, 0.9f}, 44);
     if (SceneTransition* loader = SceneTransition::instance.Get()) {

@@ -38,6 +38,7 @@ inline constexpr const char* kScoreText = "ScoreText";
 inline constexpr const char* kHighScoreText = "HighScoreText";
 inline constexpr const char* kPlayButton = "PlayButton";
 inline constexpr const char* kEndMenuButton = "MenuButton";
+inline constexpr const char* kRestartButton = "Restart";
 inline constexpr const char* kLeftHandToggle = "L Toggle";
 inline constexpr const char* kRightHandToggle = "R Toggle";
 
