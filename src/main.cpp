@@ -79,9 +79,10 @@ int main(int argc, char** argv) {
     } else {
         std::optional<SdlApp> app;
         try {
-            app.emplace(engine, SdlSettings{options->windowWidth, options->windowHeight, options->fullscreen,
-                                            true, "Zintor", options->frames, options->screenshot,
-                                            ZINTOR_APP_ID, paths.FindShippedFile(ZINTOR_APP_ID ".png"), measured});
+            app.emplace(engine,
+                        SdlSettings{options->windowWidth, options->windowHeight, options->fullscreen, true,
+                                    "Zintor", options->frames, options->screenshot, ZINTOR_APP_ID,
+                                    paths.FindShippedFile(ZINTOR_APP_ID ".png"), measured, paths.dataFolder});
         } catch (const std::exception& e) {
             std::fprintf(stderr, "zintor: %s\n", e.what());
             return 1;
