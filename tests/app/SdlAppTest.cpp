@@ -134,10 +134,12 @@ TEST_F(SdlAppTest, LosingThePlayerIsAnInterruption) {
         const char* what;
         Uint32 type;
         Uint8 windowEvent;
+        Uint32 comingBack; // 0: frames go on meanwhile
     };
-    const Case cases[] = {{"focus lost", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST},
-                          {"minimised", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED},
-                          {"to the background", SDL_APP_WILLENTERBACKGROUND, 0}};
+    const Case cases[] = {{"focus lost", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, 0},
+                          {"minimised", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, 0},
+                          // No frame runs in the background: the game hears of it on its first frame back.
+                          {"to the background", SDL_APP_WILLENTERBACKGROUND, 0, SDL_APP_DIDENTERFOREGROUND}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SDL_Event e{};
@@ -145,6 +147,12 @@ TEST_F(SdlAppTest, LosingThePlayerIsAnInterruption) {
         e.window.event = c.windowEvent;
         Push(e);
         app->Step();
+        if (c.comingBack) {
+            SDL_Event back{};
+            back.type = c.comingBack;
+            Push(back);
+            app->Step();
+        }
         EXPECT_TRUE(input->InterruptedThisFrame());
         app->Step();
         EXPECT_FALSE(input->InterruptedThisFrame());

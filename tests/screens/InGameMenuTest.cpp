@@ -169,7 +169,7 @@ TEST_F(InGameTest, RestartAndQuitLeaveTheRunFrozenUntilTheNextSceneStartsTheCloc
         const char* next;
     };
     const Case cases[] = {
-        {"restart", {GameNames::kRestartButton}, "Game"},
+        {"restart", {GameNames::kPauseRestartButton}, "Game"},
         {"quit confirmed", {GameNames::kQuitButton, GameNames::kQuitConfirmButton}, "MainMenu"},
     };
     for (const Case& c : cases) {

@@ -265,12 +265,10 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
         }
         break;
     case SDL_APP_WILLENTERBACKGROUND:
-    case SDL_APP_DIDENTERBACKGROUND:
-        for (const auto& [sdlId, id] : fingers) {
-            input->PointerCancel(id);
-        }
-        fingers.clear();
-        input->Interrupted();
+        SetBackground(true);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        SetBackground(false);
         break;
     default:
         break;
@@ -361,6 +359,9 @@ void SdlApp::UpdateScreen() {
 }
 
 void SdlApp::Pace() {
+#ifdef __EMSCRIPTEN__
+    return; // the browser's animation frames pace the page; a delay there would only spin
+#endif
     int fps = screen->TargetFrameRate();
     if (vsyncOn || fps <= 0 || settings.screenshot) {
         return;
@@ -414,6 +415,26 @@ void SdlApp::SwapWindow() {
     }
 }
 
+void SdlApp::SetBackground(bool toBackground) {
+    if (toBackground == background) {
+        return;
+    }
+    background = toBackground;
+    if (background) {
+        input->Interrupted();
+        for (const auto& [sdlId, id] : fingers) {
+            input->PointerCancel(id);
+        }
+        fingers.clear();
+        if (mouseDown) {
+            mouseDown = false;
+            input->PointerCancel(Input::kMouseFinger);
+        }
+    } else {
+        resumeClock = true;
+    }
+}
+
 bool SdlApp::Step() {
     if (engine.QuitRequested() || (settings.maxFrames > 0 && framesRun >= settings.maxFrames)) {
         return false;
@@ -425,12 +446,19 @@ bool SdlApp::Step() {
     while (SDL_PollEvent(&event)) {
         HandleEvent(event);
     }
+    if (background) {
+#ifndef __EMSCRIPTEN__
+        SDL_Delay(10); // nothing to draw; a desktop loop should not spin meanwhile (a browser waits itself)
+#endif
+        return !engine.QuitRequested();
+    }
     UpdateScreen();
     uint64_t now = SDL_GetPerformanceCounter();
     float frameTime = float(double(now - lastCounter) / double(SDL_GetPerformanceFrequency()));
     lastCounter = now;
-    if (settings.screenshot || framesRun == 0) {
+    if (settings.screenshot || framesRun == 0 || resumeClock) {
         frameTime = 1.0f / 60.0f;
+        resumeClock = false;
     }
     engine.Frame(frameTime);
     ++framesRun;

@@ -8,6 +8,7 @@
 namespace zintor {
 
 namespace {
+constexpr uint32_t kMaxSampleRate = 1000000;
 uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
@@ -42,11 +43,15 @@ std::optional<WavReader::Sound> WavReader::Read(const std::filesystem::path& pat
         if (TagIs(b, at, "fmt ") && size >= 16) {
             format = Get16(b, body);
             sound.channels = Get16(b, body + 2);
-            sound.sampleRate = static_cast<int>(Get32(b, body + 4));
+            uint32_t rate = Get32(b, body + 4);
+            // No sound card plays faster than this; a larger value is damage, not a rate.
+            sound.sampleRate = rate <= kMaxSampleRate ? static_cast<int>(rate) : 0;
             bits = Get16(b, body + 14);
         } else if (TagIs(b, at, "data")) {
-            if (sound.channels <= 0 || !((format == 1 && bits == 16) || (format == 3 && bits == 32))) {
-                error = "\"" + path.string() + "\" is not 16-bit or float PCM";
+            if (sound.channels <= 0 || sound.sampleRate <= 0 ||
+                !((format == 1 && bits == 16) || (format == 3 && bits == 32))) {
+                error = "\"" + path.string() + "\" is not 16-bit or float PCM at a sample rate up to " +
+                        std::to_string(kMaxSampleRate) + " Hz";
                 return std::nullopt;
             }
             size_t count = size / (bits / 8);

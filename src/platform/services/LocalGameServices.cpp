@@ -111,7 +111,13 @@ void LocalGameServices::WriteFile() {
     }
     nlohmann::json document = {{"highScore", highScore}, {"leaderboard", entries}, {"signedIn", signedIn}};
     std::string error;
-    if (!FileSystem::WriteFileAtomically(file, document.dump(2) + "\n", &error)) {
+    // The log belongs to the engine, which outlives every save.
+    auto stored = [&log = log, file = file](bool ok, const std::string& why) {
+        if (!ok) {
+            log.Warning("game services not kept: " + file.string() + ": " + why);
+        }
+    };
+    if (!FileSystem::WriteFileAtomically(file, document.dump(2) + "\n", &error, stored)) {
         log.Warning("game services not saved: " + error);
     }
 }
