@@ -3,8 +3,6 @@
 # bash completion. The 128 px icon is also staged beside the build's binaries and installed with the
 # shipped files, as the window's own icon.
 
-set(ZINTOR_APP_ID io.github.zintor.Zintor)
-target_compile_definitions(zintor PRIVATE ZINTOR_APP_ID="${ZINTOR_APP_ID}")
 
 find_program(ZINTOR_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(ZINTOR_HELP2MAN help2man REQUIRED)

@@ -1,21 +1,35 @@
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/RunTrace.h"
+#include "app/ThrowawayFolder.h"
+#include "platform/app/BrowserPage.h"
 #include "platform/app/HeadlessApp.h"
 #include "platform/app/SdlApp.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/storage/PersistentStore.h"
 #include "platform/storage/StoragePaths.h"
 #include "run/GameNames.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "run/PathMovement.h"
+
+#include <emscripten.h>
+#include <nlohmann/json.hpp>
+#endif
+
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 using namespace zintor;
 
 namespace {
+
 /// Closes the files the player asked for (the recording, the trace): a run whose output did not reach the
 /// disk in full has failed, whatever the game did.
 int FinishOutputs(Engine& engine, int status) {
@@ -30,7 +44,156 @@ int FinishOutputs(Engine& engine, int status) {
     }
     return status;
 }
+
+/// One game: the engine with everything the options ask for, and the frame driver that runs it.
+struct Game {
+    explicit Game(const Options& options) : options(options), engine(EngineSettings{options.seed}) {}
+
+    Options options;
+    Engine engine;
+    FrameStats stats;
+    KeyValueStore* settings = nullptr;
+    std::optional<SdlApp> window;
+    std::optional<HeadlessApp> headless;
+};
+
+/// Builds the game with its driver and loads the first scene; nothing, with the reason in error, when
+/// a file cannot be written or the window cannot be opened. logToFile: the log also goes to the state
+/// folder (a browser shows it in its console instead).
+std::unique_ptr<Game> StartGame(const Options& options, const StoragePaths& paths, bool logToFile,
+                                std::string& error) {
+    auto game = std::make_unique<Game>(options);
+    Engine& engine = game->engine;
+    std::filesystem::path logFile = paths.stateFolder / "zintor.log";
+    if (logToFile && engine.GetLog().SetFile(logFile)) {
+        std::fprintf(stderr, "zintor: log file %s\n", logFile.c_str());
+    }
+    auto printRun = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    game->settings = GameSetup::Prepare(engine, options, paths, printRun, error);
+    if (!game->settings) {
+        return nullptr;
+    }
+    FrameStats* measured = options.stats ? &game->stats : nullptr;
+    if (options.headless) {
+        game->headless.emplace(engine, HeadlessSettings{1.0f / 60.0f, options.frames, false, measured});
+    } else {
+        try {
+            game->window.emplace(engine, SdlSettings{options.windowWidth, options.windowHeight,
+                                                     options.fullscreen, true, "Zintor", options.frames,
+                                                     options.screenshot, ZINTOR_APP_ID,
+                                                     paths.FindShippedFile(ZINTOR_APP_ID ".png"), measured});
+        } catch (const std::exception& e) {
+            error = e.what();
+            return nullptr;
+        }
+    }
+    engine.LoadScene(GameNames::kPreMenuScene);
+    return game;
+}
+
+#ifdef __EMSCRIPTEN__
+
+/// The text of the interface object of this name, or "" when the scene has none.
+std::string TextOf(Engine& engine, const std::string& name) {
+    SceneObject* object = engine.FindObject(name);
+    Text* text = object ? object->GetComponent<Text>() : nullptr;
+    return text ? text->GetText() : "";
+}
+
+/// Where the active interface object of this name was drawn last (pixels, origin lower left), or null.
+nlohmann::json ScreenRectOf(Engine& engine, const std::string& name) {
+    SceneObject* object = engine.FindObject(name);
+    RectTransform* rect = object ? object->GetComponent<RectTransform>() : nullptr;
+    if (!rect) {
+        return nullptr;
+    }
+    const Rectangle& r = rect->ScreenRect();
+    return {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
+}
+
+/// Where the sliding segment's tube stands across from the end of the track (world units), and how far
+/// it moves in a frame towards where it is heading; null while none slides.
+nlohmann::json SlideOf(Engine& engine) {
+    nlohmann::json slide = nullptr;
+    engine.ForEachActive<PathMovement>([&](PathMovement& segment) {
+        if (segment.canPlace && segment.canMove && segment.tubeObj && segment.prevTrack &&
+            segment.prevTrack->spawnPoint) {
+            float x = segment.tubeObj->GetTransform().Position().x;
+            float direction = segment.nextPos.x > x ? 1.0f : -1.0f;
+            slide = {{"dx", x - segment.prevTrack->spawnPoint->GetTransform().Position().x},
+                     {"step", direction * segment.speed * engine.GetTime().FrameTime()}};
+        }
+    });
+    return slide;
+}
+
+/// In a browser the saved folders live on the page's persistent storage, which is read before the game
+/// starts; frames come from the browser; settings are saved whenever the page is hidden or left, the
+/// last moment a closing page still runs code, and the run stands still meanwhile.
+void StartInBrowser(const Options& options) {
+    StoragePaths paths = StoragePaths::ForUser("zintor", options.dataDir);
+    PersistentStore::Mount({paths.configFolder, paths.dataFolder},
+                           [options, paths](bool ok, const std::string& why) {
+                               if (!ok) {
+                                   // The game still plays; what it saves lasts only until the page is closed.
+                                   std::fprintf(stderr, "zintor: %s; nothing saved will last\n", why.c_str());
+                               }
+                               std::string error;
+                               std::unique_ptr<Game> started = StartGame(options, paths, false, error);
+                               if (!started) {
+                                   std::fprintf(stderr, "zintor: %s\n", error.c_str());
+                                   return;
+                               }
+                               Game* game = started.release(); // lives as long as the page
+                               EM_ASM({ Module.zintorGame = $0; }, game);
+                               BrowserPage::OnVisibilityChange([game](bool hidden) {
+                                   game->window->SetBackground(hidden);
+                                   if (hidden) {
+                                       game->settings->Save();
+                                   }
+                               });
+                               BrowserPage::RunFrames(
+                                   [game] {
+                                       bool more = game->window->Step();
+                                       if (game->window->FramesRun() == 1) {
+                                           BrowserPage::MarkFirstFrame();
+                                       }
+                                       return more;
+                                   },
+                                   [game] {
+                                       game->settings->Save();
+                                       EM_ASM({ Module.zintorExitCode = $0; }, game->engine.ExitCode());
+                                   });
+                           });
+}
+
+#endif
+
 } // namespace
+
+#ifdef __EMSCRIPTEN__
+/// What the page's tests read, as JSON: the scene, the score texts, the menu's play button, the sliding
+/// segment (so a test can
+/// tap in time however slow its frames), the frames run and the saves that the browser's storage has not
+/// confirmed yet. The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_state(Game* game) {
+    static std::string text;
+    nlohmann::json state = {{"scene", game->engine.ActiveSceneName()},
+                            {"score", TextOf(game->engine, GameNames::kScoreText)},
+                            {"highScore", TextOf(game->engine, GameNames::kHighScoreText)},
+                            {"slide", SlideOf(game->engine)},
+                            {"playButton", ScreenRectOf(game->engine, GameNames::kPlayButton)},
+                            {"restartButton", ScreenRectOf(game->engine, GameNames::kRestartButton)},
+                            {"screenHeight", game->window ? game->window->DrawableHeight() : 0},
+                            {"frames", game->window ? game->window->FramesRun() : 0},
+                            {"pendingStores", PersistentStore::PendingFlushes()}};
+    text = state.dump();
+    return text.c_str();
+}
+#endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -48,52 +211,40 @@ int main(int argc, char** argv) {
         std::printf("zintor %s\n", ZINTOR_VERSION);
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    if (!options->headless) {
+        StartInBrowser(*options);
+        return 0; // the page goes on; its frames come from the browser
+    }
+#endif
 
     StoragePaths paths = StoragePaths::ForUser("zintor", options->dataDir);
     if (!paths.CreateFolders(&error)) {
         std::fprintf(stderr, "zintor: %s\n", error.c_str());
         return 1;
     }
-    Engine engine(EngineSettings{options->seed});
-    std::filesystem::path logFile = paths.stateFolder / "zintor.log";
-    if (engine.GetLog().SetFile(logFile)) {
-        std::fprintf(stderr, "zintor: log file %s\n", logFile.c_str());
+    // Only a player's own play keeps a high score and a leaderboard: a bot or headless run without a
+    // folder of its own keeps its saved data in one that goes when it ends (after the game, below).
+    std::unique_ptr<ThrowawayFolder> throwaway;
+    if ((options->headless || !options->autoplay.empty()) && !options->dataDir) {
+        throwaway = ThrowawayFolder::Create("zintor-run", error);
+        if (!throwaway) {
+            std::fprintf(stderr, "zintor: %s\n", error.c_str());
+            return 1;
+        }
+        paths.dataFolder = throwaway->Path();
     }
-    auto printRun = [](const std::string& line) {
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    };
-    KeyValueStore* settings = GameSetup::Prepare(engine, *options, paths, printRun, error);
-    if (!settings) {
+    std::unique_ptr<Game> game = StartGame(*options, paths, true, error);
+    if (!game) {
         std::fprintf(stderr, "zintor: %s\n", error.c_str());
         return 1;
     }
-
-    FrameStats stats;
-    FrameStats* measured = options->stats ? &stats : nullptr;
-    int status = 0;
-    if (options->headless) {
-        engine.LoadScene(GameNames::kPreMenuScene);
-        HeadlessApp app(engine, HeadlessSettings{1.0f / 60.0f, options->frames, false, measured});
-        status = app.Run();
-    } else {
-        std::optional<SdlApp> app;
-        try {
-            app.emplace(engine, SdlSettings{options->windowWidth, options->windowHeight, options->fullscreen,
-                                            true, "Zintor", options->frames, options->screenshot,
-                                            ZINTOR_APP_ID, paths.FindShippedFile(ZINTOR_APP_ID ".png"), measured});
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "zintor: %s\n", e.what());
-            return 1;
-        }
-        engine.LoadScene(GameNames::kPreMenuScene);
-        status = app->Run();
-    }
+    int status = game->headless ? game->headless->Run() : game->window->Run();
     // Settings reach the disk at a clean exit too, not only when a settings panel closes.
-    settings->Save();
-    if (measured) {
-        double simulated = options->headless ? engine.GetTime().RealTimeSinceStart() : 0;
-        std::fprintf(stderr, "%s", stats.Report(simulated).c_str());
+    game->settings->Save();
+    if (options->stats) {
+        double simulated = options->headless ? game->engine.GetTime().RealTimeSinceStart() : 0;
+        std::fprintf(stderr, "%s", game->stats.Report(simulated).c_str());
     }
-    return FinishOutputs(engine, status);
+    return FinishOutputs(game->engine, status);
 }

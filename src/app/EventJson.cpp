@@ -49,6 +49,12 @@ const char* NameOf(const RemovalOffered&) {
 const char* NameOf(const RemovalUsed&) {
     return "removalUsed";
 }
+const char* NameOf(const Shared&) {
+    return "shared";
+}
+const char* NameOf(const ShareFailed&) {
+    return "shareFailed";
+}
 const char* NameOf(const EffectPlayed&) {
     return "effect";
 }

@@ -31,7 +31,7 @@ std::shared_ptr<GameContent> GameContent::Create(SoundBank sounds) {
     auto content = std::make_shared<GameContent>();
     for (TubeShape shape : {TubeShape::Straight, TubeShape::Bend, TubeShape::Dip}) {
         MeshData data = TubeMeshBuilder::Build(shape);
-        content->tubeCollision[int(shape)] = CollisionMesh::Create(data);
+        content->tubeCollision[int(shape)] = CollisionMesh::Create(TubeMeshBuilder::BuildCollision(shape));
         content->tubeMeshes[int(shape)] = std::make_shared<Mesh>(std::move(data));
     }
     content->ballMesh = std::make_shared<Mesh>(SphereMeshBuilder::Build(TrackGeometry::kBallRadius, 20, 40));

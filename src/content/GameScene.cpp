@@ -33,6 +33,7 @@
 #include "run/TrackFloor.h"
 #include "screens/ApplyStoredSound.h"
 #include "screens/SceneTransition.h"
+#include "services/UI_ShareScreen.h"
 #include "settings/LocalizationManager.h"
 
 namespace zintor {
@@ -75,8 +76,8 @@ void BuildCamera(Engine& engine, SceneObject* ball) {
     object->GetTransform().SetEulerAngles({GameScene::kCameraPitch, 180, 0});
     Camera* camera = object->AddComponent<Camera>();
     camera->useGradient = true;
-    camera->clearColour = Colour::FromBytes(18, 26, 82);
-    camera->gradientBottom = Colour::FromBytes(74, 28, 102);
+    camera->clearColour = GameScene::kCardTop;
+    camera->gradientBottom = GameScene::kCardBottom;
     object->AddComponent<ProjectionBlend>();
     object->AddComponent<BeatAnalyser>();
     auto* follow = object->AddComponent<CameraFollow>();
@@ -144,7 +145,7 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run) {
 
 void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
     Canvas* canvas = ui.MakeCanvas("End Canvas", 20);
-    RectTransform* panel = ui.Place("GameOverPanel", &canvas->GetObject(), {0.5f, 0.5f}, {0, 0}, {920, 1180});
+    RectTransform* panel = ui.Place("GameOverPanel", &canvas->GetObject(), {0.5f, 0.5f}, {0, 0}, {920, 1340});
     ui.MakeImage(panel, Colour::FromBytes(16, 14, 44, 235), 60);
     SceneObject* p = &panel->GetObject();
     run.gameOverAnim = ui.FadeInOut(p, GameNames::kShowPanel, GameNames::kHidePanel, 0.3f, true);
@@ -170,14 +171,63 @@ void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
     run.retryTokenButton =
         ui.MakeButton("RetryToken", p, {0.5f, 0}, {0, 300}, {620, 150}, "end.continue", kCyan);
     run.retryTokenButton->Bind(&run, &GameManager::HandlePhase2);
-    Button* again = ui.MakeButton("Restart", p, {0.5f, 0}, {-170, 120}, {320, 130}, "end.newRun",
-                                  Colour{1, 1, 1, 0.9f}, 44);
+    Button* share = ui.MakeButton("ShareButton", p, {0.5f, 0}, {0, 470}, {620, 130}, "end.share", kPink);
+    share->Bind(&run, &GameManager::StartShareScore);
+    run.shareMessage = ui.MakeText(ui.Place("ShareMessage", p, {0.5f, 0}, {0, 580}, {860, 70}), "", 40,
+                                   Colour::FromBytes(255, 150, 150));
+    run.shareMessage->GetObject().SetActive(false);
+    run.shareFailedText = LocalizationManager::Localize("end.shareFailed");
+    Button* again = ui.MakeButton(GameNames::kRestartButton, p, {0.5f, 0}, {-170, 120}, {320, 130},
+                                  "end.newRun", Colour{1, 1, 1, 0.9f}, 44);
     Button* menu = ui.MakeButton(GameNames::kEndMenuButton, p, {0.5f, 0}, {170, 120}, {320, 130}, "end.menu",
                                  Colour{1, 1, 1, 0.9f}, 44);
     if (SceneTransition* loader = SceneTransition::instance.Get()) {
         again->Bind(loader, &SceneTransition::ReloadScene);
         menu->Bind(loader, &SceneTransition::ReturnToMenu);
     }
+}
+
+/// The result card that a share captures: drawn only by its own camera, into the picture, in the
+/// colours of the game's dusk.
+void BuildShareCard(Engine& engine, InterfaceBuilder& ui, GameManager& run) {
+    SceneObject* cameraObject = engine.CreateObject("ShareCamera");
+    cameraObject->SetLayer(GameNames::kShareCardLayer);
+    Camera* camera = cameraObject->AddComponent<Camera>();
+    camera->useGradient = true;
+    camera->clearColour = GameScene::kCardTop;
+    camera->gradientBottom = GameScene::kCardBottom;
+    camera->cullingMask = 1u << GameNames::kShareCardLayer;
+    camera->SetEnabled(false);
+    run.shareCamera = camera;
+
+    Canvas* canvas = ui.MakeCanvas("ShareCanvas", 0);
+    canvas->referenceResolution = {1080, 1080};
+    canvas->matchWidthOrHeight = 0;
+    canvas->renderCamera = camera;
+    SceneObject* root = &canvas->GetObject();
+    root->SetLayer(GameNames::kShareCardLayer);
+    auto* card = root->AddComponent<UI_ShareScreen>();
+    RectTransform* frame = ui.Fill("CardFrame", root, 50);
+    ui.MakeImage(frame, Colour::FromBytes(16, 14, 44, 150), 60);
+    SceneObject* f = &frame->GetObject();
+    ui.MakeText(ui.Place("CardTitle", f, {0.5f, 1}, {0, -110}, {900, 130}), "ZINTOR", 120, kCyan,
+                Text::Align::Centre, true);
+    ui.MakeLabel(ui.Place("CardScoreLabel", f, {0.5f, 1}, {0, -250}, {700, 70}), "end.score", 56,
+                 Colour{1, 1, 1, 0.7f});
+    card->endScoreText = ui.MakeText(ui.Place("CardScore", f, {0.5f, 1}, {0, -430}, {900, 280}), "0", 260,
+                                     kWhite, Text::Align::Centre, true);
+    ui.MakeLabel(ui.Place("CardGoodLabel", f, {0.5f, 0}, {-220, 330}, {400, 70}), "end.good", 60, kGood,
+                 Text::Align::Centre, true);
+    card->endGoodText = ui.MakeText(ui.Place("CardGood", f, {0.5f, 0}, {-220, 220}, {400, 120}), "0", 110,
+                                    kWhite, Text::Align::Centre, true);
+    ui.MakeLabel(ui.Place("CardPerfectLabel", f, {0.5f, 0}, {220, 330}, {400, 70}), "end.perfect", 60,
+                 kPerfect, Text::Align::Centre, true);
+    card->endPerfectText = ui.MakeText(ui.Place("CardPerfect", f, {0.5f, 0}, {220, 220}, {400, 120}), "0",
+                                       110, kWhite, Text::Align::Centre, true);
+    ui.MakeText(ui.Place("CardTag", f, {0.5f, 0}, {0, 90}, {700, 60}), "#zintor", 48, Colour{1, 1, 1, 0.6f});
+    root->SetActive(false);
+    run.shareCanvas = root;
+    run.uiShareScreen = card;
 }
 
 } // namespace
@@ -226,6 +276,7 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
     run->removeButtonLAnim = hud.removeLeftAnim;
     run->removeButtonRAnim = hud.removeRightAnim;
     BuildEndPanel(ui, *run);
+    BuildShareCard(engine, ui, *run);
     engine.CreateObject("StoredSound")->AddComponent<ApplyStoredSound>();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Colour.h"
+
 namespace zintor {
 
 class Engine;
@@ -8,12 +10,16 @@ struct TrackPieces;
 
 /// The game scene: the run controller, score keeper, pool, effect player, the ball with its rolling
 /// sound, the follow camera with the speed streaks, the start piece and the first sliding segment, and
-/// the interface of a run (score, best score, slow-down timer, removal buttons, end panel).
+/// the interface of a run (score, best score, slow-down timer, removal buttons, end panel) and the result
+/// card that a share captures.
 struct GameScene {
     /// Where the camera sits from the ball, and how it looks down the track.
     static constexpr float kCameraHeight = 7.0f;
     static constexpr float kCameraDistance = 1.0f;
     static constexpr float kCameraPitch = 45.0f;
+    /// The result card's background, top to bottom: the dusk of the game's sky.
+    static constexpr Colour kCardTop = Colour::FromBytes(18, 26, 82);
+    static constexpr Colour kCardBottom = Colour::FromBytes(74, 28, 102);
 
     static void Build(Engine& engine, const GameContent& content, const TrackPieces& pieces);
 };

@@ -13,8 +13,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
+#include "presentation/CameraFraming.h"
 #include "run/GameNames.h"
 #include "screens/UI_MainMenu.h"
+#include "services/GameServicesInit.h"
+#include "services/ReviewManager.h"
 
 namespace zintor {
 
@@ -30,8 +33,10 @@ constexpr Vector2 kPanelSize{960, 1010};
 void BuildCamera(Engine& engine) {
     SceneObject* object = engine.CreateObject(GameNames::kMainCamera);
     object->SetTag(GameNames::kMainCameraTag);
-    object->GetTransform().SetPosition({2.6f, 3.4f, 5.4f});
-    object->GetTransform().LookAt({0.5f, -1.2f, -5.0f});
+    // Portrait: the track in the empty middle, under the title. Landscape: beside the buttons, on the left.
+    auto* framing = object->AddComponent<CameraFraming>();
+    framing->portrait = {{2.6f, 3.4f, 5.4f}, {0.5f, -1.2f, -5.0f}};
+    framing->landscape = {{3.3f, 5.0f, 9.0f}, {7.2f, 0.4f, -0.8f}};
     Camera* camera = object->AddComponent<Camera>();
     camera->useGradient = true;
     camera->clearColour = Colour::FromBytes(18, 26, 82);
@@ -187,6 +192,35 @@ void BuildFront(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {
     privacy->GetObject().GetTransform().Child(0)->GetObject().GetComponent<Text>()->colour = kDim;
 }
 
+/// Sign-in and the leaderboard under the title, clear of the track; the services decide which show.
+void BuildServicesRow(Engine& engine, InterfaceBuilder& ui, SceneObject* canvas) {
+    Button* signIn =
+        ui.MakeButton("SignInButton", canvas, {0.5f, 1}, {0, -540}, {460, 110}, "menu.signIn", kLight, 40);
+    Button* signOut = ui.MakeButton("SignOutButton", canvas, {0.5f, 1}, {-250, -540}, {440, 110},
+                                    "menu.signOut", kLight, 40);
+    Button* board = ui.MakeButton("LeaderboardsButton", canvas, {0.5f, 1}, {250, -540}, {440, 110},
+                                  "menu.leaderboard", InterfaceBuilder::Pink(), 40);
+    // Until the services answer, only the way in shows.
+    signOut->GetObject().SetActive(false);
+    board->GetObject().SetActive(false);
+    auto* services = engine.CreateObject("GameServicesInit")->AddComponent<GameServicesInit>();
+    services->signInButton = &signIn->GetObject();
+    services->signOutButton = &signOut->GetObject();
+    services->leaderboardsButton = &board->GetObject();
+    signIn->Bind(services, &GameServicesInit::SignInPressed);
+    signOut->Bind(services, &GameServicesInit::SignOutPressed);
+    board->Bind(services, &GameServicesInit::LeaderboardsPressed);
+
+    auto* review = engine.CreateObject("ReviewManager")->AddComponent<ReviewManager>();
+    review->contactEmail = ZINTOR_CONTACT_EMAIL;
+    review->appleId = ZINTOR_APPLE_ID;
+    review->androidUrl = ZINTOR_STORE_URL;
+    Button* ask = ui.MakeButton("ReviewButton", canvas, {0.5f, 1}, {0, -670}, {520, 80}, "menu.review",
+                                Colour{1, 1, 1, 0.18f}, 34);
+    ask->GetObject().GetTransform().Child(0)->GetObject().GetComponent<Text>()->colour = kDim;
+    ask->Bind(review, &ReviewManager::ShowDialog);
+}
+
 } // namespace
 
 void MainMenuScene::Build(Engine& engine, const GameContent& content) {
@@ -196,6 +230,7 @@ void MainMenuScene::Build(Engine& engine, const GameContent& content) {
     InterfaceBuilder ui(engine);
     SceneObject* canvas = &ui.MakeCanvas("Menu Canvas", 10)->GetObject();
     BuildFront(ui, canvas, *menu);
+    BuildServicesRow(engine, ui, canvas);
     // Panels after the front, so an open one lies over it and its backdrop takes the touches.
     BuildSettingsPanel(ui, canvas, *menu, content);
     BuildHowToPlayPanel(ui, canvas, *menu);

@@ -28,12 +28,25 @@ constexpr float kMouthWidening = G::kTubeEntryWidening * kUnits;
 // slot to the other; a sharp corner there would be a ridge under the ball.
 constexpr float kMouthSlotSoftness = 0.17f;
 
+// How finely a wall is cut: sections through the entry mouth, sections along a curved body, and
+// divisions round the arc.
+struct Resolution {
+    int mouthSections;
+    int bodySections;
+    int arcDivisions;
+};
+constexpr Resolution kDrawn{8, 40, kArcDivisions};
+// The ball rolls on the inside, and it takes the mesh's smooth normals at every contact, so the
+// collision wall can be cut half as finely: facets of 20 degrees sag 8 mm below the true arc at their
+// middle, and the ball tests half as many triangles each step.
+constexpr Resolution kCollision{8, 20, kArcDivisions / 2};
+
 // Where the sections are, as fractions of the length: a few through the entry mouth, and along the body
 // as many as the shape needs to read as smooth (a straight body needs none between its ends). Contacts
 // take the mesh's smooth normals, so a ball does not feel the joins between sections.
-std::vector<float> Sections(TubeShape shape) {
-    int body = shape == TubeShape::Straight ? 1 : 40;
-    constexpr int mouth = 8;
+std::vector<float> Sections(TubeShape shape, const Resolution& resolution) {
+    int body = shape == TubeShape::Straight ? 1 : resolution.bodySections;
+    const int mouth = resolution.mouthSections;
     std::vector<float> t;
     for (int i = 0; i < mouth; ++i) {
         t.push_back(kMouthLength * float(i) / mouth);
@@ -47,8 +60,8 @@ std::vector<float> Sections(TubeShape shape) {
 Vector Radial(float angle) {
     return {std::sin(angle), -std::cos(angle), 0.0f};
 }
-float ArcAngle(int j) {
-    return -kHalfAngle + 2.0f * kHalfAngle * float(j) / float(kArcDivisions);
+float ArcAngle(int j, int divisions = kArcDivisions) {
+    return -kHalfAngle + 2.0f * kHalfAngle * float(j) / float(divisions);
 }
 
 // How far the entry mouth stands off the plain section (tube units): 1 at the entry, easing to 0 with
@@ -118,22 +131,23 @@ private:
 };
 
 // Inner (facing the axis) or outer wall.
-void AddWall(MeshData& mesh, TubeShape shape, float radius, bool facesAxis) {
-    std::vector<float> sections = Sections(shape);
-    Grid grid(mesh, int(sections.size()), kArcDivisions + 1);
+void AddWall(MeshData& mesh, TubeShape shape, float radius, bool facesAxis, const Resolution& resolution) {
+    std::vector<float> sections = Sections(shape, resolution);
+    const int divisions = resolution.arcDivisions;
+    Grid grid(mesh, int(sections.size()), divisions + 1);
     for (float t : sections) {
-        for (int j = 0; j <= kArcDivisions; ++j) {
-            float angle = ArcAngle(j);
+        for (int j = 0; j <= divisions; ++j) {
+            float angle = ArcAngle(j, divisions);
             grid.Add(Surface(shape, t, angle, radius), WallNormal(shape, t, angle, radius, facesAxis),
-                     {float(j) / kArcDivisions, t});
+                     {float(j) / float(divisions), t});
         }
     }
     grid.Close();
 }
 
 // The strip along the top edge of the wall on one side (side = -1 or +1), facing up and out.
-void AddRim(MeshData& mesh, TubeShape shape, float side) {
-    std::vector<float> sections = Sections(shape);
+void AddRim(MeshData& mesh, TubeShape shape, float side, const Resolution& resolution) {
+    std::vector<float> sections = Sections(shape, resolution);
     float angle = side * kHalfAngle;
     Grid grid(mesh, int(sections.size()), 2);
     for (float t : sections) {
@@ -153,12 +167,13 @@ void AddRim(MeshData& mesh, TubeShape shape, float side) {
 
 // The face that closes the wall at the entry (t = 0, facing +z) or the exit (facing -z); both lie in a
 // plane z = const because every shape's centreline leaves and arrives heading along z.
-void AddEnd(MeshData& mesh, TubeShape shape, float t) {
+void AddEnd(MeshData& mesh, TubeShape shape, float t, const Resolution& resolution) {
     Vector normal = t < 0.5f ? Vector::Forward() : -Vector::Forward();
-    Grid grid(mesh, kArcDivisions + 1, 2);
-    for (int j = 0; j <= kArcDivisions; ++j) {
-        float angle = ArcAngle(j);
-        float u = float(j) / kArcDivisions;
+    const int divisions = resolution.arcDivisions;
+    Grid grid(mesh, divisions + 1, 2);
+    for (int j = 0; j <= divisions; ++j) {
+        float angle = ArcAngle(j, divisions);
+        float u = float(j) / float(divisions);
         grid.Add(Surface(shape, t, angle, kInner), normal, {u, 0.0f});
         grid.Add(Surface(shape, t, angle, kOuter), normal, {u, 1.0f});
     }
@@ -197,15 +212,25 @@ Vector TubeMeshBuilder::Centreline(TubeShape shape, float t) {
     return straight;
 }
 
+MeshData TubeMeshBuilder::BuildCollision(TubeShape shape) {
+    MeshData mesh;
+    AddWall(mesh, shape, kInner, true, kCollision);
+    AddRim(mesh, shape, -1.0f, kCollision);
+    AddRim(mesh, shape, 1.0f, kCollision);
+    AddEnd(mesh, shape, 0.0f, kCollision);
+    AddEnd(mesh, shape, 1.0f, kCollision);
+    return mesh;
+}
+
 MeshData TubeMeshBuilder::Build(TubeShape shape) {
     static_assert(G::kDipDepth * kPi < G::kSegmentDrop, "the dip would run uphill");
     MeshData mesh;
-    AddWall(mesh, shape, kInner, true);
-    AddWall(mesh, shape, kOuter, false);
-    AddRim(mesh, shape, -1.0f);
-    AddRim(mesh, shape, 1.0f);
-    AddEnd(mesh, shape, 0.0f);
-    AddEnd(mesh, shape, 1.0f);
+    AddWall(mesh, shape, kInner, true, kDrawn);
+    AddWall(mesh, shape, kOuter, false, kDrawn);
+    AddRim(mesh, shape, -1.0f, kDrawn);
+    AddRim(mesh, shape, 1.0f, kDrawn);
+    AddEnd(mesh, shape, 0.0f, kDrawn);
+    AddEnd(mesh, shape, 1.0f, kDrawn);
     return mesh;
 }
 

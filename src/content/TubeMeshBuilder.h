@@ -12,8 +12,8 @@ namespace zintor {
 /// TrackGeometry::kSpawnPointLocal heading the same way, so any kind follows any other.
 enum class TubeShape { Straight, Bend, Dip };
 
-/// Builds the tube of a segment kind: one mesh for drawing and for collision, in the tube's own units
-/// (100 x world size; see TrackGeometry). The section in every plane z = const is the same ring sector
+/// Builds the tube of a segment kind: a mesh for drawing and a lighter one for collision, in the tube's own
+/// units (100 x world size; see TrackGeometry). The section in every plane z = const is the same ring sector
 /// (inner radius, wall thickness, open top), centred on the shape's centreline; the mesh is a closed solid
 /// (inner and outer walls, the two rims, the two end faces), counter-clockwise seen from outside, with
 /// separate vertices per face so that rims and ends keep hard edges. u runs round the arc (0..1), v along
@@ -26,6 +26,11 @@ public:
     /// The centre of the section at fraction t of the way along (0 entry, 1 exit), in tube units.
     static Vector Centreline(TubeShape shape, float t);
     static MeshData Build(TubeShape shape);
+    /// The tube as the ball collides with it: the inner wall (entry mouth included), the rims and the
+    /// end faces that stop a ball placed off the mouth, on the same surface as the drawn tube but cut
+    /// into fewer sections and arc divisions, without the outer wall (the ball meets the inner wall's
+    /// back from outside); smooth normals.
+    static MeshData BuildCollision(TubeShape shape);
 };
 
 } // namespace zintor

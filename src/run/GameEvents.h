@@ -80,6 +80,10 @@ struct RemovalOffered {};
 struct RemovalUsed {
     size_t taken = 0;
 };
+/// The share picture was found complete and the share sheet was opened.
+struct Shared {};
+/// A share stopped: the picture could not be made or written.
+struct ShareFailed {};
 /// An effect began to play.
 struct EffectPlayed {
     SoundEffect effect = SoundEffect::PickupCollected;
@@ -91,7 +95,8 @@ using GameEvent = std::variant<GameEvents::SceneLoaded, GameEvents::SegmentEnabl
                                GameEvents::BallDropped, GameEvents::ScoreVolumeLeft, GameEvents::GameOver,
                                GameEvents::EndPanelShown, GameEvents::Continued, GameEvents::SlowdownStarted,
                                GameEvents::SlowdownExtended, GameEvents::SlowdownEnded,
-                               GameEvents::RemovalOffered, GameEvents::RemovalUsed, GameEvents::EffectPlayed>;
+                               GameEvents::RemovalOffered, GameEvents::RemovalUsed, GameEvents::Shared,
+                               GameEvents::ShareFailed, GameEvents::EffectPlayed>;
 
 /// Hands each reported event to its listeners, in the order they started to listen. An engine without a
 /// bus drops its events.

@@ -1,8 +1,15 @@
 #include "run/GameManager.h"
 
+#include "platform/core/BackgroundTask.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
+#include "platform/render/Camera.h"
+#include "platform/render/JpegCodec.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/services/GameServices.h"
+#include "platform/services/ShareSheet.h"
+#include "platform/storage/FileSystem.h"
+#include "platform/storage/PersistentData.h"
 #include "platform/ui/AnimationController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -17,10 +24,13 @@
 #include "run/ObjectPooler.h"
 #include "run/PathMovement.h"
 #include "run/ScoreManager.h"
+#include "services/UI_ShareScreen.h"
 #include "settings/SettingsManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <string_view>
 
 namespace zintor {
 
@@ -48,6 +58,10 @@ void GameManager::OnFirstFrame() {
     clearPath = false;
     setTimescale = 1;
     pickupSpawned = false;
+    // Without a data folder there is nowhere to put the picture; the path stays empty and a share says so.
+    if (const PersistentData* data = engine.GetSystem<PersistentData>()) {
+        screenshotPath = data->Folder().string() + GameNames::kShareImageFile;
+    }
     continueUsed = false;
     gameEnded = false;
     UpdateRemovalButtonPosition();
@@ -62,6 +76,11 @@ void GameManager::OnPhysicsStep() {
         eased = setTimescale;
     }
     time.SetScale(eased);
+}
+
+void GameManager::OnDestroy() {
+    // The picture's writer finishes before the run controller (and with it the scene) is gone.
+    shareWrite.reset();
 }
 
 void GameManager::GameOver(const std::string& endType) {
@@ -337,6 +356,142 @@ void GameManager::UseTrackRemoval() {
     SendRemovalButton(false);
     pickupSpawned = false;
     Report(GetEngine(), GameEvents::RemovalUsed{taken.size()});
+}
+
+} // namespace zintor
+
+namespace zintor {
+
+void GameManager::StartShareScore() {
+    // One share at a time: a second press while the picture is being made would race it for the file.
+    if (shareRunning) {
+        return;
+    }
+    StartSequence(ShareScore());
+}
+
+Sequence GameManager::ShareScore() {
+    shareRunning = true;
+    captureDone = false;
+    shareWrite.reset();
+    if (FileSystem::Exists(screenshotPath)) {
+        FileSystem::Delete(screenshotPath);
+    }
+    StartSequence(CaptureScreenshot());
+    while (true) {
+        // The writer renames the finished file into place, so a file found here is complete.
+        if (FileSystem::Exists(screenshotPath)) {
+            OpenShareSheet();
+            shareRunning = false;
+            co_return;
+        }
+        if (captureDone && (!shareWrite || shareWrite->Failed())) {
+            std::string reason =
+                shareWrite ? shareWrite->Error() : "there is nothing to draw or keep it with";
+            GetEngine().GetLog().Warning("the share picture was not made: " + reason);
+            ShowShareMessage(shareFailedText);
+            Report(GetEngine(), GameEvents::ShareFailed{});
+            shareRunning = false;
+            co_return;
+        }
+        co_await WaitRealSeconds(GameRules::kSharePollInterval);
+    }
+}
+
+Sequence GameManager::CaptureScreenshot() {
+    if (Camera* camera = shareCamera.Get()) {
+        camera->SetEnabled(true);
+    }
+    if (shareCanvas) {
+        shareCanvas->SetActive(true);
+    }
+    if (ScoreManager* keeper = ScoreManager::instance.Get(); keeper && uiShareScreen) {
+        uiShareScreen->UpdateText(std::to_string(keeper->score), std::to_string(keeper->goodPlacement),
+                                  std::to_string(keeper->perfectPlacement));
+    }
+    if (!renderTexture) {
+        rect = {0, 0, float(captureWidth), float(captureHeight)};
+        renderTexture = std::make_shared<RenderTarget>(captureWidth, captureHeight);
+        screenshot.assign(size_t(captureWidth) * size_t(captureHeight) * 3, 0);
+    }
+    // Given its target now, the enabled camera draws into the card and never over the screen.
+    if (Camera* camera = shareCamera.Get()) {
+        camera->SetTarget(renderTexture);
+    }
+    co_await WaitEndOfFrame();
+    CaptureNow();
+    captureDone = true;
+    if (Camera* camera = shareCamera.Get()) {
+        camera->SetEnabled(false);
+    }
+    if (shareCanvas) {
+        shareCanvas->SetActive(false);
+    }
+}
+
+void GameManager::OpenShareSheet() {
+    ScoreManager* keeper = ScoreManager::instance.Get();
+    ShareRequest request;
+    request.text =
+        GameNames::kShareTextBefore + std::to_string(keeper ? keeper->score : 0) + GameNames::kShareTextAfter;
+    request.attachments.push_back({screenshotPath, GameNames::kShareImageMime});
+    request.title = GameNames::kShareTitle;
+    if (ShareSheet* sheet = GetEngine().GetSystem<ShareSheet>()) {
+        sheet->Share(request);
+    }
+    Report(GetEngine(), GameEvents::Shared{});
+}
+
+void GameManager::CaptureNow() {
+    auto started = std::chrono::steady_clock::now();
+    Camera* camera = shareCamera.Get();
+    RenderWorld* world = GetEngine().GetSystem<RenderWorld>();
+    if (!camera || !world || screenshotPath.empty()) {
+        return; // no writer: the share sequence reports it
+    }
+    camera->SetTarget(renderTexture);
+    camera->Render();
+    bool read = world->ReadPixels(*renderTexture, rect, screenshot);
+    camera->SetTarget(nullptr);
+    std::string error = "the card could not be read back";
+    std::optional<std::vector<uint8_t>> jpeg;
+    if (read) {
+        jpeg =
+            JpegCodec::Encode(screenshot, captureWidth, captureHeight, GameRules::kShareJpegQuality, &error);
+    }
+    if (!jpeg) {
+        shareWrite = std::make_unique<BackgroundTask>(
+            [error](std::string& why) {
+                why = error;
+                return false;
+            },
+            false);
+    } else {
+        shareWrite = std::make_unique<BackgroundTask>(
+            [path = std::filesystem::path(screenshotPath), bytes = std::move(*jpeg)](std::string& why) {
+                std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+                return FileSystem::WriteFileAtomically(path, data, &why);
+            });
+    }
+    lastCaptureSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void GameManager::ShowShareMessage(const std::string& text) {
+    if (!shareMessage) {
+        return;
+    }
+    shareMessage->SetText(text);
+    shareMessage->GetObject().SetActive(true);
+    StartSequence(HideShareMessage());
+}
+
+Sequence GameManager::HideShareMessage() {
+    uint64_t serial = ++shareMessageSerial;
+    co_await WaitRealSeconds(GameRules::kShareMessageSeconds);
+    // A later message keeps the line up for its own time.
+    if (serial == shareMessageSerial && shareMessage) {
+        shareMessage->GetObject().SetActive(false);
+    }
 }
 
 } // namespace zintor

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/core/BackgroundTask.h"
 #include "platform/core/Component.h"
+#include "platform/core/Rectangle.h"
 #include "platform/core/Ref.h"
+#include "run/GameRules.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +16,10 @@ namespace zintor {
 class AnimationController;
 class BallTracker;
 class Button;
+class Camera;
 class CameraFollow;
+class RenderTarget;
+class UI_ShareScreen;
 class Image;
 class PathMovement;
 class SceneObject;
@@ -42,6 +50,12 @@ public:
     std::vector<Ref<SceneObject>> trackList;
     std::string fellOffPath = "You fell off the track!";
     std::string gotStuck = "The ball got stuck!";
+    Ref<Camera> shareCamera;
+    Ref<SceneObject> shareCanvas;
+    Ref<UI_ShareScreen> uiShareScreen;
+    /// A short line on the end panel that says a share could not be made; hidden otherwise.
+    Ref<Text> shareMessage;
+    std::string shareFailedText = "The picture could not be saved";
     bool continueUsed = false;
 
     void GameOver(const std::string& endType);
@@ -59,16 +73,30 @@ public:
     /// has not reached) and slides a fresh one in after the ball's; with nothing ahead of the ball to
     /// take, the offer stays.
     void HandleTrackRemoval(bool enabled);
+    /// Captures the result card, writes it as a JPEG and opens the share sheet once the file is there.
+    /// Ignored while an earlier share has not finished.
+    void StartShareScore();
 
     bool GameEnded() const { return gameEnded; }
+    const std::string& ScreenshotPath() const { return screenshotPath; }
+    bool ShareRunning() const { return shareRunning; }
+    /// Main-thread time of the latest capture (draw, read-back, encode, starting the write), seconds.
+    double LastCaptureSeconds() const { return lastCaptureSeconds; }
 
 protected:
     void OnCreate() override;
     void OnFirstFrame() override;
     void OnPhysicsStep() override;
+    void OnDestroy() override;
 
 private:
     Sequence Slowdown(float duration);
+    Sequence ShareScore();
+    Sequence CaptureScreenshot();
+    void CaptureNow();
+    void OpenShareSheet();
+    void ShowShareMessage(const std::string& text);
+    Sequence HideShareMessage();
     void ShowBurstAt(SceneObject& where);
     /// Shows or hides the removal button of the hand mode.
     void SendRemovalButton(bool enable);
@@ -85,6 +113,19 @@ private:
     bool gameEnded = false;
     Ref<BallTracker> ballTracker;
     Ref<CameraFollow> cameraFollow;
+
+    int captureWidth = GameRules::kCaptureWidth;
+    int captureHeight = GameRules::kCaptureHeight;
+    std::string screenshotPath;
+    Rectangle rect;
+    std::shared_ptr<RenderTarget> renderTexture;
+    std::vector<uint8_t> screenshot;
+    /// The background write of the latest share; waited for when the run controller goes.
+    std::unique_ptr<BackgroundTask> shareWrite;
+    bool shareRunning = false;
+    bool captureDone = false;
+    double lastCaptureSeconds = 0;
+    uint64_t shareMessageSerial = 0;
 };
 
 } // namespace zintor

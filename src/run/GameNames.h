@@ -38,6 +38,7 @@ inline constexpr const char* kScoreText = "ScoreText";
 inline constexpr const char* kHighScoreText = "HighScoreText";
 inline constexpr const char* kPlayButton = "PlayButton";
 inline constexpr const char* kEndMenuButton = "MenuButton";
+inline constexpr const char* kRestartButton = "Restart";
 inline constexpr const char* kLeftHandToggle = "L Toggle";
 inline constexpr const char* kRightHandToggle = "R Toggle";
 
@@ -86,6 +87,19 @@ inline constexpr const char* kGoodText = "GOOD";
 
 /// The leaderboard the run's score goes to.
 inline constexpr const char* kHighScoreBoard = "highScore";
+
+/// The title of every review prompt.
+inline constexpr const char* kReviewTitle = "Are you enjoying Zintor?";
+
+// Sharing the result.
+/// Appended to the persistent data folder's path.
+inline constexpr const char* kShareImageFile = "/ShareImage.jpg";
+inline constexpr const char* kShareTextBefore = "I just scored ";
+inline constexpr const char* kShareTextAfter = " in #zintor";
+inline constexpr const char* kShareTitle = "Where would you like to share to?";
+inline constexpr const char* kShareImageMime = "image/jpeg";
+/// The render layer of the result card: the share camera draws it and nothing else.
+inline constexpr int kShareCardLayer = 5;
 
 // Keys of the settings store.
 inline constexpr const char* kMusicEnabledKey = "MusicEnabled";

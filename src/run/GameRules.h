@@ -93,6 +93,16 @@ constexpr const Tier& TierFor(int score) {
     return kTiers.back();
 }
 
+// Sharing the result.
+/// The captured card, pixels.
+inline constexpr int kCaptureWidth = 1080;
+inline constexpr int kCaptureHeight = 1080;
+inline constexpr int kShareJpegQuality = 75;
+/// How often the share looks for the finished picture, seconds of real time.
+inline constexpr float kSharePollInterval = 0.5f;
+/// How long a message about a failed share stays up, seconds of real time.
+inline constexpr float kShareMessageSeconds = 3.0f;
+
 } // namespace GameRules
 
 } // namespace zintor

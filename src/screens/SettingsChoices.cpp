@@ -110,18 +110,18 @@ void SettingsChoices::SetHand(Engine& engine, const Toggle& changed, Toggle* lef
 }
 
 void SettingsChoices::SetBallColour(Engine& engine, const Image& swatch, const SwatchRow& row) {
-    if (SettingsManager* settings = SettingsManager::instance.Get()) {
-        settings->ballColour = swatch.colour;
-        StoreSwatch(engine, GameNames::kBallColourKey, swatch);
-        settings->UpdateColours();
-    }
-    MarkSwatch(row, swatch.GetObject().Name());
+    SetColour(engine, &SettingsManager::ballColour, GameNames::kBallColourKey, swatch, row);
 }
 
 void SettingsChoices::SetPathColour(Engine& engine, const Image& swatch, const SwatchRow& row) {
+    SetColour(engine, &SettingsManager::pathColour, GameNames::kPathColourKey, swatch, row);
+}
+
+void SettingsChoices::SetColour(Engine& engine, Colour SettingsManager::*colour, const char* key,
+                                const Image& swatch, const SwatchRow& row) {
     if (SettingsManager* settings = SettingsManager::instance.Get()) {
-        settings->pathColour = swatch.colour;
-        StoreSwatch(engine, GameNames::kPathColourKey, swatch);
+        settings->*colour = swatch.colour;
+        StoreSwatch(engine, key, swatch);
         settings->UpdateColours();
     }
     MarkSwatch(row, swatch.GetObject().Name());

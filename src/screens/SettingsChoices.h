@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Colour.h"
 #include "platform/core/Ref.h"
 
 #include <string>
@@ -10,6 +11,7 @@ namespace zintor {
 class Engine;
 class Image;
 class SceneObject;
+class SettingsManager;
 class Toggle;
 
 /// The settings a player changes in a menu (the main menu and the in-game menu offer the same ones).
@@ -48,6 +50,10 @@ public:
     static void SetPathColour(Engine& engine, const Image& swatch, const SwatchRow& row);
     /// Shows the marker of the swatch named selected and hides the others.
     static void MarkSwatch(const SwatchRow& row, const std::string& selected);
+
+private:
+    static void SetColour(Engine& engine, Colour SettingsManager::*colour, const char* key,
+                          const Image& swatch, const SwatchRow& row);
 };
 
 } // namespace zintor

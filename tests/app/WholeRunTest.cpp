@@ -1,6 +1,7 @@
 #include "app/AutoplayBot.h"
 #include "app/GameSetup.h"
 #include "content/GameContent.h"
+#include "harness/GameProcess.h"
 #include "harness/GameWorld.h"
 #include "platform/app/HeadlessApp.h"
 #include "platform/audio/AudioMixer.h"
@@ -13,6 +14,7 @@
 #include "presentation/MusicManager.h"
 #include "run/BallTracker.h"
 #include "run/GameManager.h"
+#include "run/ObjectPooler.h"
 #include "run/PathMovement.h"
 
 #include <cmath>
@@ -59,10 +61,7 @@ public:
         engine.LoadScene("PreMenu");
     }
 
-    static std::shared_ptr<GameContent> Content() {
-        static std::shared_ptr<GameContent> content = GameContent::Create(SoundBank::Compose());
-        return content;
-    }
+    static std::shared_ptr<GameContent> Content() { return GameProcess::Content(); }
 
     /// Runs frames until the game quits or `frames` have run.
     void Play(uint64_t frames) {
@@ -256,6 +255,30 @@ TEST(WholeRun, TheRemovalLeavesTheBallsSegmentAndSlidesAFreshOneInAfterIt) {
     run.Play(60 * 5);
     EXPECT_GT(run.Count<GameEvents::Placed>(), placed)
         << "the fresh segment slides and takes a tap like any other";
+}
+
+TEST(WholeRun, PooledCopiesRunNoEnableStepUntilTheyAreHandedOut) {
+    // Filled copies that ran their enable step would register in the track list and draw the camera and
+    // the ball to themselves before play begins.
+    AutoplayBot::Settings settings;
+    WholeRun run(1, &settings);
+    for (int frame = 0; frame < 60 * 10 && !GameManager::instance; ++frame) {
+        run.Play(1);
+    }
+    run.Play(3);
+    ASSERT_NE(ObjectPooler::instance.Get(), nullptr);
+    ASSERT_FALSE(ObjectPooler::instance->pooledObjects.empty());
+    for (const auto& copy : ObjectPooler::instance->pooledObjects) {
+        if (auto* segment = copy->GetComponent<PathMovement>()) {
+            EXPECT_EQ(segment->Activation(), 0u) << copy->Name();
+        }
+    }
+    EXPECT_EQ(run.Count<GameEvents::SegmentEnabled>(), 1) << "only the scene's first segment";
+    EXPECT_TRUE(GameManager::instance->trackList.empty()) << "the fill empties it";
+    ASSERT_NE(run.Sliding(), nullptr);
+    EXPECT_EQ(run.engine.FindObject("SM_Ball_01")->GetComponent<BallTracker>()->trackZ.Get(),
+              &run.Sliding()->GetObject())
+        << "the ball measures against the segment in play";
 }
 
 TEST(WholeRun, AReusedCopyShowsItsJudgedTextAgain) {

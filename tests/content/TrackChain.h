@@ -130,7 +130,7 @@ private:
     std::shared_ptr<const CollisionMesh> Mesh(TubeShape shape) {
         auto& mesh = meshes[shape];
         if (!mesh) {
-            mesh = CollisionMesh::Create(TubeMeshBuilder::Build(shape));
+            mesh = CollisionMesh::Create(TubeMeshBuilder::BuildCollision(shape));
         }
         return mesh;
     }

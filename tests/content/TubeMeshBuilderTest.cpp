@@ -118,3 +118,26 @@ TEST(TubeMeshBuilder, CentrelinesRunDownhillAllTheWayAndTheShapesDiffer) {
                 1e-3f);
     EXPECT_NEAR(TubeMeshBuilder::Centreline(TubeShape::Dip, 0.5f).y - straight.y, -G::kDipDepth * 100, 1e-3f);
 }
+
+namespace {
+
+// The collision tube is a lighter cut of the same surface: every vertex of it lies on the drawn tube's
+// inner wall, rims or end faces (within the sag of the coarser facets), and it has far fewer triangles.
+TEST(TubeMeshBuilder, TheCollisionTubeIsALighterCutOfTheSameSurface) {
+    for (TubeShape shape : {TubeShape::Straight, TubeShape::Bend, TubeShape::Dip}) {
+        SCOPED_TRACE(int(shape));
+        MeshData drawn = TubeMeshBuilder::Build(shape);
+        MeshData collision = TubeMeshBuilder::BuildCollision(shape);
+        EXPECT_LT(collision.indices.size() * 2, drawn.indices.size() + 200);
+        for (Vector p : collision.positions) {
+            float nearest = 1e9f;
+            for (Vector q : drawn.positions) {
+                nearest = std::min(nearest, (p - q).Length());
+            }
+            // Every collision vertex is a vertex of the drawn grid too (the cut keeps every other one).
+            ASSERT_LT(nearest, 1e-3f) << p.x << ", " << p.y << ", " << p.z;
+        }
+    }
+}
+
+} // namespace

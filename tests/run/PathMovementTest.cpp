@@ -372,6 +372,28 @@ TEST_F(SegmentTest, AMissStillChainsAndTheSuccessorTakesTheSpawnPose) {
     EXPECT_NEAR(euler.y, 30, 1e-3f);
 }
 
+TEST_F(SegmentTest, AWaitingPlacementKeepsItsOwnRollWhateverSpawnTrackDrawsMeanwhile) {
+    SceneObject* camera = &CameraFollow::OnMainCamera(w.engine)->GetObject();
+    camera->GetComponent<CameraFollow>()->xObj = nullptr;
+    camera->GetTransform().SetPosition({0, 10, 30}); // far up the track: the placement waits
+    Random predict = w.engine.GetRandom();           // the game's only user of it is the track
+    std::string expected = GameNames::SegmentTag(predict.RangeInt(0, 2) + 1);
+    TapAt(segment, 0);
+    ASSERT_EQ(SuccessorOf(segment), nullptr);
+    // A restart of the chain from this segment meanwhile draws rolls of its own (placing nothing here).
+    ObjectPooler* held = ObjectPooler::instance.Get();
+    ObjectPooler::instance = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        segment.path->SpawnTrack();
+    }
+    ObjectPooler::instance = held;
+    camera->GetTransform().SetPosition({0, 10, 0});
+    w.Step(2);
+    SceneObject* next = SuccessorOf(segment);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Tag(), expected) << "the kind drawn at the judge";
+}
+
 TEST_F(SegmentTest, ASegmentRetiredBeforeTheCameraCameNeverChains) {
     // The camera is far up the track: the successor waits, and a segment retired meanwhile never has one.
     SceneObject* camera = &CameraFollow::OnMainCamera(w.engine)->GetObject();

@@ -89,6 +89,8 @@ SdlApp::SdlApp(Engine& e, SdlSettings s) : engine(e), settings(std::move(s)) {
     if (!settings.vsync) {
         SDL_GL_SetSwapInterval(0);
     }
+    // SDL starts with text input on; it is on only while a text field has the focus.
+    SDL_StopTextInput();
     const char* driver = SDL_GetCurrentVideoDriver();
     finishEachFrame = driver && std::strcmp(driver, "offscreen") == 0;
     if (finishEachFrame) {
@@ -185,7 +187,15 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
         } else if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
                    !event.key.repeat) {
             input->BackPressed();
+        } else if (event.key.keysym.sym == SDLK_BACKSPACE) {
+            input->EditKeyPressed(Input::EditKey::Backspace);
+        } else if ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+                   !event.key.repeat) {
+            input->EditKeyPressed(Input::EditKey::Enter);
         }
+        break;
+    case SDL_TEXTINPUT:
+        input->TextTyped(event.text.text);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID &&
@@ -235,10 +245,10 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
         }
         break;
     case SDL_APP_WILLENTERBACKGROUND:
-        for (const auto& [sdlId, id] : fingers) {
-            input->PointerCancel(id);
-        }
-        fingers.clear();
+        SetBackground(true);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        SetBackground(false);
         break;
     default:
         break;
@@ -254,6 +264,10 @@ void SdlApp::UpdateScreen() {
         scale != screen->PixelScale()) {
         screen->Resize(drawableWidth, drawableHeight, scale);
     }
+    if (input->WantsText() != textInputOn) {
+        textInputOn = input->WantsText();
+        textInputOn ? SDL_StartTextInput() : SDL_StopTextInput();
+    }
     if (screen->KeepAwake() != screensaverOff) {
         screensaverOff = screen->KeepAwake();
         screensaverOff ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
@@ -261,6 +275,9 @@ void SdlApp::UpdateScreen() {
 }
 
 void SdlApp::Pace() {
+#ifdef __EMSCRIPTEN__
+    return; // the browser's animation frames pace the page; a delay there would only spin
+#endif
     int fps = screen->TargetFrameRate();
     if (vsyncOn || fps <= 0 || settings.screenshot) {
         return;
@@ -314,6 +331,25 @@ void SdlApp::SwapWindow() {
     }
 }
 
+void SdlApp::SetBackground(bool toBackground) {
+    if (toBackground == background) {
+        return;
+    }
+    background = toBackground;
+    if (background) {
+        for (const auto& [sdlId, id] : fingers) {
+            input->PointerCancel(id);
+        }
+        fingers.clear();
+        if (mouseDown) {
+            mouseDown = false;
+            input->PointerCancel(Input::kMouseFinger);
+        }
+    } else {
+        resumeClock = true;
+    }
+}
+
 bool SdlApp::Step() {
     if (engine.QuitRequested() || (settings.maxFrames > 0 && framesRun >= settings.maxFrames)) {
         return false;
@@ -325,12 +361,19 @@ bool SdlApp::Step() {
     while (SDL_PollEvent(&event)) {
         HandleEvent(event);
     }
+    if (background) {
+#ifndef __EMSCRIPTEN__
+        SDL_Delay(10); // nothing to draw; a desktop loop should not spin meanwhile (a browser waits itself)
+#endif
+        return !engine.QuitRequested();
+    }
     UpdateScreen();
     uint64_t now = SDL_GetPerformanceCounter();
     float frameTime = float(double(now - lastCounter) / double(SDL_GetPerformanceFrequency()));
     lastCounter = now;
-    if (settings.screenshot || framesRun == 0) {
+    if (settings.screenshot || framesRun == 0 || resumeClock) {
         frameTime = 1.0f / 60.0f;
+        resumeClock = false;
     }
     engine.Frame(frameTime);
     ++framesRun;

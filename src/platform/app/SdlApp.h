@@ -64,6 +64,11 @@ public:
     bool Step();
     /// Steps until Step returns false; the engine's exit code (1 when the screenshot failed).
     int Run();
+    /// In the background (a hidden browser page, a phone app sent away) Step runs no frame, so the game
+    /// stands still, and touches under way are cancelled; back in front, game time goes on from where it
+    /// stood instead of jumping by the time away. SDL's own background events do the same.
+    void SetBackground(bool background);
+    bool InBackground() const { return background; }
     uint64_t FramesRun() const { return framesRun; }
     /// Drawable size in pixels.
     int DrawableWidth() const { return drawableWidth; }
@@ -96,7 +101,10 @@ private:
     bool mouseDown = false;
     bool finishEachFrame = false;
     bool screensaverOff = false;
+    bool textInputOn = false;
     bool vsyncOn = false;
+    bool background = false;
+    bool resumeClock = false;
     int drawableWidth = 0;
     int drawableHeight = 0;
     uint64_t framesRun = 0;

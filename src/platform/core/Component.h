@@ -34,6 +34,8 @@ public:
     void SetEnabled(bool value);
     /// Its object is active in the hierarchy and it is enabled.
     bool IsActiveAndEnabled() const { return live; }
+    /// Its destroy step has run (it is about to go).
+    bool IsDestroyed() const { return destroyed; }
 
     /// Adopts the sequence and runs it at once up to its first wait. Refused (with a warning) while the
     /// object is inactive, since such a sequence would be stopped at once.

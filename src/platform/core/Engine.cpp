@@ -40,6 +40,7 @@ Engine::~Engine() {
     }
     sequences.clear();
     creationOrder.clear();
+    index.Clear();
     objects.clear();
     pendingLoad.reset();
     systems.clear();
@@ -164,6 +165,7 @@ void Engine::RefreshComponent(Component& c) {
     if (objectActive() && !c.created) {
         c.created = true;
         creationOrder.push_back(&c);
+        index.Created(&c);
         c.OnCreate();
     }
     // Asked again after every step: each of them may change the state it depends on.
@@ -226,6 +228,7 @@ void Engine::TearDownComponent(Component& c) {
     StopSequences(c);
     ForgetDestroyedCalls();
     creationOrder.erase(std::remove(creationOrder.begin(), creationOrder.end(), &c), creationOrder.end());
+    index.RemoveDestroyed();
     auto& list = c.owner->components;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }),
                list.end());
@@ -261,6 +264,7 @@ void Engine::RemoveDeleted() {
     creationOrder.erase(std::remove_if(creationOrder.begin(), creationOrder.end(),
                                        [](const Component* c) { return c->destroyed; }),
                         creationOrder.end());
+    index.RemoveDestroyed();
     objects.erase(std::remove_if(objects.begin(), objects.end(), [](const auto& o) { return o->deleted; }),
                   objects.end());
 }
@@ -574,6 +578,12 @@ void Engine::Frame(float realFrameTime) {
                               sceneLoadedHandlers.end());
     phase = 0;
     inFrame = false;
+}
+
+void Engine::PrepareCamera(Camera& camera) {
+    for (const auto& system : systems) {
+        system->PrepareCamera(*this, camera);
+    }
 }
 
 void Engine::RequestQuit(int code) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ComponentIndex.h"
 #include "platform/core/EngineService.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Log.h"
@@ -76,10 +77,13 @@ public:
         }
         return nullptr;
     }
-    /// Calls visit with every active and enabled T, in creation order; allocates nothing.
+    /// Calls visit with every active and enabled T, in creation order. Only the Ts are visited (a list per
+    /// type, made on the first call); a steady call allocates nothing.
     template <class T, class Visit> void ForEachActive(Visit&& visit) const {
-        for (size_t i = 0; i < creationOrder.size(); ++i) {
-            if (auto* match = dynamic_cast<T*>(creationOrder[i]); match && match->IsActiveAndEnabled()) {
+        const std::vector<Component*>& members = index.Of<T>(creationOrder);
+        // By index: a visit may create components, which join the list and are visited too.
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (auto* match = static_cast<T*>(members[i]); match->IsActiveAndEnabled()) {
                 visit(*match);
             }
         }
@@ -119,15 +123,26 @@ public:
     template <class T> T* AddSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
         systems.push_back(std::move(system));
+        systemsFound.clear(); // an earlier miss may be a hit now
         return raw;
     }
+    /// The first system that is a T, in the order they were added, or nullptr. Remembered per type, so
+    /// asking every frame costs a short search of pointers.
     template <class T> T* GetSystem() const {
-        for (const auto& s : systems) {
-            if (auto* match = dynamic_cast<T*>(s.get())) {
-                return match;
+        const void* key = &kSystemKey<T>;
+        for (const FoundSystem& found : systemsFound) {
+            if (found.key == key) {
+                return static_cast<T*>(found.system);
             }
         }
-        return nullptr;
+        T* match = nullptr;
+        for (const auto& s : systems) {
+            if ((match = dynamic_cast<T*>(s.get()))) {
+                break;
+            }
+        }
+        systemsFound.push_back({key, match});
+        return match;
     }
 
     // --- Services ------------------------------------------------------------------------------------
@@ -153,6 +168,8 @@ public:
     /// Runs one frame of realFrameTime seconds of wall time, in the ten phases of the engine's frame.
     void Frame(float realFrameTime);
     void RequestQuit(int exitCode = 0);
+    /// Lets every system prepare a camera that is about to draw on request (EngineSystem::PrepareCamera).
+    void PrepareCamera(Camera& camera);
     bool QuitRequested() const { return quitRequested; }
     int ExitCode() const { return exitCode; }
 
@@ -179,6 +196,12 @@ private:
         Ref<Component> owner;
         void (Component::*handler)(const std::string&);
     };
+    struct FoundSystem {
+        const void* key;
+        EngineSystem* system;
+    };
+    // One address per system type, compared as a pointer.
+    template <class T> static constexpr char kSystemKey = 0;
     struct BuildContext {
         std::vector<std::unique_ptr<SceneObject>>* storage;
         std::vector<SceneObject*> made;
@@ -209,6 +232,8 @@ private:
     Log log;
     std::vector<std::unique_ptr<SceneObject>> objects; // every object in play or built, in build order
     std::vector<Component*> creationOrder;             // components whose creation step has run
+    mutable ComponentIndex index;                      // the same, by type, for the types looked up
+    mutable std::vector<FoundSystem> systemsFound;
     std::vector<SequenceSlot> sequences;
     std::vector<DelayedCall> delayedCalls;
     std::vector<Ref<SceneObject>> pendingObjects;

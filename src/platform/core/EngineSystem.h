@@ -2,6 +2,7 @@
 
 namespace zintor {
 
+class Camera;
 class Engine;
 
 /// A service that takes part in the frame (input, physics, interface, rendering, audio). The engine calls
@@ -20,6 +21,9 @@ public:
     virtual void Render(Engine&) {}
     /// After the end-of-frame sequences (phase 9): present the frame.
     virtual void Present(Engine&) {}
+    /// Just before a camera is drawn on request (Camera::Render), at any phase: bring what that camera
+    /// draws up to date.
+    virtual void PrepareCamera(Engine&, Camera&) {}
 };
 
 } // namespace zintor

@@ -34,6 +34,8 @@ public:
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }
     void Reset() { life.reset(); }
+    /// It was given a target, whether or not that target still exists.
+    bool WasSet() const { return life != nullptr; }
 
 private:
     std::shared_ptr<Referenceable::Life> life;

@@ -24,6 +24,11 @@ public:
     const std::string& Tag() const { return tag; }
     void SetTag(std::string t) { tag = std::move(t); }
     bool CompareTag(const std::string& t) const { return tag == t; }
+    /// Which of the 32 render layers the object is drawn in (0..31, 0 by default); a camera draws and
+    /// sees only the layers of its culling mask. Copied from nothing: children keep their own.
+    int Layer() const { return layer; }
+    /// Values outside 0..31 become 0.
+    void SetLayer(int value) { layer = value >= 0 && value < 32 ? value : 0; }
 
     bool ActiveSelf() const { return activeSelf; }
     /// Its own flag and every ancestor's flag are set.
@@ -98,6 +103,7 @@ private:
     Engine& engine;
     std::string name;
     std::string tag = "Untagged";
+    int layer = 0;
     Transform transform;
     std::vector<std::unique_ptr<Component>> components;
     bool activeSelf = true;

@@ -4,8 +4,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/Matrix.h"
 #include "platform/render/Bounds.h"
+#include "platform/render/OverlayDrawList.h"
 #include "platform/render/RenderTarget.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace zintor {
@@ -53,6 +55,15 @@ public:
     ClearMode clearMode = ClearMode::Background;
     /// Drawing order among cameras, lower first.
     float depth = 0;
+    /// The render layers this camera draws and sees, one bit per layer (bit n: layer n). A renderer
+    /// outside the mask is neither drawn by this camera nor kept visible by it.
+    uint32_t cullingMask = 0xFFFFFFFFu;
+    bool SeesLayer(int layer) const { return (cullingMask >> (layer & 31)) & 1u; }
+
+    /// Interface drawn by this camera over its image, into its target: the quads of the canvases whose
+    /// renderCamera is this camera, laid out at the target's size. Filled by the interface system.
+    OverlayDrawList& Overlay() { return overlay; }
+    const OverlayDrawList& Overlay() const { return overlay; }
 
     /// nullptr draws to the screen.
     const std::shared_ptr<RenderTarget>& GetTarget() const { return target; }
@@ -85,6 +96,7 @@ private:
     Matrix projection = Matrix::Perspective(60, 9.0f / 16.0f, 0.3f, 1000);
     bool customProjection = false;
     std::shared_ptr<RenderTarget> target;
+    OverlayDrawList overlay;
     RenderWorld* world = nullptr;
 };
 

@@ -435,6 +435,10 @@ void GlRenderBackend::DrawCamera(const CameraDraw& draw) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    if (!toScreen && draw.overlay) {
+        DrawQuads(TargetFor(draw.target).framebuffer, draw.target->Width(), draw.target->Height(),
+                  *draw.overlay);
+    }
 }
 
 void GlRenderBackend::Blur() {
@@ -510,17 +514,22 @@ void GlRenderBackend::FlushOverlay(size_t vertexCount, GLuint texture, const Rec
 }
 
 void GlRenderBackend::DrawOverlay(const std::vector<OverlayQuad>& quads) {
+    DrawQuads(0, width, height, quads);
+}
+
+void GlRenderBackend::DrawQuads(GLuint framebuffer, int imageWidth, int imageHeight,
+                                const std::vector<OverlayQuad>& quads) {
     if (quads.empty()) {
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, imageWidth, imageHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     overlay->Use();
-    glUniform2f(overlay->Uniform("uScreen"), float(width), float(height));
+    glUniform2f(overlay->Uniform("uScreen"), float(imageWidth), float(imageHeight));
     glUniform1i(overlay->Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(overlayVao);

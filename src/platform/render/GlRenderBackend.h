@@ -58,6 +58,9 @@ private:
     void DrawMeshes(const CameraDraw& draw, const std::vector<MeshDraw>& meshes);
     void DrawParticles(const CameraDraw& draw);
     void Blur();
+    /// Interface quads over what framebuffer holds (0: the screen), an image of that many pixels.
+    void DrawQuads(GLuint framebuffer, int imageWidth, int imageHeight,
+                   const std::vector<OverlayQuad>& quads);
     void FlushOverlay(size_t vertexCount, GLuint texture, const Rectangle& clip);
 
     std::unique_ptr<GlProgram> lit, gradient, particle, blur, composite, overlay;

@@ -50,6 +50,10 @@ struct CameraDraw {
     /// Meshes whose "_BaseColor" alpha is below 1, farthest first.
     std::vector<MeshDraw> transparent;
     std::vector<ParticleVertex> particles;
+    /// Interface quads drawn over the camera's image in its target (pixels of the target, origin lower
+    /// left); nullptr or empty draws none. Cameras that draw to the screen leave it empty: the screen's
+    /// interface comes with DrawOverlay.
+    const std::vector<OverlayQuad>* overlay = nullptr;
     /// For a backend that wants no lists (WantsDrawLists false), the lists stay empty and these say how
     /// many meshes and particle quads the camera would draw.
     int meshCount = 0;

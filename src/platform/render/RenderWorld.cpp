@@ -69,8 +69,10 @@ void RenderWorld::UpdateVisibility() {
             TakeCameraViews(); // a handler turned a camera on or off
         }
         r->passBounds = r->WorldBounds();
-        bool seen = std::any_of(cameraViews.begin(), cameraViews.end(),
-                                [&](const Matrix& view) { return Camera::Sees(view, r->passBounds); });
+        uint32_t layerBit = 1u << r->GetObject().Layer();
+        bool seen = std::any_of(cameraViews.begin(), cameraViews.end(), [&](const CameraView& view) {
+            return (view.cullingMask & layerBit) != 0 && Camera::Sees(view.viewProjection, r->passBounds);
+        });
         bool left = r->visible && !seen;
         r->visible = seen;
         if (!left) {
@@ -89,7 +91,7 @@ void RenderWorld::UpdateVisibility() {
 void RenderWorld::TakeCameraViews() {
     cameraViews.clear();
     for (const Camera* c : cameras) {
-        cameraViews.push_back(c->ViewProjection());
+        cameraViews.push_back({c->ViewProjection(), c->cullingMask});
     }
     camerasChanged = false;
 }
@@ -107,6 +109,7 @@ void RenderWorld::Gather(Camera& camera, CameraDraw& out) {
     out.opaque.clear();
     out.transparent.clear();
     out.particles.clear();
+    out.overlay = out.target ? &camera.Overlay().quads : nullptr;
     if (backend->WantsDrawLists()) {
         GatherLists(camera, out);
     } else {
@@ -116,7 +119,7 @@ void RenderWorld::Gather(Camera& camera, CameraDraw& out) {
 
 void RenderWorld::GatherLists(Camera& camera, CameraDraw& out) {
     for (Renderer* r : renderers) {
-        if (!r->IsActiveAndEnabled()) {
+        if (!r->IsActiveAndEnabled() || !camera.SeesLayer(r->GetObject().Layer())) {
             continue;
         }
         if (r->GetKind() == Renderer::Kind::Particles) {
@@ -150,7 +153,8 @@ void RenderWorld::Count(Camera& camera, CameraDraw& out) {
     out.meshCount = 0;
     out.particleQuadCount = 0;
     for (Renderer* r : renderers) {
-        if (!r->IsActiveAndEnabled() || !Camera::Sees(viewProjection, r->passBounds)) {
+        if (!r->IsActiveAndEnabled() || !camera.SeesLayer(r->GetObject().Layer()) ||
+            !Camera::Sees(viewProjection, r->passBounds)) {
             continue;
         }
         if (r->GetKind() == Renderer::Kind::Particles) {
@@ -190,6 +194,7 @@ void RenderWorld::Render(Engine& engine) {
 }
 
 void RenderWorld::DrawCameraNow(Camera& camera) {
+    camera.GetEngine().PrepareCamera(camera);
     Gather(camera, draw);
     backend->DrawCamera(draw);
     if (!draw.target) {

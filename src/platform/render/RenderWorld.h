@@ -32,7 +32,9 @@ public:
 
     void Render(Engine& engine) override;
 
-    /// Draws one camera now into its target (or the screen, then with the interface again).
+    /// Draws one camera now into its target (or the screen, then with the interface again). The
+    /// engine's systems prepare it first (EngineSystem::PrepareCamera: the interface lays out the
+    /// canvases that camera draws), so a card shown earlier in the same frame is in the picture.
     void DrawCameraNow(Camera& camera);
     /// rect of the target, or of the screen's current image, as 8-bit RGB with the top row first
     /// (width x height x 3 bytes). False, with rgb empty, when rect lies outside the image.
@@ -65,7 +67,11 @@ private:
     // Scratch kept between frames so a steady frame allocates nothing.
     std::vector<Ref<Renderer>> visibilityPass;
     std::vector<Camera*> drawOrder;
-    std::vector<Matrix> cameraViews;
+    struct CameraView {
+        Matrix viewProjection;
+        uint32_t cullingMask;
+    };
+    std::vector<CameraView> cameraViews;
     bool camerasChanged = true;
     CameraDraw draw;
     int screenWidth = 540;

@@ -31,7 +31,9 @@ bool UrlOpener::IsAllowed(std::string_view url) {
             return !rest.empty() && rest.front() != '/';
         }
     }
-    return StartsWithNoCase(url, "mailto:") && url.size() > 7;
+    // The bare "mailto:" opens a new mail to no one in particular: harmless, and what an empty contact
+    // address gives.
+    return StartsWithNoCase(url, "mailto:");
 }
 
 bool UrlOpener::Open(const std::string& url) {
@@ -41,6 +43,31 @@ bool UrlOpener::Open(const std::string& url) {
     }
     if (!OpenAllowed(url)) {
         log.Warning("the system could not open " + url);
+        return false;
+    }
+    return true;
+}
+
+std::string UrlOpener::FileAddress(const std::filesystem::path& path) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string address = "file://";
+    for (char c : std::filesystem::absolute(path).lexically_normal().string()) {
+        auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            address += c;
+        } else {
+            address += '%';
+            address += kHex[byte >> 4];
+            address += kHex[byte & 15];
+        }
+    }
+    return address;
+}
+
+bool UrlOpener::OpenLocal(const std::filesystem::path& path) {
+    std::string address = FileAddress(path);
+    if (!OpenAllowed(address)) {
+        log.Warning("the system could not open " + address);
         return false;
     }
     return true;

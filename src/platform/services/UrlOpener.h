@@ -2,6 +2,7 @@
 
 #include "platform/core/EngineSystem.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,13 @@ public:
 
     /// false: refused, or the system could not open it (a warning says which).
     bool Open(const std::string& url);
-    /// An http:// or https:// address with a host, or a mailto: address; no spaces or control bytes.
+    /// Opens a file or folder that the game itself made (the share picture, the data folder) in the
+    /// system's handler, as a file:// address. Never for a path that came from outside the game.
+    bool OpenLocal(const std::filesystem::path& path);
+    /// The file:// address of an absolute path, every byte but unreserved ones and '/' percent-encoded.
+    static std::string FileAddress(const std::filesystem::path& path);
+    /// An http:// or https:// address with a host, or a mailto: address (the bare "mailto:" too); no
+    /// spaces or control bytes.
     static bool IsAllowed(std::string_view url);
 
 protected:

@@ -141,7 +141,8 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     return std::move(read.text);
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data, std::string* error) {
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data, std::string* error,
+                         PersistentStore::Done onStored) {
     std::filesystem::path folder = path.parent_path();
     std::error_code ec;
     if (!folder.empty()) {
@@ -174,6 +175,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view dat
         return false;
     }
     SyncFolder(folder);
+    PersistentStore::Flush(std::move(onStored));
     return true;
 }
 
@@ -209,11 +211,26 @@ void RemoveStaleTemporaries(const std::filesystem::path& path) {
     }
 }
 
+namespace {
+/// rename that fails with EEXIST instead of replacing; ENOSYS where the C library has no such call
+/// (the web build's).
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+#else
+    (void)from;
+    (void)to;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+} // namespace
+
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path, std::string* error) {
     for (int n = 1; n <= kMaxAsideNumber; ++n) {
         std::filesystem::path aside = path;
         aside += ".corrupt-" + std::to_string(n);
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+        if (RenameNoReplace(path, aside) == 0) {
             return aside;
         }
         if (errno == EINVAL || errno == ENOSYS) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/storage/PersistentStore.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -37,9 +39,11 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path);
 /// first), so a crash leaves either the old file or the new one. The temporary
 /// ("<path>.tmp-<pid>-<random>") is created exclusively, so a link planted under its name is never
 /// followed. Creates missing parent folders. False, with the reason in error, when any step fails; the
-/// old file is then untouched.
+/// old file is then untouched. After a write that succeeded, the file is handed to PersistentStore, and
+/// onStored runs once it lasts (at once on the desktop; in a browser once its storage holds it): only
+/// then has a save succeeded. onStored never runs after a write that failed.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr, PersistentStore::Done onStored = {});
 /// Creates or truncates path and writes data to it: for files the player names (a screenshot, a trace),
 /// which may be a device or a FIFO and so are not replaced by a rename. False, with the reason in error,
 /// when any byte cannot be written (a full disk) or the file cannot be closed.

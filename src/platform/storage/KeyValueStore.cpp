@@ -60,7 +60,7 @@ void KeyValueStore::Load() {
     }
 }
 
-bool KeyValueStore::Save() {
+bool KeyValueStore::Save(std::function<void(bool stored)> onStored) {
     if (savingBlocked) {
         Warn("settings not saved: " + file.string() +
              " could not be read at start, so it is not written over");
@@ -75,8 +75,18 @@ bool KeyValueStore::Save() {
         }
     }
     std::string error;
+    // The log outlives every save: it belongs to the engine, which lasts as long as the page or process.
+    auto stored = [log = log, file = file, onStored = std::move(onStored)](bool ok, const std::string& why) {
+        if (!ok && log) {
+            log->Warning("settings not kept: " + file.string() + ": " + why);
+        }
+        if (onStored) {
+            onStored(ok);
+        }
+    };
     if (!FileSystem::WriteFileAtomically(
-            file, document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &error)) {
+            file, document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &error,
+            std::move(stored))) {
         Warn("settings not saved: " + error);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "platform/core/EngineSystem.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -24,8 +25,10 @@ public:
     /// Reads the file once; later calls read it again and drop unsaved changes.
     void Load();
     /// Writes every key atomically. False (with a warning) when the file cannot be written, or could not
-    /// be read at the last Load; the old file then stays as it was.
-    bool Save();
+    /// be read at the last Load; the old file then stays as it was. onStored runs with true once the
+    /// saved file lasts (at once on the desktop, once the browser's storage holds it on the web), or with
+    /// false (and a warning) when the browser's storage refused it; never after a save that failed.
+    bool Save(std::function<void(bool stored)> onStored = {});
 
     void SetInt(const std::string& key, int value) { values[key] = value; }
     void SetString(const std::string& key, std::string value) { values[key] = std::move(value); }

@@ -1,26 +1,14 @@
 #include "platform/storage/ShippedFiles.h"
 
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/StoragePaths.h"
 
 namespace zintor {
 
-namespace {
-bool IsPlainName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
-}
-} // namespace
-
 std::optional<std::filesystem::path> ShippedFiles::Find(const std::string& name) const {
-    if (!IsPlainName(name)) {
-        return std::nullopt;
-    }
-    for (const auto& folder : folders) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(folder / name, ec)) {
-            return folder / name;
-        }
-    }
-    return std::nullopt;
+    StoragePaths paths;
+    paths.shippedFolders = folders;
+    return paths.FindShippedFile(name);
 }
 
 std::optional<std::string> ShippedFiles::Read(const std::string& name, size_t maxBytes,

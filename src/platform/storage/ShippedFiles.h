@@ -16,7 +16,7 @@ class ShippedFiles : public EngineSystem {
 public:
     explicit ShippedFiles(std::vector<std::filesystem::path> folders) : folders(std::move(folders)) {}
 
-    /// The first regular file of this name; nothing for a name that is not a plain file name.
+    /// The first regular file of this name; nothing for a name that could climb out of the folders.
     std::optional<std::filesystem::path> Find(const std::string& name) const;
     /// The whole file, or nothing with the reason (naming the file) in error: not shipped, not a regular
     /// file, larger than maxBytes, unreadable.

@@ -39,6 +39,10 @@ StoragePaths StoragePaths::ForUser(const std::string& appName,
 
 StoragePaths StoragePaths::Shipped() {
     StoragePaths paths;
+#ifdef __EMSCRIPTEN__
+    // The web build packs its shipped files into the page's data file, unpacked to this folder.
+    paths.shippedFolders.push_back("/assets");
+#endif
     if (auto exe = ExecutableFolder(); !exe.empty()) {
         paths.shippedFolders.push_back(exe / "assets");
         paths.shippedFolders.push_back((exe / ZINTOR_SHIPPED_FROM_BINARY).lexically_normal());

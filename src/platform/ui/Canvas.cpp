@@ -30,6 +30,10 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
+    // A camera drawing on without this canvas must not keep its last picture of it.
+    if (Camera* camera = renderCamera.Get()) {
+        camera->Overlay().Clear();
+    }
     if (system) {
         system->Unregister(*this);
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
+#include "platform/render/Camera.h"
 
 namespace zintor {
 
@@ -25,6 +27,11 @@ public:
     OverlayDrawList* output = nullptr;
     int outputWidth = 0;
     int outputHeight = 0;
+
+    /// Drawn by this camera into its off-screen target instead of over the screen, laid out at the
+    /// target's size: a result card captured as a picture. Such a canvas takes no touches and draws
+    /// nothing while its camera has no target. Leaves output unused.
+    Ref<Camera> renderCamera;
 
     /// Screen pixels per canvas unit for a screen of width x height pixels; 1 for an empty screen.
     float ScaleFactor(int width, int height) const;

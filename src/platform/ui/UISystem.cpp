@@ -123,12 +123,41 @@ void UISystem::LayOut(Engine& engine) {
     outputs.clear();
     outputs.push_back(engineList);
     for (Canvas* canvas : order) {
-        if (canvas->output) {
+        if (canvas->renderCamera.WasSet()) {
+            LayOutForCamera(*canvas); // nothing once its camera is gone, never the screen
+        } else if (canvas->output) {
             LayOutCanvas(*canvas, canvas->outputWidth, canvas->outputHeight, canvas->output, false);
         } else {
             LayOutCanvas(*canvas, width, height, engineList, true);
         }
     }
+}
+
+bool UISystem::LayOutForCamera(Canvas& canvas) {
+    Camera* camera = canvas.renderCamera.Get();
+    const RenderTarget* target = camera ? camera->GetTarget().get() : nullptr;
+    if (!target) {
+        return false;
+    }
+    LayOutCanvas(canvas, target->Width(), target->Height(), &camera->Overlay(), false);
+    return true;
+}
+
+void UISystem::PrepareCamera(Engine&, Camera& camera) {
+    // The frame's own layout (drawables, outputs) stays as it was; only this camera's list is redrawn.
+    std::vector<Drawable> frameDrawables;
+    frameDrawables.swap(drawables);
+    std::vector<OverlayDrawList*> frameOutputs = outputs;
+    outputs.assign(1, nullptr);
+    camera.Overlay().Clear();
+    for (Canvas* canvas : canvases) {
+        if (canvas && canvas->IsActiveAndEnabled() && canvas->renderCamera.Get() == &camera) {
+            LayOutForCamera(*canvas);
+        }
+    }
+    Draw();
+    drawables.swap(frameDrawables);
+    outputs = frameOutputs;
 }
 
 void UISystem::LayOutCanvas(Canvas& canvas, int width, int height, OverlayDrawList* list, bool onScreen) {

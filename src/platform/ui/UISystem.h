@@ -56,6 +56,9 @@ public:
     static UISystem* AddTo(Engine& engine, UISettings settings = {});
 
     void UpdateInterface(Engine& engine) override;
+    /// Lays out and draws the canvases that this camera draws (Canvas::renderCamera) into its overlay,
+    /// so a card activated earlier in the frame is drawn as it is now.
+    void PrepareCamera(Engine& engine, Camera& camera) override;
 
     /// Whether a screen position (pixels, origin lower left) lies inside an active control that takes
     /// touches on a visible canvas, as laid out at the latest update. A control deactivated since
@@ -115,6 +118,8 @@ private:
     void InstallHitTest(Engine& engine);
     void AdvanceAnimations(Engine& engine);
     void LayOut(Engine& engine);
+    /// Lays out a canvas drawn by a camera into that camera's overlay; false when it has no target.
+    bool LayOutForCamera(Canvas& canvas);
     void LayOutCanvas(Canvas& canvas, int screenWidth, int screenHeight, OverlayDrawList* list,
                       bool onScreen);
     void Visit(SceneObject& object, const Walk& walk, bool isRoot);

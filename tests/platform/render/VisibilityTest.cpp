@@ -1,6 +1,7 @@
 #include "harness/TestWorld.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/HeadlessRenderBackend.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
@@ -211,6 +212,29 @@ TEST(ParticleSystem, SimulationSpeedScalesTimeAndStreaksFaceTheCamera) {
 } // namespace
 
 namespace {
+
+TEST_F(VisibilityTest, ACameraDrawsAndKeepsInViewOnlyTheLayersOfItsMask) {
+    auto& stats = static_cast<HeadlessRenderBackend&>(world.engine.GetSystem<RenderWorld>()->Backend());
+    MoveX(0);
+    world.Step();
+    ASSERT_TRUE(cube->GetComponent<MeshRenderer>()->IsVisible());
+    int drawsBefore = stats.GetStats().meshDraws;
+
+    // Moved to a layer the only camera does not see: it is out of view (one event) and no longer drawn.
+    cube->SetLayer(5);
+    camera->cullingMask = ~(1u << 5);
+    world.Step();
+    EXPECT_FALSE(cube->GetComponent<MeshRenderer>()->IsVisible());
+    EXPECT_EQ(counter->count, 1);
+    EXPECT_EQ(stats.GetStats().meshDraws, drawsBefore);
+
+    camera->cullingMask = 1u << 5;
+    world.Step();
+    EXPECT_TRUE(cube->GetComponent<MeshRenderer>()->IsVisible());
+    EXPECT_EQ(stats.GetStats().meshDraws, drawsBefore + 1);
+    cube->SetLayer(40); // out of range: back to layer 0, which this mask leaves out
+    EXPECT_EQ(cube->Layer(), 0);
+}
 
 /// A backend that wants the draw lists, as the GL one does, and keeps their sizes.
 class ListBackend : public HeadlessRenderBackend {

@@ -24,7 +24,7 @@ TEST(UrlOpener, OpensOnlyWebAndMailAddresses) {
         {"/usr/bin/xterm", false},
         {"https://", false},
         {"https:///etc/passwd", false},
-        {"mailto:", false},
+        {"mailto:", true}, // a new mail to no one in particular
         {"https://example.org/a b", false},
         {"https://example.org/\n--help", false},
         {"", false},

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+namespace zintor {
+
+/// The web page a frame driver runs in (web build only; on the desktop these do nothing). A browser
+/// gives a page no loop of its own: it calls back once per animation frame, and none while the page is
+/// hidden, so the driver's Step runs from there instead of from a blocking loop.
+namespace BrowserPage {
+
+/// Calls step once per animation frame until it returns false, then finished once. Returns at once.
+void RunFrames(std::function<bool()> step, std::function<void()> finished);
+/// handler(true) runs when the page is hidden (another tab or app, the screen off) and when it is being
+/// left (pagehide), handler(false) when it is shown again. Both come straight from the browser's event,
+/// outside any frame: the only moment a page that is being closed can still save.
+void OnVisibilityChange(std::function<void(bool hidden)> handler);
+/// Marks the page's first drawn frame for whoever measures it (Module.zintorFirstFrameAt, in
+/// milliseconds of performance.now()).
+void MarkFirstFrame();
+
+} // namespace BrowserPage
+} // namespace zintor
