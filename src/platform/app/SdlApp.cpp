@@ -384,6 +384,7 @@ bool SdlApp::Step() {
     SwapWindow();
     if (settings.stats) {
         settings.stats->EndFrame();
+        settings.stats->FirstFramePresented();
     }
     Pace();
     return !engine.QuitRequested() && !last;
