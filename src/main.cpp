@@ -51,7 +51,7 @@ struct Game {
 
     Options options;
     Engine engine;
-    FrameStats stats;
+    FrameStats stats; // made with the game: its clock of the start begins here
     KeyValueStore* settings = nullptr;
     std::optional<SdlApp> window;
     std::optional<HeadlessApp> headless;

@@ -93,6 +93,8 @@ SdlApp::SdlApp(Engine& e, SdlSettings s) : engine(e), settings(std::move(s)) {
     if (!settings.vsync) {
         SDL_GL_SetSwapInterval(0);
     }
+    // SDL starts with text input on; it is on only while a text field has the focus.
+    SDL_StopTextInput();
     const char* driver = SDL_GetCurrentVideoDriver();
     finishEachFrame = driver && std::strcmp(driver, "offscreen") == 0;
     if (finishEachFrame) {
@@ -211,7 +213,15 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
         } else if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
                    event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
             input->BackPressed();
+        } else if (event.key.keysym.sym == SDLK_BACKSPACE) {
+            input->EditKeyPressed(Input::EditKey::Backspace);
+        } else if ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+                   !event.key.repeat) {
+            input->EditKeyPressed(Input::EditKey::Enter);
         }
+        break;
+    case SDL_TEXTINPUT:
+        input->TextTyped(event.text.text);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID &&
@@ -352,6 +362,10 @@ void SdlApp::UpdateScreen() {
         scale != screen->PixelScale()) {
         screen->Resize(drawableWidth, drawableHeight, scale);
     }
+    if (input->WantsText() != textInputOn) {
+        textInputOn = input->WantsText();
+        textInputOn ? SDL_StartTextInput() : SDL_StopTextInput();
+    }
     if (screen->KeepAwake() != screensaverOff) {
         screensaverOff = screen->KeepAwake();
         screensaverOff ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
@@ -472,6 +486,7 @@ bool SdlApp::Step() {
     SwapWindow();
     if (settings.stats) {
         settings.stats->EndFrame();
+        settings.stats->FirstFramePresented();
     }
     Pace();
     return !engine.QuitRequested() && !last;

@@ -113,6 +113,7 @@ private:
     bool mouseDown = false;
     bool finishEachFrame = false;
     bool screensaverOff = false;
+    bool textInputOn = false;
     bool vsyncOn = false;
     bool background = false;
     bool resumeClock = false;

@@ -4,6 +4,7 @@
 #include "platform/input/Touch.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace zintor {
@@ -29,6 +30,19 @@ public:
     /// The player was taken away from the game: the window lost focus, was minimised, or the app went to
     /// the background. A run in play pauses.
     void Interrupted() { interruptQueued = true; }
+
+    /// Keys that edit typed text.
+    enum class EditKey { Backspace, Enter };
+    /// Text the keyboard (or an input method) produced, UTF-8; it belongs to the next frame.
+    void TextTyped(const std::string& utf8) { queuedText += utf8; }
+    void EditKeyPressed(EditKey key) { queuedKeys.push_back(key); }
+    /// This frame's typed text and editing keys, in the order they came.
+    const std::string& TypedText() const { return typedText; }
+    const std::vector<EditKey>& EditKeys() const { return editKeys; }
+    /// Whether a text field has the focus: the window then turns the keyboard's text input (and a
+    /// phone's on-screen keyboard) on.
+    bool WantsText() const { return wantsText; }
+    void SetWantsText(bool wanted) { wantsText = wanted; }
 
     // --- Read by the game, valid for the whole frame ---
     int TouchCount() const { return static_cast<int>(touches.size()); }
@@ -70,6 +84,9 @@ private:
     void Apply(const Event& event);
 
     std::vector<Event> queued;
+    std::string queuedText, typedText;
+    std::vector<EditKey> queuedKeys, editKeys;
+    bool wantsText = false;
     std::vector<Finger> fingers;
     std::vector<Touch> touches;
     std::function<bool(Vector2)> overInterface;
