@@ -169,6 +169,13 @@ InterfaceBuilder::Panel InterfaceBuilder::MakePanel(const std::string& name, Sce
     return panel;
 }
 
+Button* InterfaceBuilder::FramePanel(SceneObject* body, const std::string& titleKey) {
+    MakeLabel(Place(body->Name() + " Title", body, {0.5f, 1}, {0, -80}, {880, 100}), titleKey, 64, Cyan(),
+              Text::Align::Centre, true);
+    return MakeButton(body->Name() + " Close", body, {0.5f, 0}, {0, 80}, {420, 110}, "panel.close",
+                      Colour{1, 1, 1, 0.9f});
+}
+
 Toggle* InterfaceBuilder::MakeSwitch(const std::string& name, SceneObject* parent, Vector2 anchor,
                                      Vector2 position) {
     const Vector2 size{150, 84};

@@ -125,14 +125,20 @@ void PathMovement::OnFrame() {
 
 void PathMovement::HandleTap() {
     Input* input = GetEngine().GetSystem<Input>();
-    if (!input || input->TouchCount() == 0) {
-        return;
-    }
-    const Touch& touch = input->GetTouch(0);
-    if (!touch.BeganThisFrame() || input->IsOverInterface(touch.position) || !canPlace) {
+    if (!input || !canPlace) {
         return;
     }
     GameManager* run = GameManager::instance.Get();
+    // A frozen game (paused) takes no tap: the pause panel that covers it takes touches only from the
+    // frame after it opened, and a key names no place for a panel to stand in the way of.
+    if (GetTime().Scale() <= 0) {
+        return;
+    }
+    bool fingerTap = input->TouchCount() > 0 && input->GetTouch(0).BeganThisFrame() &&
+                     !input->IsOverInterface(input->GetTouch(0).position);
+    if (!fingerTap && !input->TapKeyPressedThisFrame()) {
+        return;
+    }
     // Once the run is over the end panel has counted the score; a tap in that very frame places nothing.
     if (run && run->GameEnded()) {
         return;
