@@ -102,6 +102,9 @@ void GameManager::GameOver(const std::string& endType) {
     if (MusicManager::instance) {
         MusicManager::instance->setPitch = 0;
     }
+    if (SFXManager::instance) {
+        SFXManager::instance->PlaySound(SoundEffect::GameOver);
+    }
     setTimescale = 0;
     ScoreManager* keeper = ScoreManager::instance.Get();
     int score = keeper ? keeper->score : 0;
@@ -144,6 +147,10 @@ void GameManager::GameOver(const std::string& endType) {
 void GameManager::TriggerEndCanvas() {
     if (gameOverAnim) {
         gameOverAnim->SetTrigger(GameNames::kShowPanel);
+    }
+    ScoreManager* keeper = ScoreManager::instance.Get();
+    if (keeper && keeper->score > keeper->highScore && SFXManager::instance) {
+        SFXManager::instance->PlaySound(SoundEffect::NewBest);
     }
     Report(GetEngine(), GameEvents::EndPanelShown{});
 }
