@@ -24,6 +24,8 @@
 #include "platform/ui/SimulatedDevice.h"
 #include "platform/ui/UISystem.h"
 #include "services/DesktopShareSheet.h"
+#include "services/LeaderboardScreen.h"
+#include "services/ProfilePrompt.h"
 
 #include <stdexcept>
 
@@ -103,8 +105,11 @@ KeyValueStore* GameSetup::AddSystems(Engine& engine, const Options& options, con
         std::make_unique<KeyValueStore>(paths.configFolder / "settings.json", &engine.GetLog()));
     settings->Load();
     engine.AddSystem(std::make_unique<PersistentData>(paths.dataFolder));
-    engine.AddSystem(
+    auto* services = engine.AddSystem(
         std::make_unique<LocalGameServices>(paths.dataFolder / "services.json", engine.GetLog()));
+    auto* board = engine.AddSystem(std::make_unique<LeaderboardScreen>(engine));
+    services->SetLeaderboardPresenter([board](const std::vector<LeaderboardEntry>& entries,
+                                              const std::string& player) { board->Show(entries, player); });
     engine.AddSystem(std::make_unique<ShippedFiles>(paths.shippedFolders));
     // A headless run shows nothing to anyone: it opens no browser or share sheet either, and keeps what
     // it was asked.
@@ -116,6 +121,11 @@ KeyValueStore* GameSetup::AddSystems(Engine& engine, const Options& options, con
         engine.AddSystem(std::make_unique<SdlUrlOpener>(engine.GetLog()));
         engine.AddSystem(std::make_unique<DesktopShareSheet>(engine));
         engine.AddSystem(std::make_unique<SdlDialogs>(engine));
+        // A headless run has nobody to type a name; its profile stays unnamed.
+        auto* prompt = engine.AddSystem(std::make_unique<ProfilePrompt>(engine));
+        services->SetNamePrompt([prompt](std::function<void(std::optional<std::string>)> reply) {
+            prompt->Ask(std::move(reply));
+        });
     }
     engine.AddSystem(std::make_unique<DataPrivacyService>(ZINTOR_PRIVACY_URL));
     engine.AddSystem(std::make_unique<PhysicsWorld>());

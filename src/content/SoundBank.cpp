@@ -15,9 +15,39 @@ namespace zintor {
 namespace {
 using Composer = std::shared_ptr<const AudioClip> (*)();
 
+template <int Step> std::shared_ptr<const AudioClip> PerfectStep() {
+    return SoundEffects::Perfect(Step);
+}
+template <size_t... Steps> constexpr auto PerfectSteps(std::index_sequence<Steps...>) {
+    return std::array<Composer, sizeof...(Steps)>{&PerfectStep<Steps>...};
+}
+
 // In the order of SoundEffect.
-constexpr std::array<Composer, kSoundEffectCount> kEffects{
-    &SoundEffects::PickupCollected, &SoundEffects::SlowDownBegins, &SoundEffects::SlowDownEnds};
+constexpr std::array<Composer, static_cast<size_t>(SoundEffect::Perfect)> kNamedEffects{
+    &SoundEffects::PickupCollected,
+    &SoundEffects::SlowDownBegins,
+    &SoundEffects::SlowDownEnds,
+    &SoundEffects::Miss,
+    &SoundEffects::Good,
+    &SoundEffects::GameOver,
+    &SoundEffects::NewBest,
+    &SoundEffects::ButtonPress,
+    &SoundEffects::TogglePress,
+    &SoundEffects::SwatchPick};
+constexpr auto kPerfectChimes = PerfectSteps(std::make_index_sequence<kPerfectSteps>{});
+
+constexpr std::array<Composer, kSoundEffectCount> AllEffects() {
+    std::array<Composer, kSoundEffectCount> all{};
+    size_t i = 0;
+    for (Composer c : kNamedEffects) {
+        all[i++] = c;
+    }
+    for (Composer c : kPerfectChimes) {
+        all[i++] = c;
+    }
+    return all;
+}
+constexpr std::array<Composer, kSoundEffectCount> kEffects = AllEffects();
 } // namespace
 
 SoundBank SoundBank::Compose() {

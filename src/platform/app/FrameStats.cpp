@@ -16,6 +16,17 @@ double Seconds(clockid_t clock) {
 }
 } // namespace
 
+FrameStats::FrameStats() : made(Seconds(CLOCK_MONOTONIC)) {}
+
+void FrameStats::FirstFramePresented() {
+    if (firstFrameMs >= 0) {
+        return;
+    }
+    firstFrameMs = (Seconds(CLOCK_MONOTONIC) - made) * 1000;
+    std::fputs("zintor: first frame presented\n", stderr);
+    std::fflush(stderr);
+}
+
 void FrameStats::BeginFrame() {
     double now = Seconds(CLOCK_MONOTONIC);
     if (beganWall >= 0) {
@@ -34,6 +45,9 @@ void FrameStats::EndFrame() {
     current.allocations = AllocationsSoFar() - beganAllocations;
     cpu.Add(current.cpuMs * 1000);
     allocations.Add(double(current.allocations));
+    if (allocations.Count() > kSteadyFrom) {
+        steadyAllocations.Add(double(current.allocations));
+    }
 }
 
 void FrameStats::Finish() {
@@ -74,6 +88,16 @@ std::string FrameStats::Report(double simulatedSeconds) const {
         static_cast<unsigned long long>(Frames()), wallRow, cpuRow, allocations.Mean(), allocations.Max(),
         static_cast<unsigned long long>(allocations.Count() - allocations.CountBelowOne()), PeakResidentMb());
     std::string report(text, size_t(n > 0 ? n : 0));
+    if (steadyAllocations.Count() > 0) {
+        std::snprintf(text, sizeof text, "allocations per frame from frame %llu on: mean %.3f  max %.0f\n",
+                      static_cast<unsigned long long>(kSteadyFrom + 1), steadyAllocations.Mean(),
+                      steadyAllocations.Max());
+        report += text;
+    }
+    if (firstFrameMs >= 0) {
+        std::snprintf(text, sizeof text, "first frame presented: %.1f ms after start\n", firstFrameMs);
+        report += text;
+    }
     if (simulatedSeconds > 0 && runWall > 0) {
         std::snprintf(text, sizeof text, "speed: %.0fx real time (%.1f s simulated in %.2f s)\n",
                       simulatedSeconds / runWall, simulatedSeconds, runWall);

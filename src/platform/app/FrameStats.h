@@ -21,8 +21,14 @@ public:
         uint64_t allocations = 0;
     };
 
+    FrameStats();
+
     void BeginFrame();
     void EndFrame();
+    /// The first frame is on the screen: notes it at once on stderr ("zintor: first frame presented"),
+    /// so that a tool timing the start from outside can stop its clock, and keeps the time since these
+    /// stats were made for the report.
+    void FirstFramePresented();
     /// Closes the last frame's wall time (call once the run is over).
     void Finish();
 
@@ -31,6 +37,9 @@ public:
     const Histogram& WallMicroseconds() const { return wall; }
     const Histogram& CpuMicroseconds() const { return cpu; }
     const Histogram& Allocations() const { return allocations; }
+    /// Allocations of the frames from kSteadyFrom on: past the start, the first scenes and their pools.
+    const Histogram& SteadyAllocations() const { return steadyAllocations; }
+    static constexpr uint64_t kSteadyFrom = 300;
     /// The latest complete frame.
     const Frame& Latest() const { return latest; }
     /// Peak resident memory of the process so far, MB.
@@ -44,12 +53,15 @@ private:
     Histogram wall;
     Histogram cpu;
     Histogram allocations;
+    Histogram steadyAllocations;
     Frame latest;
     Frame current;
     double beganWall = -1; // seconds, monotonic
     double beganCpu = 0;
     uint64_t beganAllocations = 0;
     double runWall = 0; // the frames' wall time in all
+    double made = 0;    // monotonic seconds when these stats were made
+    double firstFrameMs = -1;
 };
 
 } // namespace zintor

@@ -105,7 +105,7 @@ void Engine::Destroy(Component* component) {
     }
 }
 
-SceneObject* Engine::FindObject(const std::string& name) const {
+SceneObject* Engine::FindObject(std::string_view name) const {
     for (const auto& object : objects) {
         if (object->name == name && object->inPlay && object->ActiveInHierarchy()) {
             return object.get();
@@ -114,7 +114,7 @@ SceneObject* Engine::FindObject(const std::string& name) const {
     return nullptr;
 }
 
-SceneObject* Engine::FindWithTag(const std::string& tag) const {
+SceneObject* Engine::FindWithTag(std::string_view tag) const {
     for (const auto& object : objects) {
         if (object->tag == tag && object->inPlay && object->ActiveInHierarchy()) {
             return object.get();
@@ -123,7 +123,7 @@ SceneObject* Engine::FindWithTag(const std::string& tag) const {
     return nullptr;
 }
 
-std::vector<SceneObject*> Engine::FindAllWithTag(const std::string& tag) const {
+std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> found;
     for (const auto& object : objects) {
         if (object->tag == tag && object->inPlay && object->ActiveInHierarchy()) {
@@ -146,14 +146,20 @@ void Engine::RefreshHierarchy(SceneObject& root) {
     if (!root.inPlay) {
         return;
     }
-    // Collected first: the steps below may re-parent, activate or copy objects.
+    // Collected first: the steps below may re-parent, activate or copy objects. The list is the engine's
+    // scratch, taken out while in use (a nested refresh makes its own), so a steady refresh allocates
+    // nothing.
     std::vector<SceneObject*> subtree;
+    subtree.swap(subtreeScratch);
+    subtree.clear();
     CollectSubtree(root, subtree);
     for (SceneObject* object : subtree) {
         for (size_t i = 0; i < object->components.size(); ++i) {
             RefreshComponent(*object->components[i]);
         }
     }
+    subtree.clear();
+    subtreeScratch.swap(subtree);
 }
 
 void Engine::RefreshComponent(Component& c) {
@@ -183,7 +189,9 @@ void Engine::RefreshComponent(Component& c) {
 }
 
 void Engine::TearDown(SceneObject& root) {
-    std::vector<SceneObject*> subtree;
+    std::vector<SceneObject*> subtree; // the scratch list, as in RefreshHierarchy
+    subtree.swap(subtreeScratch);
+    subtree.clear();
     CollectSubtree(root, subtree);
     for (SceneObject* object : subtree) {
         object->inPlay = false;
@@ -210,6 +218,8 @@ void Engine::TearDown(SceneObject& root) {
         object->deleted = true;
     }
     root.transform.Detach();
+    subtree.clear();
+    subtreeScratch.swap(subtree);
 }
 
 void Engine::TearDownComponent(Component& c) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zintor {
@@ -62,10 +63,10 @@ public:
     void Destroy(Component* component);
 
     /// The first active object with this name, in build order.
-    SceneObject* FindObject(const std::string& name) const;
+    SceneObject* FindObject(std::string_view name) const;
     /// The first active object with this tag, and all of them.
-    SceneObject* FindWithTag(const std::string& tag) const;
-    std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
     /// The first T on an active object, in build order.
     template <class T> T* FindComponent() const {
         for (const auto& object : objects) {
@@ -234,6 +235,7 @@ private:
     std::vector<Component*> creationOrder;             // components whose creation step has run
     mutable ComponentIndex index;                      // the same, by type, for the types looked up
     mutable std::vector<FoundSystem> systemsFound;
+    std::vector<SceneObject*> subtreeScratch;
     std::vector<SequenceSlot> sequences;
     std::vector<DelayedCall> delayedCalls;
     std::vector<Ref<SceneObject>> pendingObjects;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zintor {
@@ -23,7 +24,8 @@ public:
     void SetName(std::string n) { name = std::move(n); }
     const std::string& Tag() const { return tag; }
     void SetTag(std::string t) { tag = std::move(t); }
-    bool CompareTag(const std::string& t) const { return tag == t; }
+    /// Compares without making a string (a literal longer than 15 characters would otherwise allocate).
+    bool CompareTag(std::string_view t) const { return tag == t; }
     /// Which of the 32 render layers the object is drawn in (0..31, 0 by default); a camera draws and
     /// sees only the layers of its culling mask. Copied from nothing: children keep their own.
     int Layer() const { return layer; }

@@ -80,6 +80,10 @@ void Input::BeginFrame(Engine&) {
         Apply(event);
     }
     queued.clear();
+    typedText = std::move(queuedText);
+    queuedText.clear();
+    editKeys = std::move(queuedKeys);
+    queuedKeys.clear();
     touches.clear();
     for (auto& finger : fingers) {
         if (finger.touch.phase == TouchPhase::Stationary && finger.movedThisFrame) {
@@ -89,6 +93,8 @@ void Input::BeginFrame(Engine&) {
     }
     backThisFrame = std::exchange(backQueued, false);
     backTaken = false;
+    tapKeyThisFrame = std::exchange(tapKeyQueued, false);
+    interruptThisFrame = std::exchange(interruptQueued, false);
 }
 
 } // namespace zintor

@@ -4,6 +4,7 @@
 #include "platform/input/Touch.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace zintor {
@@ -21,8 +22,27 @@ public:
     void PointerMove(int fingerId, Vector2 position);
     void PointerUp(int fingerId, Vector2 position);
     void PointerCancel(int fingerId);
-    /// Escape on a keyboard, the back key on Android.
+    /// Escape on a keyboard, the back key on Android, a gamepad's B or Start.
     void BackPressed() { backQueued = true; }
+    /// A tap that names no place on the screen: Space, Enter, a gamepad's A. It stops the sliding segment
+    /// as a finger on the play field does, and presses nothing on the interface.
+    void TapKeyPressed() { tapKeyQueued = true; }
+    /// The player was taken away from the game: the window lost focus, was minimised, or the app went to
+    /// the background. A run in play pauses.
+    void Interrupted() { interruptQueued = true; }
+
+    /// Keys that edit typed text.
+    enum class EditKey { Backspace, Enter };
+    /// Text the keyboard (or an input method) produced, UTF-8; it belongs to the next frame.
+    void TextTyped(const std::string& utf8) { queuedText += utf8; }
+    void EditKeyPressed(EditKey key) { queuedKeys.push_back(key); }
+    /// This frame's typed text and editing keys, in the order they came.
+    const std::string& TypedText() const { return typedText; }
+    const std::vector<EditKey>& EditKeys() const { return editKeys; }
+    /// Whether a text field has the focus: the window then turns the keyboard's text input (and a
+    /// phone's on-screen keyboard) on.
+    bool WantsText() const { return wantsText; }
+    void SetWantsText(bool wanted) { wantsText = wanted; }
 
     // --- Read by the game, valid for the whole frame ---
     int TouchCount() const { return static_cast<int>(touches.size()); }
@@ -30,6 +50,8 @@ public:
     const Touch& GetTouch(int index) const { return touches.at(index); }
     const std::vector<Touch>& Touches() const { return touches; }
     bool BackPressedThisFrame() const { return backThisFrame; }
+    bool TapKeyPressedThisFrame() const { return tapKeyThisFrame; }
+    bool InterruptedThisFrame() const { return interruptThisFrame; }
     /// Answers "back" once: true if it was pressed this frame and nobody has taken it yet. The open panel
     /// takes it before the game's own use of the key (quitting), so one press does one thing.
     bool TakeBackPress() {
@@ -62,10 +84,17 @@ private:
     void Apply(const Event& event);
 
     std::vector<Event> queued;
+    std::string queuedText, typedText;
+    std::vector<EditKey> queuedKeys, editKeys;
+    bool wantsText = false;
     std::vector<Finger> fingers;
     std::vector<Touch> touches;
     std::function<bool(Vector2)> overInterface;
     bool backQueued = false;
+    bool tapKeyQueued = false;
+    bool tapKeyThisFrame = false;
+    bool interruptQueued = false;
+    bool interruptThisFrame = false;
     bool backThisFrame = false;
     bool backTaken = false;
 };

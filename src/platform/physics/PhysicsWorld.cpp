@@ -505,8 +505,11 @@ void PhysicsWorld::Dispatch(const std::vector<TriggerOverlaps::Event>& events) {
 }
 
 void PhysicsWorld::Deliver(SceneObject& to, Collider& other, bool enter) {
-    // A handler may add components to its own object: those wait for the next event.
+    // A handler may add components to its own object: those wait for the next event. The list is kept
+    // between events (taken out while in use), so a steady step allocates nothing.
     std::vector<Ref<Component>> targets;
+    targets.swap(deliveryScratch);
+    targets.clear();
     for (const auto& c : to.Components()) {
         targets.emplace_back(c.get());
     }
@@ -521,6 +524,8 @@ void PhysicsWorld::Deliver(SceneObject& to, Collider& other, bool enter) {
             ComponentEvents::TriggerExit(*c, other);
         }
     }
+    targets.clear();
+    deliveryScratch.swap(targets);
 }
 
 } // namespace zintor

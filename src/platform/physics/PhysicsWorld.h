@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
 #include "platform/physics/TriggerOverlaps.h"
 
@@ -11,6 +12,7 @@
 namespace zintor {
 
 class Collider;
+class Component;
 class RigidBody;
 class SceneObject;
 
@@ -105,6 +107,7 @@ private:
     std::vector<TriggerOverlaps::Pair> foundPairs;
     std::vector<TriggerOverlaps::Event> events;
     std::vector<Collider*> queryHits;
+    std::vector<Ref<Component>> deliveryScratch;
     uint64_t nextSerial = 0;
 };
 

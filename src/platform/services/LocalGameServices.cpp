@@ -1,10 +1,12 @@
 #include "platform/services/LocalGameServices.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonFile.h"
 
 #include <algorithm>
+#include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -16,6 +18,17 @@ LocalGameServices::LocalGameServices(std::filesystem::path file, Log& log) : fil
 }
 
 namespace {
+/// Today's date where the player is, as the leaderboard shows it.
+std::string Today() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[16] = "";
+    if (localtime_r(&now, &local)) {
+        std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    }
+    return text;
+}
+
 /// A whole number that fits an int64_t; values past it (a JSON number may have any length) are not one.
 std::optional<int64_t> Integer64(const nlohmann::json& value) {
     if (value.is_number_unsigned()) {
@@ -41,6 +54,7 @@ void LocalGameServices::LoadFile() {
     const nlohmann::json& document = read.document;
     ReadHighScore(document);
     ReadLeaderboard(document);
+    ReadProfile(document);
     if (auto member = document.find("signedIn"); member != document.end()) {
         if (member->is_boolean()) {
             signedIn = member->get<bool>();
@@ -73,20 +87,82 @@ void LocalGameServices::ReadLeaderboard(const nlohmann::json& document) {
         return;
     }
     size_t skipped = 0;
-    for (const auto& entry : *member) {
-        if (std::optional<int64_t> score = Integer64(entry)) {
-            entries.push_back(*score);
-        } else {
-            ++skipped;
+    for (const auto& item : *member) {
+        // A bare number is a run saved before the board kept names and dates.
+        const nlohmann::json* score = &item;
+        LeaderboardEntry entry;
+        if (item.is_object()) {
+            auto s = item.find("score"), n = item.find("name"), d = item.find("date");
+            score = s != item.end() ? &*s : nullptr;
+            entry.name = n != item.end() && n->is_string() ? CleanName(n->get<std::string>()) : "";
+            entry.date = d != item.end() && d->is_string() && d->get_ref<const std::string&>().size() <= 10
+                             ? Utf8::Encode(Utf8::Decode(d->get<std::string>()))
+                             : "";
         }
+        std::optional<int64_t> value = score ? Integer64(*score) : std::nullopt;
+        if (!value) {
+            ++skipped;
+            continue;
+        }
+        entry.score = *value;
+        entries.push_back(std::move(entry));
     }
     if (skipped > 0) {
-        Ignored("leaderboard", std::to_string(skipped) + " entries that are not 64-bit whole numbers");
+        Ignored("leaderboard", std::to_string(skipped) + " entries without a 64-bit whole score");
     }
-    std::sort(entries.begin(), entries.end(), std::greater<>());
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const LeaderboardEntry& a, const LeaderboardEntry& b) { return a.score > b.score; });
     if (entries.size() > kKeptEntries) {
         entries.resize(kKeptEntries);
     }
+}
+
+void LocalGameServices::ReadProfile(const nlohmann::json& document) {
+    if (auto member = document.find("profile"); member != document.end()) {
+        auto name = member->is_object() ? member->find("name") : member->end();
+        if (member->is_object() && name != member->end() && name->is_string()) {
+            profileName = CleanName(name->get<std::string>());
+        } else {
+            Ignored("profile", "an object with a name");
+        }
+    }
+    if (auto member = document.find("signedOut"); member != document.end()) {
+        if (member->is_boolean()) {
+            signedOut = member->get<bool>();
+        } else {
+            Ignored("signedOut", "true or false");
+        }
+    }
+}
+
+std::string LocalGameServices::CleanName(const std::string& name) {
+    std::vector<char32_t> kept;
+    for (char32_t c : Utf8::Decode(name)) {
+        bool control = c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029;
+        if (!control) {
+            kept.push_back(c);
+        }
+    }
+    while (!kept.empty() && kept.back() == U' ') {
+        kept.pop_back();
+    }
+    size_t first = 0;
+    while (first < kept.size() && kept[first] == U' ') {
+        ++first;
+    }
+    kept.erase(kept.begin(), kept.begin() + long(first));
+    if (kept.size() > kMaxNameLength) {
+        kept.resize(kMaxNameLength);
+    }
+    return Utf8::Encode(kept);
+}
+
+std::vector<int64_t> LocalGameServices::Leaderboard() const {
+    std::vector<int64_t> scores;
+    for (const LeaderboardEntry& e : entries) {
+        scores.push_back(e.score);
+    }
+    return scores;
 }
 
 void LocalGameServices::Ignored(const std::string& member, const std::string& expected) {
@@ -97,19 +173,27 @@ void LocalGameServices::Ignored(const std::string& member, const std::string& ex
 void LocalGameServices::WriteFile() {
     // Another instance (a second window, another device's merge) may have saved a higher score meanwhile.
     int memoryHighScore = highScore;
-    std::vector<int64_t> memoryEntries = entries;
-    bool memorySignedIn = signedIn;
+    std::vector<LeaderboardEntry> memoryEntries = entries;
+    bool memorySignedIn = signedIn, memorySignedOut = signedOut;
+    std::string memoryName = profileName;
     entries.clear();
     LoadFile();
     highScore = std::max(highScore, memoryHighScore);
     entries = memoryEntries;
     signedIn = memorySignedIn;
+    signedOut = memorySignedOut;
+    profileName = memoryName;
     if (savingBlocked) {
         log.Warning("game services not saved: " + file.string() +
                     " could not be read, so it is not written over");
         return;
     }
-    nlohmann::json document = {{"highScore", highScore}, {"leaderboard", entries}, {"signedIn", signedIn}};
+    nlohmann::json board = nlohmann::json::array();
+    for (const LeaderboardEntry& e : entries) {
+        board.push_back({{"score", e.score}, {"name", e.name}, {"date", e.date}});
+    }
+    nlohmann::json document = {{"highScore", highScore}, {"leaderboard", board},      {"signedIn", signedIn},
+                               {"signedOut", signedOut}, {"profile", {{"name", profileName}}}};
     std::string error;
     // The log belongs to the engine, which outlives every save.
     auto stored = [&log = log, file = file](bool ok, const std::string& why) {
@@ -123,7 +207,8 @@ void LocalGameServices::WriteFile() {
 }
 
 void LocalGameServices::Initialise(const InitOptions& options) {
-    if (options.autoSignIn) {
+    // Automatic sign-in needs a profile, and never undoes the player's own sign-out.
+    if (options.autoSignIn && !profileName.empty() && !signedOut) {
         signedIn = true;
     }
     initialisePending = true;
@@ -131,19 +216,53 @@ void LocalGameServices::Initialise(const InitOptions& options) {
 
 void LocalGameServices::RequestSignIn(bool, Ref<Component> owner, void (Component::*onDone)(bool)) {
     pendingSignIns.push_back({std::move(owner), onDone});
+    if (asking || signInOutcome) {
+        return; // answered with the one under way
+    }
+    if (!profileName.empty()) {
+        CompleteSignIn(profileName);
+        return;
+    }
+    if (!namePrompt) {
+        CompleteSignIn(kUnnamedPlayer);
+        return;
+    }
+    asking = true;
+    std::weak_ptr<bool> living = alive;
+    namePrompt([this, living](std::optional<std::string> name) {
+        if (living.expired()) {
+            return;
+        }
+        asking = false;
+        std::string clean = name ? CleanName(*name) : std::string();
+        if (clean.empty()) {
+            signInOutcome = false; // cancelled, or nothing but spaces: still nobody
+        } else {
+            CompleteSignIn(clean);
+        }
+    });
+}
+
+void LocalGameServices::CompleteSignIn(const std::string& name) {
+    profileName = name;
+    signedIn = true;
+    signedOut = false;
+    WriteFile();
+    signInOutcome = true;
 }
 
 void LocalGameServices::SignOut() {
     signedIn = false;
+    signedOut = true;
     WriteFile();
 }
 
 void LocalGameServices::ShowLeaderboards(const std::string&) {
     if (showLeaderboard) {
-        showLeaderboard(entries);
+        showLeaderboard(entries, signedIn ? profileName : std::string());
     } else {
         log.Info("leaderboard: " + std::to_string(entries.size()) + " entries, best " +
-                 (entries.empty() ? std::string("none") : std::to_string(entries.front())));
+                 (entries.empty() ? std::string("none") : std::to_string(entries.front().score)));
     }
 }
 
@@ -152,7 +271,10 @@ void LocalGameServices::SubmitScore(const std::string& leaderboardId, int64_t sc
         log.Warning("score submitted to the unknown leaderboard \"" + leaderboardId + "\"");
         return;
     }
-    entries.insert(std::upper_bound(entries.begin(), entries.end(), score, std::greater<>()), score);
+    LeaderboardEntry entry{score, signedIn ? profileName : std::string(), Today()};
+    auto after = std::upper_bound(entries.begin(), entries.end(), entry,
+                                  [](const LeaderboardEntry& a, const LeaderboardEntry& b) { return a.score > b.score; });
+    entries.insert(after, std::move(entry));
     if (entries.size() > kKeptEntries) {
         entries.resize(kKeptEntries);
     }
@@ -164,20 +286,24 @@ void LocalGameServices::SaveCloudData() {
 }
 
 void LocalGameServices::BeginFrame(Engine&) {
-    if (!pendingSignIns.empty()) {
-        signedIn = true;
-        WriteFile();
-        std::vector<PendingSignIn> answered;
-        answered.swap(pendingSignIns);
-        for (const auto& request : answered) {
-            if (Component* owner = request.owner.Get()) {
-                (owner->*request.onDone)(true);
-            }
-        }
+    if (signInOutcome) {
+        bool success = *signInOutcome;
+        signInOutcome.reset();
+        AnswerSignIns(success);
     }
     if (initialisePending) {
         initialisePending = false;
         RaiseInitialised();
+    }
+}
+
+void LocalGameServices::AnswerSignIns(bool success) {
+    std::vector<PendingSignIn> answered;
+    answered.swap(pendingSignIns);
+    for (const auto& request : answered) {
+        if (Component* owner = request.owner.Get()) {
+            (owner->*request.onDone)(success);
+        }
     }
 }
 

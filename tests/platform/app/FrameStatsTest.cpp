@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace zintor;
 
@@ -28,11 +29,12 @@ TEST(Histogram, PercentilesAreWithinABucketOfTheTrueOnes) {
 
 TEST(FrameStats, CountsTheAllocationsOfEachFrame) {
     FrameStats stats;
+    std::vector<std::unique_ptr<int>> kept; // kept, so the compiler cannot leave the allocations out
+    kept.reserve(16);
     for (int frame = 0; frame < 4; ++frame) {
         stats.BeginFrame();
         for (int i = 0; i < frame; ++i) {
-            auto kept = std::make_unique<int>(i);
-            EXPECT_EQ(*kept, i);
+            kept.push_back(std::make_unique<int>(i));
         }
         stats.EndFrame();
     }

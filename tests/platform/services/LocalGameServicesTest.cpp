@@ -1,5 +1,6 @@
 #include "platform/services/LocalGameServices.h"
 #include "harness/TestWorld.h"
+#include "platform/storage/FileSystem.h"
 #include "platform/storage/HostileFiles.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ TEST(LocalGameServices, EventsAnswerInALaterFrameAndSkipDestroyedListeners) {
     world.Step(2);
     EXPECT_EQ(heard, (std::vector<std::string>{"initialised"})) << "once, however often subscribed";
     EXPECT_TRUE(heardByGone.empty()) << "a destroyed listener is skipped";
-    EXPECT_TRUE(services->IsSignedIn());
+    EXPECT_FALSE(services->IsSignedIn()) << "no profile yet: nobody to sign in automatically";
 
     services->SignOut();
     EXPECT_FALSE(services->IsSignedIn());
@@ -144,6 +145,84 @@ TEST(LocalGameServices, EventsAnswerInALaterFrameAndSkipDestroyedListeners) {
     world.Step();
     EXPECT_EQ(heard.back(), "signed in");
     EXPECT_TRUE(services->IsSignedIn());
+}
+
+/// One start of the game on a machine: a fresh engine with the services on the shared file.
+struct Start {
+    Start(const std::filesystem::path& file, Log& log, std::vector<std::string>& heard) {
+        services = world.engine.AddSystem(std::make_unique<LocalGameServices>(file, log));
+        world.Build([&] { player = world.engine.CreateObject("Player")->AddComponent<Player>(heard); });
+        services->Initialise({});
+        world.Step();
+    }
+    void SignIn() {
+        services->SignIn(true, player, &Player::SignedIn);
+        world.Step();
+    }
+    TestWorld world;
+    LocalGameServices* services = nullptr;
+    Player* player = nullptr;
+};
+
+TEST(LocalGameServices, AProfileIsAskedForOnceAndAnExplicitSignOutIsRemembered) {
+    Log log;
+    log.SetQuiet(true);
+    auto file = FreshFile("profile.json");
+    std::vector<std::string> heard;
+    std::function<void(std::optional<std::string>)> answer;
+    int asked = 0;
+    auto game = std::make_unique<Start>(file, log, heard);
+    game->services->SetNamePrompt([&](auto reply) {
+        ++asked;
+        answer = std::move(reply);
+    });
+
+    // Cancelled, or a name of nothing but spaces and control bytes: still nobody.
+    for (std::optional<std::string> given : {std::optional<std::string>(), std::optional<std::string>(" \t\n ")}) {
+        game->SignIn();
+        ASSERT_TRUE(answer);
+        std::exchange(answer, nullptr)(given);
+        game->world.Step();
+        EXPECT_EQ(heard.back(), "not signed in");
+        EXPECT_FALSE(game->services->IsSignedIn());
+    }
+    game->SignIn();
+    std::exchange(answer, nullptr)("  Żaneta\x01 ");
+    game->world.Step();
+    EXPECT_EQ(heard.back(), "signed in");
+    EXPECT_EQ(game->services->ProfileName(), "Żaneta");
+    game->services->SubmitScore("highScore", 30);
+    ASSERT_EQ(game->services->Entries().size(), 1u);
+    EXPECT_EQ(game->services->Entries()[0].name, "Żaneta");
+    EXPECT_EQ(game->services->Entries()[0].date.size(), 10u) << game->services->Entries()[0].date;
+
+    // The next start signs the profile in by itself and never asks again...
+    game = std::make_unique<Start>(file, log, heard);
+    EXPECT_TRUE(game->services->IsSignedIn());
+    EXPECT_EQ(game->services->Entries()[0].name, "Żaneta");
+    game->services->SignOut();
+    // ...until the player signs out: that holds across a restart, and a sign-in needs no new name.
+    game = std::make_unique<Start>(file, log, heard);
+    EXPECT_FALSE(game->services->IsSignedIn());
+    game->services->SetNamePrompt([&](auto) { ++asked; });
+    game->SignIn();
+    EXPECT_TRUE(game->services->IsSignedIn());
+    EXPECT_EQ(asked, 3);
+    game = std::make_unique<Start>(file, log, heard);
+    EXPECT_TRUE(game->services->IsSignedIn());
+}
+
+TEST(LocalGameServices, BoardsOfEveryAgeLoadBestFirstAndKeepTheirNames) {
+    Log log;
+    log.SetQuiet(true);
+    auto file = FreshFile("old-board.json");
+    ASSERT_TRUE(FileSystem::WriteFileAtomically(
+        file, R"({"leaderboard": [12, {"score": 40, "name": "Ala", "date": "2026-12-01"},
+                   {"score": 12, "name": 7}, {"name": "no score"}, {"score": 99, "name": "Ola\u0007"}]})"));
+    LocalGameServices services(file, log);
+    const std::vector<LeaderboardEntry> expected = {
+        {99, "Ola", ""}, {40, "Ala", "2026-12-01"}, {12, "", ""}, {12, "", ""}};
+    EXPECT_EQ(services.Entries(), expected);
 }
 
 } // namespace

@@ -1,0 +1,247 @@
+// The game in a window (SDL_VIDEODRIVER=offscreen unless set) against a bare SDL + GL program that opens
+// the same window and draws the same number of meshes, run in turn as separate processes:
+// - start: wall time from launching the process to its first presented frame (both print a line then);
+// - main-thread CPU per frame (median of each run's p50), the game with the perfect bot playing;
+// - peak resident memory of each process (the kernel's own count, from wait4);
+// - the game's allocations per frame in play (its --stats report).
+// Usage: bench_window [--pairs N] [--frames N] [--game PATH]; bench_window --bare FRAMES is the bare
+// program itself.
+#include "platform/app/Histogram.h"
+#include "platform/render/GlHeaders.h"
+
+#include <SDL2/SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The game scene draws about six tube meshes of some 2,000 triangles each in play, over a gradient.
+constexpr int kMeshes = 6;
+constexpr int kSidesPerMesh = 1000; // two triangles a side
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+GLuint Compile(GLenum kind, const char* body) {
+    std::string source = std::string(zintor::ShaderPreamble()) + body;
+    const char* text = source.c_str();
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+// The bare program: a window, a context, kMeshes pipes drawn with one small shader, swapped and finished
+// each frame; prints the marker after the first swap and its CPU per frame at the end.
+int RunBare(int frames) {
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* window =
+        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::fprintf(stderr, "bare: no window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        std::fprintf(stderr, "bare: no GL context: %s\n", SDL_GetError());
+        return 1;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program,
+                   Compile(GL_VERTEX_SHADER, "layout(location = 0) in vec3 p;\n"
+                                             "uniform vec3 at;\n"
+                                             "void main() { gl_Position = vec4(p * 0.3 + at, 1.0); }\n"));
+    glAttachShader(program,
+                   Compile(GL_FRAGMENT_SHADER, "out vec4 colour;\n"
+                                               "void main() { colour = vec4(0.1, 0.9, 1.0, 1.0); }\n"));
+    glLinkProgram(program);
+    std::vector<float> vertices;
+    std::vector<unsigned> indices;
+    for (int end = 0; end < 2; ++end) {
+        for (int i = 0; i <= kSidesPerMesh; ++i) {
+            float a = 6.2831853f * float(i) / kSidesPerMesh;
+            vertices.insert(vertices.end(), {std::cos(a), std::sin(a), end ? 0.9f : -0.9f});
+        }
+    }
+    for (unsigned i = 0; i < kSidesPerMesh; ++i) {
+        unsigned b = i + 1, c = i + kSidesPerMesh + 1, e = c + 1;
+        indices.insert(indices.end(), {i, b, e, i, e, c});
+    }
+    GLuint vao = 0, buffers[2];
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(unsigned)), indices.data(),
+                 GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(0);
+    GLint at = glGetUniformLocation(program, "at");
+    zintor::Histogram cpu;
+    glEnable(GL_DEPTH_TEST);
+    for (int frame = 0; frame < frames; ++frame) {
+        double began = ThreadCpuSeconds();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        glClearColor(0.1f, 0.05f, 0.2f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glUseProgram(program);
+        for (int m = 0; m < kMeshes; ++m) {
+            glUniform3f(at, -0.5f + 0.2f * float(m), 0.1f * float(m % 3) - 0.1f, 0.5f);
+            glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
+        }
+        SDL_GL_SwapWindow(window);
+        glFinish(); // the offscreen driver's swap does not wait: without this, frames pile up
+        cpu.Add((ThreadCpuSeconds() - began) * 1e6);
+        if (frame == 0) {
+            std::fputs("zintor: first frame presented\n", stderr);
+            std::fflush(stderr);
+        }
+        SDL_Delay(1000 / 60 - std::min(16, int(cpu.Percentile(1.0) / 1000)));
+    }
+    std::fprintf(stderr, "main-thread CPU per frame, ms: p50 %.3f\n", cpu.Percentile(0.5) / 1000);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+struct Run {
+    double startMs = -1;
+    double cpuMs = -1;
+    double peakMb = 0;
+    double allocationsPerFrame = -1;
+    std::string output;
+};
+
+double Figure(const std::string& text, const char* prefix) {
+    size_t at = text.find(prefix);
+    return at == std::string::npos ? -1 : std::atof(text.c_str() + at + std::strlen(prefix));
+}
+
+// Starts argv with stderr into a pipe; the clock stops at the marker line.
+Run Launch(const std::vector<std::string>& argv) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return {};
+    }
+    auto started = Clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        std::vector<char*> args;
+        for (const std::string& a : argv) {
+            args.push_back(const_cast<char*>(a.c_str()));
+        }
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    Run run;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+        run.output.append(buffer, size_t(n));
+        if (run.startMs < 0 && run.output.find("first frame presented") != std::string::npos) {
+            run.startMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        }
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    run.peakMb = double(usage.ru_maxrss) / 1024.0;
+    run.cpuMs = Figure(run.output, "main-thread CPU per frame, ms: p50 ");
+    run.allocationsPerFrame = Figure(run.output, " on: mean ");
+    return run;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    int pairs = 5, frames = 900;
+    std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    std::string game = (std::filesystem::path(self).parent_path() / "zintor").string();
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        if (flag == "--bare" && i + 1 < argc) {
+            return RunBare(std::atoi(argv[i + 1]));
+        }
+        if (flag == "--pairs" && i + 1 < argc) {
+            pairs = std::max(1, std::atoi(argv[++i]));
+        } else if (flag == "--frames" && i + 1 < argc) {
+            frames = std::max(2, std::atoi(argv[++i]));
+        } else if (flag == "--game" && i + 1 < argc) {
+            game = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: bench_window [--pairs N] [--frames N] [--game PATH]\n");
+            return 2;
+        }
+    }
+    auto data = std::filesystem::temp_directory_path() / ("zintor-bench-window-" + std::to_string(getpid()));
+    std::vector<double> start[2], cpu[2], peak[2], allocations;
+    for (int i = 0; i < pairs; ++i) {
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        Run played = Launch({game, "--frames", std::to_string(frames), "--autoplay", "perfect", "--stats",
+                             "--data-dir", data.string()});
+        Run bare = Launch({self, "--bare", std::to_string(frames)});
+        for (int side = 0; side < 2; ++side) {
+            const Run& r = side == 0 ? played : bare;
+            start[side].push_back(r.startMs);
+            cpu[side].push_back(r.cpuMs);
+            peak[side].push_back(r.peakMb);
+        }
+        allocations.push_back(played.allocationsPerFrame);
+        if (played.startMs < 0) {
+            std::fprintf(stderr, "the game did not present a frame:\n%s\n", played.output.c_str());
+            return 1;
+        }
+    }
+    std::filesystem::remove_all(data);
+    auto row = [](const char* what, const std::vector<double>* figures, const char* unit) {
+        double game = Median(figures[0]), bare = Median(figures[1]);
+        std::printf("%-34s game %8.2f %s   bare %8.2f %s   ratio %.2f\n", what, game, unit, bare, unit,
+                    game / bare);
+    };
+    std::printf("%d pairs, %d frames each, %s\n", pairs, frames, game.c_str());
+    row("first frame after launch:", start, "ms");
+    row("main-thread CPU per frame (p50):", cpu, "ms");
+    row("peak resident memory:", peak, "MB");
+    std::printf("%-34s game %8.3f (mean from frame 301 on)\n", "allocations per frame:", Median(allocations));
+    return 0;
+}
