@@ -81,10 +81,10 @@ std::unique_ptr<Game> StartGame(const Options& options, const StoragePaths& path
         game->headless.emplace(engine, HeadlessSettings{1.0f / 60.0f, options.frames, false, measured});
     } else {
         try {
-            game->window.emplace(engine, SdlSettings{options.windowWidth, options.windowHeight,
-                                                     options.fullscreen, true, "Zintor", options.frames,
-                                                     options.screenshot, ZINTOR_APP_ID,
-                                                     paths.FindShippedFile(ZINTOR_APP_ID ".png"), measured});
+            game->window.emplace(
+                engine, SdlSettings{options.windowWidth, options.windowHeight, options.fullscreen, true,
+                                    "Zintor", options.frames, options.screenshot, ZINTOR_APP_ID,
+                                    paths.FindShippedFile(ZINTOR_APP_ID ".png"), measured, paths.dataFolder});
         } catch (const std::exception& e) {
             error = e.what();
             return nullptr;
