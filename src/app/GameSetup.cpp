@@ -161,10 +161,10 @@ std::unique_ptr<AppDriver> GameSetup::MakeDriver(Engine& engine, const Options& 
                                              HeadlessSettings{1.0f / 60.0f, options.frames, false, stats});
     }
     try {
-        return std::make_unique<SdlApp>(engine, SdlSettings{options.windowWidth, options.windowHeight,
-                                                            options.fullscreen, true, "Zintor",
-                                                            options.frames, options.screenshot, appId,
-                                                            paths.FindShippedFile(appId + ".png"), stats});
+        return std::make_unique<SdlApp>(
+            engine, SdlSettings{options.windowWidth, options.windowHeight, options.fullscreen, true, "Zintor",
+                                options.frames, options.screenshot, appId,
+                                paths.FindShippedFile(appId + ".png"), stats, paths.dataFolder});
     } catch (const std::exception& e) {
         error = e.what();
         return nullptr;

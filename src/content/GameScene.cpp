@@ -2,6 +2,7 @@
 
 #include "content/GameContent.h"
 #include "content/InterfaceBuilder.h"
+#include "content/SettingsRows.h"
 #include "content/TrackGeometry.h"
 #include "content/TrackPieces.h"
 #include "platform/audio/AudioSource.h"
@@ -31,8 +32,8 @@
 #include "run/PathMovement.h"
 #include "run/ScoreManager.h"
 #include "run/TrackFloor.h"
-#include "screens/ApplyStoredSound.h"
 #include "screens/SceneTransition.h"
+#include "screens/UI_InGame.h"
 #include "services/UI_ShareScreen.h"
 #include "settings/LocalizationManager.h"
 
@@ -63,7 +64,9 @@ SceneObject* BuildBall(Engine& engine, const GameContent& content, Vector positi
     rolling->SetClip(content.sounds.rolling);
     rolling->SetLoop(true);
     rolling->Play();
-    ball->AddComponent<BallSound>()->rollVolume = 0.45f;
+    // Measured against the game music below 250 Hz, where the rumble lives: at 0.14 the rolling adds
+    // 0.4 dB there (about 10 dB under the music), a texture rather than a noise bed (0.45 was as loud).
+    ball->AddComponent<BallSound>()->rollVolume = 0.14f;
     return ball;
 }
 
@@ -109,7 +112,7 @@ struct Hud {
     Ref<AnimationController> removeLeftAnim, removeRightAnim;
 };
 
-Hud BuildHud(InterfaceBuilder& ui, GameManager& run) {
+Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu) {
     Canvas* canvas = ui.MakeCanvas("Game Canvas", 10);
     SceneObject* root = &canvas->GetObject();
     ui.MakeText(ui.Place(GameNames::kScoreText, root, {0.5f, 1}, {0, -190}, {900, 220}), "0", 180, kWhite,
@@ -118,6 +121,11 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run) {
                  Colour{1, 1, 1, 0.6f}, Text::Align::Right);
     ui.MakeText(ui.Place(GameNames::kHighScoreText, root, {0.5f, 1}, {125, -330}, {220, 70}), "0", 46,
                 Colour{1, 1, 1, 0.85f}, Text::Align::Left, true);
+
+    Button* pause = ui.MakeButton(GameNames::kPauseButton, root, {0, 1}, {120, -130}, {150, 150}, "hud.pause",
+                                  Colour{1, 1, 1, 0.22f}, 60);
+    pause->Bind(&menu, &UI_InGame::PausePanel, true);
+    menu.pauseButton = &pause->GetObject();
 
     Hud hud;
     RectTransform* timer = ui.Place("SlowdownTimer", root, {1, 1}, {-140, -200}, {150, 150});
@@ -185,6 +193,60 @@ void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
         again->Bind(loader, &SceneTransition::ReloadScene);
         menu->Bind(loader, &SceneTransition::ReturnToMenu);
     }
+}
+
+void BuildPausePanel(InterfaceBuilder& ui, SceneObject* canvas, UI_InGame& menu) {
+    InterfaceBuilder::Panel panel = ui.MakePanel("PausePanel", canvas, {760, 860});
+    menu.pausePanelAnim = panel.anim;
+    SceneObject* body = panel.body;
+    ui.MakeLabel(ui.Place("PauseTitle", body, {0.5f, 1}, {0, -95}, {700, 110}), "pause.title", 72,
+                 InterfaceBuilder::Cyan(), Text::Align::Centre, true);
+    const Colour light{1, 1, 1, 0.9f};
+    ui.MakeButton(GameNames::kResumeButton, body, {0.5f, 1}, {0, -260}, {560, 150}, "pause.resume",
+                  InterfaceBuilder::Cyan(), 64)
+        ->Bind(&menu, &UI_InGame::PausePanel, false);
+    ui.MakeButton(GameNames::kPauseSettingsButton, body, {0.5f, 1}, {0, -425}, {560, 120}, "menu.settings",
+                  light, 46)
+        ->Bind(&menu, &UI_InGame::SettingsPanel, true);
+    ui.MakeButton(GameNames::kPauseRestartButton, body, {0.5f, 1}, {0, -565}, {560, 120}, "pause.restart",
+                  light, 46)
+        ->Bind(&menu, &UI_InGame::RestartScene);
+    ui.MakeButton(GameNames::kQuitButton, body, {0.5f, 1}, {0, -705}, {560, 120}, "pause.quit", kPink, 46)
+        ->Bind(&menu, &UI_InGame::QuitPressed, true);
+}
+
+void BuildQuitWarning(InterfaceBuilder& ui, SceneObject* canvas, UI_InGame& menu) {
+    InterfaceBuilder::Panel panel = ui.MakePanel("QuitWarning", canvas, {800, 560});
+    panel.anim->AddTransition(GameNames::kShowWarning, GameNames::kShownState);
+    panel.anim->AddTransition(GameNames::kHideWarning, GameNames::kHidingState, GameNames::kShownState);
+    menu.quitWarningAnim = panel.anim;
+    SceneObject* body = panel.body;
+    ui.MakeLabel(ui.Place("QuitWarningTitle", body, {0.5f, 1}, {0, -100}, {740, 110}), "warning.title", 60,
+                 kWhite, Text::Align::Centre, true);
+    ui.MakeLabel(ui.Place("QuitWarningText", body, {0.5f, 1}, {0, -220}, {740, 90}), "warning.text", 42,
+                 Colour{1, 1, 1, 0.7f});
+    ui.MakeButton(GameNames::kQuitConfirmButton, body, {0.5f, 0}, {-185, 110}, {330, 130}, "warning.leave",
+                  kPink, 46)
+        ->Bind(&menu, &UI_InGame::PauseWarningPanel, true);
+    ui.MakeButton(GameNames::kQuitCancelButton, body, {0.5f, 0}, {185, 110}, {330, 130}, "warning.stay",
+                  InterfaceBuilder::Cyan(), 46)
+        ->Bind(&menu, &UI_InGame::PauseWarningPanel, false);
+}
+
+void BuildInGameSettings(InterfaceBuilder& ui, SceneObject* canvas, UI_InGame& menu,
+                         const GameContent& content) {
+    InterfaceBuilder::Panel panel = ui.MakePanel("InGameSettings", canvas, {960, 920});
+    menu.settingsPanelAnim = panel.anim;
+    ui.FramePanel(panel.body, "settings.title")->Bind(&menu, &UI_InGame::SettingsPanel, false);
+    SettingsRows::Build(ui, panel.body, menu, content);
+}
+
+/// Over everything else, the end panel included; panels built later lie over earlier ones.
+void BuildInGameMenu(InterfaceBuilder& ui, UI_InGame& menu, const GameContent& content) {
+    SceneObject* canvas = &ui.MakeCanvas("Pause Canvas", 30)->GetObject();
+    BuildPausePanel(ui, canvas, menu);
+    BuildQuitWarning(ui, canvas, menu);
+    BuildInGameSettings(ui, canvas, menu, content);
 }
 
 /// The result card that a share captures: drawn only by its own camera, into the picture, in the
@@ -269,7 +331,8 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
     first->GetComponent<PathMovement>()->prevTrack = startPath;
 
     InterfaceBuilder ui(engine);
-    Hud hud = BuildHud(ui, *run);
+    auto* menu = engine.CreateObject("UI_InGame")->AddComponent<UI_InGame>();
+    Hud hud = BuildHud(ui, *run, *menu);
     run->slowdownTimer = hud.slowdownTimer;
     run->removeTrackLButton = hud.removeLeft;
     run->removeTrackRButton = hud.removeRight;
@@ -277,7 +340,7 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
     run->removeButtonRAnim = hud.removeRightAnim;
     BuildEndPanel(ui, *run);
     BuildShareCard(engine, ui, *run);
-    engine.CreateObject("StoredSound")->AddComponent<ApplyStoredSound>();
+    BuildInGameMenu(ui, *menu, content);
 }
 
 } // namespace zintor

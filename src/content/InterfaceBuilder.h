@@ -71,6 +71,9 @@ public:
     /// While the panel shows, a full-screen backdrop dims everything behind it and takes every touch,
     /// so nothing underneath can be pressed. Real time: it animates while the game is frozen.
     Panel MakePanel(const std::string& name, SceneObject* canvasRoot, Vector2 bodySize, bool realTime = true);
+    /// A panel card's title at its top and its close button ("<card> Close") at its bottom; returns the
+    /// button.
+    Button* FramePanel(SceneObject* body, const std::string& titleKey);
 
     /// An on/off switch: a pill that is cyan with the knob on the right when on, grey with the knob on
     /// the left when off. It starts on.

@@ -2,8 +2,10 @@
 
 #include "content/GameContent.h"
 #include "content/InterfaceBuilder.h"
+#include "content/SettingsRows.h"
 #include "content/TrackGeometry.h"
 #include "content/TubeMeshBuilder.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "presentation/CameraFraming.h"
+#include "presentation/SFXManager.h"
 #include "run/GameNames.h"
 #include "screens/UI_MainMenu.h"
 #include "services/GameServicesInit.h"
@@ -63,61 +66,16 @@ void BuildTrackPreview(Engine& engine, const GameContent& content) {
     ball->AddComponent<MeshRenderer>(content.ballMesh, content.ballMat);
 }
 
-/// The panel's title at its top and its close button ("<panel> Close") at its bottom.
-void FramePanel(InterfaceBuilder& ui, SceneObject* body, const char* titleKey, Button*& close) {
-    ui.MakeLabel(ui.Place(body->Name() + " Title", body, {0.5f, 1}, {0, -80}, {880, 100}), titleKey, 64,
-                 InterfaceBuilder::Cyan(), Text::Align::Centre, true);
-    close =
-        ui.MakeButton(body->Name() + " Close", body, {0.5f, 0}, {0, 80}, {420, 110}, "panel.close", kLight);
-}
-
-Text* RowLabel(InterfaceBuilder& ui, SceneObject* body, const char* name, Vector2 position, float width,
-               const char* key) {
-    return ui.MakeLabel(ui.Place(name, body, {0.5f, 1}, position, {width, 80}), key, 46, kWhite,
-                        Text::Align::Left);
-}
-
 void BuildSettingsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu,
                         const GameContent& content) {
     InterfaceBuilder::Panel panel = ui.MakePanel("SettingsPanel", canvas, kPanelSize);
     menu.settingsPanelAnim = panel.anim;
     SceneObject* body = panel.body;
-    Button* close = nullptr;
-    FramePanel(ui, body, "settings.title", close);
+    Button* close = ui.FramePanel(body, "settings.title");
     close->Bind(&menu, &UI_MainMenu::SettingsClosedPressed);
+    SettingsRows::Build(ui, body, menu, content);
 
-    // Music and sound side by side.
-    RowLabel(ui, body, "MusicLabel", {-290, -185}, 300, "settings.music");
-    menu.musicToggle = ui.MakeSwitch("MusicToggle", body, {0.5f, 1}, {-110, -185});
-    menu.musicToggle->Bind(&menu, &UI_MainMenu::MusicToggle);
-    RowLabel(ui, body, "SoundLabel", {180, -185}, 300, "settings.sound");
-    menu.soundToggle = ui.MakeSwitch("SoundToggle", body, {0.5f, 1}, {360, -185});
-    menu.soundToggle->Bind(&menu, &UI_MainMenu::SoundToggle);
-
-    RowLabel(ui, body, "HandLabel", {-290, -295}, 300, "settings.hand");
-    menu.lHandToggle =
-        ui.MakeChoice(GameNames::kLeftHandToggle, body, {0.5f, 1}, {80, -295}, {250, 96}, "settings.left");
-    menu.rHandToggle =
-        ui.MakeChoice(GameNames::kRightHandToggle, body, {0.5f, 1}, {345, -295}, {250, 96}, "settings.right");
-    menu.lHandToggle->Bind(&menu, &UI_MainMenu::HandToggle);
-    menu.rHandToggle->Bind(&menu, &UI_MainMenu::HandToggle);
-
-    RowLabel(ui, body, "BallLabel", {0, -385}, 880, "settings.ballColour");
-    menu.ballSelection = ui.MakeSwatchRow("BallSwatches", body, {0.5f, 1}, {0, -480}, content.ballColourRange,
-                                          content.swatchRing.get());
-    for (const Ref<SceneObject>& swatch : menu.ballSelection) {
-        swatch->GetComponent<Button>()->Bind(&menu, &UI_MainMenu::BallColourPressed,
-                                             swatch->GetComponent<Image>());
-    }
-    RowLabel(ui, body, "PathLabel", {0, -585}, 880, "settings.trackColour");
-    menu.pathSelection = ui.MakeSwatchRow("PathSwatches", body, {0.5f, 1}, {0, -680}, content.pathColourRange,
-                                          content.swatchRing.get());
-    for (const Ref<SceneObject>& swatch : menu.pathSelection) {
-        swatch->GetComponent<Button>()->Bind(&menu, &UI_MainMenu::PathColourPressed,
-                                             swatch->GetComponent<Image>());
-    }
-
-    RowLabel(ui, body, "LanguageLabel", {-290, -800}, 300, "settings.language");
+    SettingsRows::Label(ui, body, "LanguageLabel", {-290, -800}, 300, "settings.language");
     menu.languageEnglishToggle =
         ui.MakeChoice("EnglishToggle", body, {0.5f, 1}, {80, -800}, {250, 96}, "settings.english");
     menu.languagePolishToggle =
@@ -129,8 +87,7 @@ void BuildSettingsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& 
 void BuildHowToPlayPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {
     InterfaceBuilder::Panel panel = ui.MakePanel("HowToPlayPanel", canvas, kPanelSize);
     menu.howToPlayPanelAnim = panel.anim;
-    Button* close = nullptr;
-    FramePanel(ui, panel.body, "howToPlay.title", close);
+    Button* close = ui.FramePanel(panel.body, "howToPlay.title");
     close->Bind(&menu, &UI_MainMenu::HowToPlayPressed, false);
     const char* pages[] = {"howToPlay.1", "howToPlay.2", "howToPlay.3", "howToPlay.4"};
     for (int i = 0; i < 4; ++i) {
@@ -145,8 +102,7 @@ void BuildCreditsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& m
     InterfaceBuilder::Panel panel = ui.MakePanel("CreditsPanel", canvas, kPanelSize);
     menu.creditsPanelAnim = panel.anim;
     SceneObject* body = panel.body;
-    Button* close = nullptr;
-    FramePanel(ui, body, "credits.title", close);
+    Button* close = ui.FramePanel(body, "credits.title");
     close->Bind(&menu, &UI_MainMenu::CreditsPressed, false);
     ui.MakeLabel(ui.Place("Made", body, {0.5f, 1}, {0, -200}, {840, 130}), "credits.made", 44, kWhite);
     Button* website = ui.MakeButton("Website", body, {0.5f, 1}, {0, -330}, {480, 100}, "credits.website",
@@ -227,6 +183,11 @@ void MainMenuScene::Build(Engine& engine, const GameContent& content) {
     BuildCamera(engine);
     BuildTrackPreview(engine, content);
     auto* menu = engine.CreateObject("UI_MainMenu")->AddComponent<UI_MainMenu>();
+    // The menu's own effect player, for its controls' presses.
+    SceneObject* effects = engine.CreateObject("SFXManager");
+    effects->AddComponent<AudioSource>();
+    effects->AddComponent<SFXManager>()->audioClips.assign(content.sounds.effects.begin(),
+                                                           content.sounds.effects.end());
     InterfaceBuilder ui(engine);
     SceneObject* canvas = &ui.MakeCanvas("Menu Canvas", 10)->GetObject();
     BuildFront(ui, canvas, *menu);

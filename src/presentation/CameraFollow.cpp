@@ -18,12 +18,8 @@ CameraFollow* CameraFollow::OnMainCamera(Engine& engine) {
 
 void CameraFollow::OnFirstFrame() {
     camBlender = GetObject().GetComponent<ProjectionBlend>();
-    if (Screen* screen = GetEngine().GetSystem<Screen>()) {
-        aspect = float(screen->Width()) / float(screen->Height());
-    }
-    ortho = Matrix::Orthographic(-(orthographicSize * aspect), orthographicSize * aspect, -orthographicSize,
-                                 orthographicSize, near, far);
-    perspective = Matrix::Perspective(fov, aspect, near, far);
+    aspect = ScreenAspect();
+    BuildProjections();
     if (Camera* camera = GetObject().GetComponent<Camera>()) {
         camera->SetProjection(ortho);
     }
@@ -32,7 +28,40 @@ void CameraFollow::OnFirstFrame() {
     newRot = {euler.x, euler.y, euler.z + 2.5f};
 }
 
+float CameraFollow::ScreenAspect() const {
+    const Screen* screen = GetEngine().GetSystem<Screen>();
+    // A minimised window reports no size: the shape it had stays.
+    if (!screen || screen->Width() < 1 || screen->Height() < 1) {
+        return aspect;
+    }
+    return float(screen->Width()) / float(screen->Height());
+}
+
+void CameraFollow::BuildProjections() {
+    ortho = Matrix::Orthographic(-(orthographicSize * aspect), orthographicSize * aspect, -orthographicSize,
+                                 orthographicSize, near, far);
+    perspective = Matrix::Perspective(fov, aspect, near, far);
+}
+
+void CameraFollow::FollowScreenShape() {
+    float now = ScreenAspect();
+    if (now == aspect) {
+        return;
+    }
+    aspect = now;
+    BuildProjections();
+    // The view in use takes the new shape at once; a blend under way would stretch towards the old one.
+    const Matrix& inUse = lockToBall ? perspective : ortho;
+    if (Camera* camera = GetObject().GetComponent<Camera>()) {
+        camera->SetProjection(inUse);
+    }
+    if (camBlender) {
+        camBlender->BlendTo(inUse, 0);
+    }
+}
+
 void CameraFollow::OnFrame() {
+    FollowScreenShape();
     if (lockToBall || !xObj || !ball) {
         return;
     }

@@ -11,7 +11,8 @@ class ProjectionBlend;
 class SceneObject;
 
 /// The game's main camera: follows the ball, centred sideways between the ball and the newest segment,
-/// with a slow roll; at the end of a run it blends to perspective and flies towards the ball.
+/// with a slow roll; at the end of a run it blends to perspective and flies towards the ball. Its
+/// projections follow the screen's shape whenever the window changes.
 class CameraFollow : public Component {
 public:
     Ref<SceneObject> ball;
@@ -40,6 +41,11 @@ protected:
     void OnFrame() override;
 
 private:
+    float ScreenAspect() const;
+    void BuildProjections();
+    /// A resized window keeps the ball round: the projections follow the screen's shape.
+    void FollowScreenShape();
+
     float fov = 60;
     float near = 0.3f;
     float far = 100;

@@ -41,6 +41,14 @@ inline constexpr const char* kEndMenuButton = "MenuButton";
 inline constexpr const char* kRestartButton = "Restart";
 inline constexpr const char* kLeftHandToggle = "L Toggle";
 inline constexpr const char* kRightHandToggle = "R Toggle";
+inline constexpr const char* kPauseButton = "PauseButton";
+inline constexpr const char* kResumeButton = "ResumeButton";
+inline constexpr const char* kPauseSettingsButton = "PauseSettingsButton";
+inline constexpr const char* kPauseRestartButton = "PauseRestartButton";
+inline constexpr const char* kQuitButton = "QuitButton";
+inline constexpr const char* kQuitConfirmButton = "QuitConfirmButton";
+inline constexpr const char* kQuitCancelButton = "QuitCancelButton";
+inline constexpr const char* kInGameSettingsClose = "InGameSettings Body Close";
 
 // Volume and pickup tags.
 inline constexpr const char* kDetectionTrigger = "DetectionTrigger";
@@ -58,6 +66,8 @@ inline constexpr const char* kEnableRemovalLeft = "EnableL";
 inline constexpr const char* kEnableRemovalRight = "EnableR";
 inline constexpr const char* kDisableRemovalLeft = "DisableL";
 inline constexpr const char* kDisableRemovalRight = "DisableR";
+inline constexpr const char* kShowWarning = "ShowWarning";
+inline constexpr const char* kHideWarning = "HideWarning";
 inline constexpr const char* kShowTransition = "Show";
 inline constexpr const char* kHideTransition = "Hide";
 

@@ -125,14 +125,20 @@ void PathMovement::OnFrame() {
 
 void PathMovement::HandleTap() {
     Input* input = GetEngine().GetSystem<Input>();
-    if (!input || input->TouchCount() == 0) {
-        return;
-    }
-    const Touch& touch = input->GetTouch(0);
-    if (!touch.BeganThisFrame() || input->IsOverInterface(touch.position) || !canPlace) {
+    if (!input || !canPlace) {
         return;
     }
     GameManager* run = GameManager::instance.Get();
+    // A frozen game (paused) takes no tap: the pause panel that covers it takes touches only from the
+    // frame after it opened, and a key names no place for a panel to stand in the way of.
+    if (GetTime().Scale() <= 0) {
+        return;
+    }
+    bool fingerTap = input->TouchCount() > 0 && input->GetTouch(0).BeganThisFrame() &&
+                     !input->IsOverInterface(input->GetTouch(0).position);
+    if (!fingerTap && !input->TapKeyPressedThisFrame()) {
+        return;
+    }
     // Once the run is over the end panel has counted the score; a tap in that very frame places nothing.
     if (run && run->GameEnded()) {
         return;
@@ -195,6 +201,21 @@ void PathMovement::ShowBurst() {
     }
 }
 
+void PathMovement::AnswerTap(GameEvents::Judgement result) {
+    using GameEvents::Judgement;
+    int streak = 0;
+    if (ScoreManager* keeper = ScoreManager::instance.Get()) {
+        keeper->perfectStreak = result == Judgement::Perfect ? keeper->perfectStreak + 1 : 0;
+        streak = keeper->perfectStreak;
+    }
+    if (SFXManager* sfx = SFXManager::instance.Get()) {
+        // Played before the pickup's and the slow-down's own effects, which cut it off and answer instead.
+        sfx->PlaySound(result == Judgement::Perfect ? PerfectChime(std::max(streak, 1))
+                       : result == Judgement::Good  ? SoundEffect::Good
+                                                    : SoundEffect::Miss);
+    }
+}
+
 void PathMovement::TintMissed() {
     tubeRender->GetMaterial()->SetColour(Material::kBaseColour, kMissTint);
 }
@@ -215,6 +236,7 @@ Sequence PathMovement::EndUse() {
     bool judgedWell = result != Judgement::Miss;
     bool perfect = result == Judgement::Perfect;
     GameManager* run = GameManager::instance.Get();
+    AnswerTap(result);
     if (judgedWell) {
         if (pathText) {
             pathText->SetText(perfect ? GameNames::kPerfectText : GameNames::kGoodText);

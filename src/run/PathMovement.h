@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
+#include "run/GameEvents.h"
 
 #include <memory>
 #include <string>
@@ -76,6 +77,9 @@ private:
     void ShowBurst();
     void TakeRemovalPickup();
     void TintMissed();
+    /// Keeps the PERFECT streak and plays the placement's effect: the streak's chime, GOOD's pluck or
+    /// a miss's thud.
+    void AnswerTap(GameEvents::Judgement result);
     /// The two draws that decide the next segment's kind.
     struct Roll {
         int tubeSelection;

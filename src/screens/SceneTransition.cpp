@@ -51,6 +51,9 @@ void SceneTransition::ActivateScene() {
 
 void SceneTransition::OnLevelFinishedLoading(const std::string& sceneName) {
     currentScene = sceneName;
+    // A scene left from a pause left the clock standing, so that nothing of it played on behind the
+    // cover; every scene starts at normal speed.
+    GetEngine().GetTime().SetScale(1);
     Report(GetEngine(), GameEvents::SceneLoaded{sceneName});
     HideTransition();
 }

@@ -126,3 +126,81 @@ TEST_F(SdlAppTest, ClosingTheWindowEndsWithStatusZero) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SdlAppTest, LosingThePlayerIsAnInterruption) {
+    struct Case {
+        const char* what;
+        Uint32 type;
+        Uint8 windowEvent;
+        Uint32 comingBack; // 0: frames go on meanwhile
+    };
+    const Case cases[] = {{"focus lost", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, 0},
+                          {"minimised", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, 0},
+                          // No frame runs in the background: the game hears of it on its first frame back.
+                          {"to the background", SDL_APP_WILLENTERBACKGROUND, 0, SDL_APP_DIDENTERFOREGROUND}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Event e{};
+        e.type = c.type;
+        e.window.event = c.windowEvent;
+        Push(e);
+        app->Step();
+        if (c.comingBack) {
+            SDL_Event back{};
+            back.type = c.comingBack;
+            Push(back);
+            app->Step();
+        }
+        EXPECT_TRUE(input->InterruptedThisFrame());
+        app->Step();
+        EXPECT_FALSE(input->InterruptedThisFrame());
+    }
+}
+
+TEST_F(SdlAppTest, SpaceAndEnterTapAndRepeatsDoNot) {
+    for (SDL_Keycode key : {SDLK_SPACE, SDLK_RETURN, SDLK_KP_ENTER}) {
+        Key(key);
+        app->Step();
+        EXPECT_TRUE(input->TapKeyPressedThisFrame()) << key;
+        EXPECT_EQ(input->TouchCount(), 0) << "a key names no place";
+    }
+    SDL_Event held{};
+    held.type = SDL_KEYDOWN;
+    held.key.keysym.sym = SDLK_SPACE;
+    held.key.repeat = 1;
+    Push(held);
+    app->Step();
+    EXPECT_FALSE(input->TapKeyPressedThisFrame());
+}
+
+TEST_F(SdlAppTest, AGamepadPluggedInTapsWithAAndGoesBackWithBOrStart) {
+    // The off-screen window never has the focus, and SDL keeps a pad's presses from unfocused windows.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    app->Step(); // hot-plugged: the added event opens it
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    ASSERT_NE(stick, nullptr);
+    auto press = [&](SDL_GameControllerButton button) {
+        SDL_JoystickSetVirtualButton(stick, button, SDL_PRESSED);
+        app->Step();
+        SDL_JoystickSetVirtualButton(stick, button, SDL_RELEASED);
+    };
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(input->TapKeyPressedThisFrame());
+    app->Step();
+    for (SDL_GameControllerButton back : {SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_START}) {
+        press(back);
+        EXPECT_TRUE(input->BackPressedThisFrame()) << back;
+        app->Step();
+    }
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(device);
+    app->Step(); // unplugged: closed without a fault
+    EXPECT_FALSE(input->TapKeyPressedThisFrame());
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
+}
+
+} // namespace

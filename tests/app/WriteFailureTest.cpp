@@ -48,7 +48,16 @@ TEST(WriteFailure, AKilledRecordingIsAWavOfWhatWasMixed) {
                 wav.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Killed once two seconds of sound are on the disk (however slowly this build runs), well before
+    // the recording would end by itself.
+    constexpr uintmax_t kTwoSeconds = 2 * 48000 * 4;
+    for (int waited = 0; waited < 600; ++waited) {
+        std::error_code ec;
+        if (std::filesystem::file_size(wav, ec) > kTwoSeconds && !ec) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     ::kill(game, SIGKILL);
     ::waitpid(game, nullptr, 0);
     std::string error;

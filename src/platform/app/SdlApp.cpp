@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
+#include <utility>
 
 namespace zintor {
 
@@ -62,6 +64,8 @@ SdlApp::SdlApp(Engine& e, SdlSettings s) : engine(e), settings(std::move(s)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw SdlError("cannot start SDL video");
     }
+    // Without gamepads the game still plays: touch, mouse and keys.
+    gamepadsOn = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     RequestContext();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) {
@@ -116,6 +120,12 @@ SdlApp::SdlApp(Engine& e, SdlSettings s) : engine(e), settings(std::move(s)) {
 }
 
 SdlApp::~SdlApp() {
+    for (const auto& [id, controller] : controllers) {
+        SDL_GameControllerClose(controller);
+    }
+    if (gamepadsOn) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     // The GL objects go while their context still exists; the world draws headless from now on.
     world->SetBackend(nullptr);
     if (screensaverOff) {
@@ -184,8 +194,24 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL)) {
             engine.RequestQuit(0);
-        } else if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
-                   !event.key.repeat) {
+        } else if (!event.key.repeat) {
+            HandleKey(event.key.keysym.sym);
+        }
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        OpenController(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (auto it = controllers.find(event.cdevice.which); it != controllers.end()) {
+            SDL_GameControllerClose(it->second);
+            controllers.erase(it);
+        }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
+            input->TapKeyPressed();
+        } else if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
+                   event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
             input->BackPressed();
         } else if (event.key.keysym.sym == SDLK_BACKSPACE) {
             input->EditKeyPressed(Input::EditKey::Backspace);
@@ -243,6 +269,10 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
             mouseDown = false;
             input->PointerCancel(Input::kMouseFinger);
         }
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+            input->Interrupted();
+        }
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         SetBackground(true);
@@ -255,8 +285,76 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
     }
 }
 
+void SdlApp::HandleKey(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        input->BackPressed();
+        break;
+    case SDLK_SPACE:
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        input->TapKeyPressed();
+        break;
+    case SDLK_F11:
+        ToggleFullscreen();
+        break;
+    case SDLK_F12:
+        screenshotRequested = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlApp::ToggleFullscreen() {
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        engine.GetLog().Warning(std::string("cannot switch fullscreen: ") + SDL_GetError());
+    }
+    UpdateScreen();
+}
+
+void SdlApp::OpenController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) {
+        return;
+    }
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+        engine.GetLog().Warning(std::string("cannot open a gamepad: ") + SDL_GetError());
+        return;
+    }
+    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (controllers.count(id)) {
+        SDL_GameControllerClose(controller); // already open: SDL reports pads present at start twice
+        return;
+    }
+    controllers[id] = controller;
+    engine.GetLog().Info(std::string("gamepad connected: ") + (SDL_GameControllerName(controller)
+                                                                   ? SDL_GameControllerName(controller)
+                                                                   : "unnamed"));
+}
+
+std::filesystem::path SdlApp::NextScreenshotPath() const {
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::filesystem::path path = settings.screenshotFolder / (std::string("zintor-") + stamp + ".png");
+    for (int n = 2; std::filesystem::exists(path); ++n) {
+        path =
+            settings.screenshotFolder / (std::string("zintor-") + stamp + "-" + std::to_string(n) + ".png");
+    }
+    return path;
+}
+
 void SdlApp::UpdateScreen() {
-    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    int newWidth = 0, newHeight = 0;
+    SDL_GL_GetDrawableSize(window, &newWidth, &newHeight);
+    if (newWidth < 1 || newHeight < 1) {
+        return; // minimised: nothing is drawn, and the last real size stays the screen's
+    }
+    drawableWidth = newWidth;
+    drawableHeight = newHeight;
     int windowWidth = 1, windowHeight = 1;
     SDL_GetWindowSize(window, &windowWidth, &windowHeight);
     float scale = float(drawableWidth) / float(std::max(1, windowWidth));
@@ -311,13 +409,13 @@ void SdlApp::FitToDisplay(int& width, int& height) {
     height = fittedHeight;
 }
 
-bool SdlApp::WriteScreenshot() {
+bool SdlApp::WriteScreenshot(const std::filesystem::path& path) {
     std::vector<uint8_t> rgb;
     std::string error;
     if (!world->ReadScreen({0, 0, float(drawableWidth), float(drawableHeight)}, rgb)) {
         error = "cannot read the window's pixels";
-    } else if (WritePng(*settings.screenshot, drawableWidth, drawableHeight, rgb, error)) {
-        engine.GetLog().Info("screenshot written to " + settings.screenshot->string());
+    } else if (WritePng(path, drawableWidth, drawableHeight, rgb, error)) {
+        engine.GetLog().Info("screenshot written to " + path.string());
         return true;
     }
     engine.GetLog().Warning("screenshot: " + error);
@@ -337,6 +435,7 @@ void SdlApp::SetBackground(bool toBackground) {
     }
     background = toBackground;
     if (background) {
+        input->Interrupted();
         for (const auto& [sdlId, id] : fingers) {
             input->PointerCancel(id);
         }
@@ -378,8 +477,11 @@ bool SdlApp::Step() {
     engine.Frame(frameTime);
     ++framesRun;
     bool last = settings.maxFrames > 0 && framesRun >= settings.maxFrames;
-    if (last && settings.screenshot && !WriteScreenshot()) {
+    if (last && settings.screenshot && !WriteScreenshot(*settings.screenshot)) {
         exitStatus = 1;
+    }
+    if (std::exchange(screenshotRequested, false)) {
+        WriteScreenshot(NextScreenshotPath());
     }
     SwapWindow();
     if (settings.stats) {

@@ -12,6 +12,7 @@
 #include <string>
 
 struct SDL_Window;
+struct _SDL_GameController;
 union SDL_Event;
 
 namespace zintor {
@@ -41,17 +42,21 @@ struct SdlSettings {
     std::optional<std::filesystem::path> icon;
     /// When set, each frame (events, the engine's frame, the swap) is measured into it.
     FrameStats* stats = nullptr;
+    /// Where F12 writes its screenshots (the data folder); the path is logged.
+    std::filesystem::path screenshotFolder = ".";
 };
 
 /// The frame driver with a window: SDL2 for the window, events and the GL context (OpenGL 3.3 core, or
 /// OpenGL ES 3.0 on phones and the web), the GlRenderBackend for drawing. Like HeadlessApp it runs one
 /// frame per Step, so no loop blocks the caller. It keeps the engine's Screen at the drawable size,
 /// feeds Input from touches and the mouse (finger 0 when no real touch is down; positions in drawable
-/// pixels, origin lower left), reports Escape and the Android back key as "back", quits with status 0
-/// when the window is closed or Ctrl+Q is pressed, keeps the screen saver off while the Screen asks to
-/// keep awake, and paces frames to the Screen's target frame rate (vsync where the display has it).
-/// Under SDL_VIDEODRIVER=offscreen every frame is finished before the next (that driver's swap does
-/// not wait for the GPU). Adds Screen, Input and RenderWorld to the engine when it has none.
+/// pixels, origin lower left), reports Escape, the Android back key and a gamepad's B or Start as "back",
+/// Space, Enter and a gamepad's A as a tap key, losing focus, minimising and going to the background as
+/// an interruption; F11 toggles desktop fullscreen, F12 writes a screenshot into screenshotFolder; quits with
+/// status 0 when the window is closed or Ctrl+Q is pressed, keeps the screen saver off while the Screen asks
+/// to keep awake, and paces frames to the Screen's target frame rate (vsync where the display has it). Under
+/// SDL_VIDEODRIVER=offscreen every frame is finished before the next (that driver's swap does not wait for
+/// the GPU). Adds Screen, Input and RenderWorld to the engine when it has none.
 class SdlApp : public AppDriver {
 public:
     /// Opens the window and the GL context; throws std::runtime_error naming what failed.
@@ -81,9 +86,13 @@ public:
 private:
     void SetIcon();
     void HandleEvent(const SDL_Event& event);
+    void HandleKey(int32_t key);
+    void ToggleFullscreen();
+    void OpenController(int deviceIndex);
+    std::filesystem::path NextScreenshotPath() const;
     void UpdateScreen();
     void Pace();
-    bool WriteScreenshot();
+    bool WriteScreenshot(const std::filesystem::path& path);
     /// Shrinks a window size that a real screen cannot show to the largest that it can, same shape.
     void FitToDisplay(int& width, int& height);
     Vector2 WindowToDrawable(float x, float y) const;
@@ -98,7 +107,10 @@ private:
     Screen* screen = nullptr;
     Input* input = nullptr;
     RenderWorld* world = nullptr;
-    std::map<int64_t, int> fingers; // SDL finger id -> engine finger id
+    std::map<int64_t, int> fingers;                      // SDL finger id -> engine finger id
+    std::map<int32_t, _SDL_GameController*> controllers; // by joystick instance id
+    bool gamepadsOn = false;
+    bool screenshotRequested = false;
     bool mouseDown = false;
     bool finishEachFrame = false;
     bool screensaverOff = false;

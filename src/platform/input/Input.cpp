@@ -93,6 +93,8 @@ void Input::BeginFrame(Engine&) {
     }
     backThisFrame = std::exchange(backQueued, false);
     backTaken = false;
+    tapKeyThisFrame = std::exchange(tapKeyQueued, false);
+    interruptThisFrame = std::exchange(interruptQueued, false);
 }
 
 } // namespace zintor

@@ -22,8 +22,14 @@ public:
     void PointerMove(int fingerId, Vector2 position);
     void PointerUp(int fingerId, Vector2 position);
     void PointerCancel(int fingerId);
-    /// Escape on a keyboard, the back key on Android.
+    /// Escape on a keyboard, the back key on Android, a gamepad's B or Start.
     void BackPressed() { backQueued = true; }
+    /// A tap that names no place on the screen: Space, Enter, a gamepad's A. It stops the sliding segment
+    /// as a finger on the play field does, and presses nothing on the interface.
+    void TapKeyPressed() { tapKeyQueued = true; }
+    /// The player was taken away from the game: the window lost focus, was minimised, or the app went to
+    /// the background. A run in play pauses.
+    void Interrupted() { interruptQueued = true; }
 
     /// Keys that edit typed text.
     enum class EditKey { Backspace, Enter };
@@ -44,6 +50,8 @@ public:
     const Touch& GetTouch(int index) const { return touches.at(index); }
     const std::vector<Touch>& Touches() const { return touches; }
     bool BackPressedThisFrame() const { return backThisFrame; }
+    bool TapKeyPressedThisFrame() const { return tapKeyThisFrame; }
+    bool InterruptedThisFrame() const { return interruptThisFrame; }
     /// Answers "back" once: true if it was pressed this frame and nobody has taken it yet. The open panel
     /// takes it before the game's own use of the key (quitting), so one press does one thing.
     bool TakeBackPress() {
@@ -83,6 +91,10 @@ private:
     std::vector<Touch> touches;
     std::function<bool(Vector2)> overInterface;
     bool backQueued = false;
+    bool tapKeyQueued = false;
+    bool tapKeyThisFrame = false;
+    bool interruptQueued = false;
+    bool interruptThisFrame = false;
     bool backThisFrame = false;
     bool backTaken = false;
 };

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "content/GameContent.h"
+#include "content/InterfaceBuilder.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Toggle.h"
+#include "run/GameNames.h"
+
+namespace zintor {
+
+/// The rows both settings panels share, laid out from the top of the panel's card: music and sound,
+/// hand, ball colours, track colours. Menu is the controller whose handlers the controls call (the
+/// main menu's or the in-game one); it has the toggles and swatch rows as fields.
+class SettingsRows {
+public:
+    template <class Menu>
+    static void Build(InterfaceBuilder& ui, SceneObject* body, Menu& menu, const GameContent& content) {
+        Label(ui, body, "MusicLabel", {-290, -185}, 300, "settings.music");
+        menu.musicToggle = ui.MakeSwitch("MusicToggle", body, {0.5f, 1}, {-110, -185});
+        menu.musicToggle->Bind(&menu, &Menu::MusicToggle);
+        Label(ui, body, "SoundLabel", {180, -185}, 300, "settings.sound");
+        menu.soundToggle = ui.MakeSwitch("SoundToggle", body, {0.5f, 1}, {360, -185});
+        menu.soundToggle->Bind(&menu, &Menu::SoundToggle);
+
+        Label(ui, body, "HandLabel", {-290, -295}, 300, "settings.hand");
+        menu.lHandToggle = ui.MakeChoice(GameNames::kLeftHandToggle, body, {0.5f, 1}, {80, -295}, {250, 96},
+                                         "settings.left");
+        menu.rHandToggle = ui.MakeChoice(GameNames::kRightHandToggle, body, {0.5f, 1}, {345, -295}, {250, 96},
+                                         "settings.right");
+        menu.lHandToggle->Bind(&menu, &Menu::HandToggle);
+        menu.rHandToggle->Bind(&menu, &Menu::HandToggle);
+
+        Label(ui, body, "BallLabel", {0, -385}, 880, "settings.ballColour");
+        menu.ballSelection = ui.MakeSwatchRow("BallSwatches", body, {0.5f, 1}, {0, -480},
+                                              content.ballColourRange, content.swatchRing.get());
+        for (const Ref<SceneObject>& swatch : menu.ballSelection) {
+            swatch->GetComponent<Button>()->Bind(&menu, &Menu::BallColourPressed,
+                                                 swatch->GetComponent<Image>());
+        }
+        Label(ui, body, "PathLabel", {0, -585}, 880, "settings.trackColour");
+        menu.pathSelection = ui.MakeSwatchRow("PathSwatches", body, {0.5f, 1}, {0, -680},
+                                              content.pathColourRange, content.swatchRing.get());
+        for (const Ref<SceneObject>& swatch : menu.pathSelection) {
+            swatch->GetComponent<Button>()->Bind(&menu, &Menu::PathColourPressed,
+                                                 swatch->GetComponent<Image>());
+        }
+    }
+
+    /// A row's label, left-aligned at position from the card's top centre.
+    static Text* Label(InterfaceBuilder& ui, SceneObject* body, const char* name, Vector2 position,
+                       float width, const char* key) {
+        return ui.MakeLabel(ui.Place(name, body, {0.5f, 1}, position, {width, 80}), key, 46, Colour::White(),
+                            Text::Align::Left);
+    }
+};
+
+} // namespace zintor
