@@ -2,9 +2,11 @@
 
 #include "content/Music.h"
 #include "content/SoundEffects.h"
+#include "platform/core/BackgroundTask.h"
 
 #include <chrono>
 #include <functional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -77,9 +79,7 @@ SoundBank SoundBank::ComposeInBackground(std::function<void(double)> done) {
     for (size_t i = 0; i < kEffects.size(); ++i) {
         bank.effects[i] = pending(kEffects[i]);
     }
-    bank.worker = std::make_shared<std::future<void>>(std::async(std::launch::async, [work = std::move(work),
-                                                                                      done =
-                                                                                          std::move(done)] {
+    auto compose = [work = std::move(work), done = std::move(done)] {
         auto start = std::chrono::steady_clock::now();
         for (const auto& [clip, compose] : work) {
             try {
@@ -91,7 +91,16 @@ SoundBank SoundBank::ComposeInBackground(std::function<void(double)> done) {
         if (done) {
             done(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
-    }));
+    };
+    if (!BackgroundTask::kThreadsAvailable) {
+        compose(); // a build without threads (the web's) composes before the first frame
+        return bank;
+    }
+    try {
+        bank.worker = std::make_shared<std::future<void>>(std::async(std::launch::async, std::move(compose)));
+    } catch (const std::system_error&) {
+        compose(); // no thread to be had: the same sounds, only not in parallel
+    }
     return bank;
 }
 
