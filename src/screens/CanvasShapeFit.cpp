@@ -12,7 +12,15 @@ void CanvasShapeFit::Fit() {
     if (!canvas || canvas->renderCamera || canvas->output || !screen || screen->Height() < 1) {
         return;
     }
-    canvas->matchWidthOrHeight = screen->Width() >= screen->Height() ? 1.0f : portraitMatch;
+    float aspect = float(screen->Width()) / float(screen->Height());
+    float referenceAspect = canvas->referenceResolution.x / canvas->referenceResolution.y;
+    if (aspect >= 1) {
+        canvas->matchWidthOrHeight = 1;
+    } else if (aspect < referenceAspect) {
+        canvas->matchWidthOrHeight = 0; // a tall phone: the rows as wide as the screen, never wider
+    } else {
+        canvas->matchWidthOrHeight = portraitMatch;
+    }
 }
 
 } // namespace zintor
