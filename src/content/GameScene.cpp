@@ -23,6 +23,7 @@
 #include "presentation/BeatAnalyser.h"
 #include "presentation/CameraFollow.h"
 #include "presentation/SFXManager.h"
+#include "presentation/TextPop.h"
 #include "run/BallTracker.h"
 #include "run/GameManager.h"
 #include "run/GameNames.h"
@@ -64,7 +65,9 @@ SceneObject* BuildBall(Engine& engine, const GameContent& content, Vector positi
     rolling->SetClip(content.sounds.rolling);
     rolling->SetLoop(true);
     rolling->Play();
-    ball->AddComponent<BallSound>()->rollVolume = 0.45f;
+    // Measured against the game music below 250 Hz, where the rumble lives: at 0.14 the rolling adds
+    // 0.4 dB there (about 10 dB under the music), a texture rather than a noise bed (0.45 was as loud).
+    ball->AddComponent<BallSound>()->rollVolume = 0.14f;
     return ball;
 }
 
@@ -113,7 +116,9 @@ struct Hud {
 Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu) {
     SceneObject* root = ui.SafeArea(ui.MakeCanvas("Game Canvas", 10));
     ui.MakeText(ui.Place(GameNames::kScoreText, root, {0.5f, 1}, {0, -190}, {900, 220}), "0", 180, kWhite,
-                Text::Align::Centre, true);
+                Text::Align::Centre, true)
+        ->GetObject()
+        .AddComponent<TextPop>();
     ui.MakeLabel(ui.Place("Best Label", root, {0.5f, 1}, {-125, -330}, {220, 70}), "hud.best", 46,
                  Colour{1, 1, 1, 0.6f}, Text::Align::Right);
     ui.MakeText(ui.Place(GameNames::kHighScoreText, root, {0.5f, 1}, {125, -330}, {220, 70}), "0", 46,

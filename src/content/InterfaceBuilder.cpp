@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
+#include "presentation/SFXManager.h"
 #include "run/GameNames.h"
 #include "screens/CanvasShapeFit.h"
 #include "screens/UISafeArea.h"
@@ -15,6 +16,17 @@
 #include "settings/LocalizedText.h"
 
 namespace zintor {
+
+namespace {
+// Every control answers a press with its effect, through whichever effect player the scene has.
+std::function<void()> PressSound(SoundEffect effect) {
+    return [effect] {
+        if (SFXManager* sfx = SFXManager::instance.Get()) {
+            sfx->PlaySound(effect);
+        }
+    };
+}
+} // namespace
 
 Canvas* InterfaceBuilder::MakeCanvas(const std::string& name, int sortOrder) {
     SceneObject* root = engine.CreateObject(name);
@@ -79,6 +91,7 @@ Button* InterfaceBuilder::MakeButton(const std::string& name, SceneObject* paren
     RectTransform* rect = Place(name, parent, anchor, position, size);
     MakeImage(rect, colour, size.y * 0.5f);
     Button* button = rect->GetObject().AddComponent<Button>();
+    button->onAnyPress = PressSound(SoundEffect::ButtonPress);
     MakeLabel(Fill(name + " Label", &rect->GetObject()), labelKey, labelSize > 0 ? labelSize : size.y * 0.42f,
               Ink(), Text::Align::Centre, true);
     return button;
@@ -179,6 +192,7 @@ Toggle* InterfaceBuilder::MakeSwitch(const std::string& name, SceneObject* paren
     SceneObject* object = &rect->GetObject();
     MakeImage(rect, Colour{1, 1, 1, 0}); // takes the touch for both looks
     Toggle* toggle = object->AddComponent<Toggle>();
+    toggle->onAnyPress = PressSound(SoundEffect::TogglePress);
     auto look = [&](const char* lookName, Colour track, float knobX) {
         RectTransform* pill = Fill(name + lookName, object);
         MakeImage(pill, track, size.y * 0.5f)->takesTouches = false;
@@ -199,6 +213,7 @@ Toggle* InterfaceBuilder::MakeChoice(const std::string& name, SceneObject* paren
     MakeImage(rect, Colour{1, 1, 1, 0.1f}, size.y * 0.5f);
     Toggle* toggle = object->AddComponent<Toggle>();
     toggle->pressSwitchesOff = false;
+    toggle->onAnyPress = PressSound(SoundEffect::TogglePress);
     RectTransform* on = Fill(name + " On", object);
     MakeImage(on, Colour::FromBytes(120, 70, 230), size.y * 0.5f)->takesTouches = false;
     toggle->onLook = &on->GetObject();
@@ -222,7 +237,7 @@ std::vector<Ref<SceneObject>> InterfaceBuilder::MakeSwatchRow(const std::string&
         RectTransform* swatch =
             Place(std::to_string(i + 1), &row->GetObject(), {0.5f, 0.5f}, {x, 0}, {kSwatch, kSwatch});
         MakeImage(swatch, colours[i], kSwatch * 0.5f);
-        swatch->GetObject().AddComponent<Button>();
+        swatch->GetObject().AddComponent<Button>()->onAnyPress = PressSound(SoundEffect::SwatchPick);
         RectTransform* marker =
             Place(name + " Marker", &swatch->GetObject(), {0.5f, 0.5f}, {0, 0}, {kRing, kRing});
         Image* markerImage = MakeImage(marker, Colour::White());

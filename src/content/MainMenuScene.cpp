@@ -5,6 +5,7 @@
 #include "content/SettingsRows.h"
 #include "content/TrackGeometry.h"
 #include "content/TubeMeshBuilder.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "presentation/CameraFraming.h"
+#include "presentation/SFXManager.h"
 #include "run/GameNames.h"
 #include "screens/UI_MainMenu.h"
 #include "services/GameServicesInit.h"
@@ -181,6 +183,11 @@ void MainMenuScene::Build(Engine& engine, const GameContent& content) {
     BuildCamera(engine);
     BuildTrackPreview(engine, content);
     auto* menu = engine.CreateObject("UI_MainMenu")->AddComponent<UI_MainMenu>();
+    // The menu's own effect player, for its controls' presses.
+    SceneObject* effects = engine.CreateObject("SFXManager");
+    effects->AddComponent<AudioSource>();
+    effects->AddComponent<SFXManager>()->audioClips.assign(content.sounds.effects.begin(),
+                                                           content.sounds.effects.end());
     InterfaceBuilder ui(engine);
     Canvas* menuCanvas = ui.MakeCanvas("Menu Canvas", 10);
     SceneObject* canvas = &menuCanvas->GetObject();

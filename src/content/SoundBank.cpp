@@ -2,9 +2,11 @@
 
 #include "content/Music.h"
 #include "content/SoundEffects.h"
+#include "platform/core/BackgroundTask.h"
 
 #include <chrono>
 #include <functional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -13,9 +15,39 @@ namespace zintor {
 namespace {
 using Composer = std::shared_ptr<const AudioClip> (*)();
 
+template <int Step> std::shared_ptr<const AudioClip> PerfectStep() {
+    return SoundEffects::Perfect(Step);
+}
+template <size_t... Steps> constexpr auto PerfectSteps(std::index_sequence<Steps...>) {
+    return std::array<Composer, sizeof...(Steps)>{&PerfectStep<Steps>...};
+}
+
 // In the order of SoundEffect.
-constexpr std::array<Composer, kSoundEffectCount> kEffects{
-    &SoundEffects::PickupCollected, &SoundEffects::SlowDownBegins, &SoundEffects::SlowDownEnds};
+constexpr std::array<Composer, static_cast<size_t>(SoundEffect::Perfect)> kNamedEffects{
+    &SoundEffects::PickupCollected,
+    &SoundEffects::SlowDownBegins,
+    &SoundEffects::SlowDownEnds,
+    &SoundEffects::Miss,
+    &SoundEffects::Good,
+    &SoundEffects::GameOver,
+    &SoundEffects::NewBest,
+    &SoundEffects::ButtonPress,
+    &SoundEffects::TogglePress,
+    &SoundEffects::SwatchPick};
+constexpr auto kPerfectChimes = PerfectSteps(std::make_index_sequence<kPerfectSteps>{});
+
+constexpr std::array<Composer, kSoundEffectCount> AllEffects() {
+    std::array<Composer, kSoundEffectCount> all{};
+    size_t i = 0;
+    for (Composer c : kNamedEffects) {
+        all[i++] = c;
+    }
+    for (Composer c : kPerfectChimes) {
+        all[i++] = c;
+    }
+    return all;
+}
+constexpr std::array<Composer, kSoundEffectCount> kEffects = AllEffects();
 } // namespace
 
 SoundBank SoundBank::Compose() {
@@ -47,9 +79,7 @@ SoundBank SoundBank::ComposeInBackground(std::function<void(double)> done) {
     for (size_t i = 0; i < kEffects.size(); ++i) {
         bank.effects[i] = pending(kEffects[i]);
     }
-    bank.worker = std::make_shared<std::future<void>>(std::async(std::launch::async, [work = std::move(work),
-                                                                                      done =
-                                                                                          std::move(done)] {
+    auto compose = [work = std::move(work), done = std::move(done)] {
         auto start = std::chrono::steady_clock::now();
         for (const auto& [clip, compose] : work) {
             try {
@@ -61,7 +91,16 @@ SoundBank SoundBank::ComposeInBackground(std::function<void(double)> done) {
         if (done) {
             done(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
-    }));
+    };
+    if (!BackgroundTask::kThreadsAvailable) {
+        compose(); // a build without threads (the web's) composes before the first frame
+        return bank;
+    }
+    try {
+        bank.worker = std::make_shared<std::future<void>>(std::async(std::launch::async, std::move(compose)));
+    } catch (const std::system_error&) {
+        compose(); // no thread to be had: the same sounds, only not in parallel
+    }
     return bank;
 }
 

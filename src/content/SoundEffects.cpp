@@ -1,12 +1,28 @@
 #include "content/SoundEffects.h"
 
 #include "content/Synth.h"
+#include "presentation/SoundEffect.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
 
 namespace zintor {
 
 namespace {
 using I = Synth::Instrument;
+
+// The tap landing: a soft tick of noise under a very short high pluck. Every placement's effect starts
+// with it, as one source plays the effects and the judgement's sound would cut off a click of its own.
+void PlacementClick(Synth& s) {
+    s.Note(I::Hat, 0, 0.002, 0.02, 0.35f);
+    s.Note(I::Pluck, 93, 0.002, 0.02, 0.18f); // A6
 }
+
+// A minor pentatonic from A5 up, the steps a PERFECT streak climbs.
+constexpr int kPerfectNotes[] = {81, 84, 86, 88, 91, 93, 96, 98};
+static_assert(std::size(kPerfectNotes) == kPerfectSteps);
+} // namespace
 
 std::shared_ptr<const AudioClip> SoundEffects::PickupCollected() {
     Synth s(kSampleRate, 0.9, false);
@@ -30,6 +46,73 @@ std::shared_ptr<const AudioClip> SoundEffects::SlowDownEnds() {
     s.Note(I::Bell, 93, 0.32, 0.05, 0.35f, 0.3f);  // A6 as it arrives
     s.Note(I::Bell, 100, 0.38, 0.05, 0.25f, 0.4f); // E7
     return AudioClip::Create("slow-down ends", s.Finish(0.6f), 2, kSampleRate);
+}
+
+std::shared_ptr<const AudioClip> SoundEffects::Miss() {
+    Synth s(kSampleRate, 0.45, false);
+    s.Note(I::Kick, 0, 0.0, 0.1, 0.9f);
+    s.Note(I::Bass, 33, 0.0, 0.12, 0.5f); // A1
+    s.Sweep(0.02, 0.3, 160.0f, 70.0f, 0.35f);
+    return AudioClip::Create("miss", s.Finish(0.6f), 2, kSampleRate);
+}
+
+std::shared_ptr<const AudioClip> SoundEffects::Good() {
+    Synth s(kSampleRate, 0.35, false);
+    PlacementClick(s);
+    s.Note(I::Pluck, 76, 0.01, 0.08, 0.45f, -0.15f); // E5
+    s.Note(I::Pluck, 81, 0.07, 0.1, 0.4f, 0.15f);    // A5
+    return AudioClip::Create("good", s.Finish(0.5f), 2, kSampleRate);
+}
+
+std::shared_ptr<const AudioClip> SoundEffects::GameOver() {
+    Synth s(kSampleRate, 1.4, false);
+    s.Sweep(0.0, 1.3, 440.0f, 55.0f, 0.5f, -0.15f);
+    s.Sweep(0.05, 1.25, 330.0f, 41.0f, 0.3f, 0.15f);
+    s.Note(I::Bass, 33, 0.0, 0.9, 0.35f); // A1
+    return AudioClip::Create("game over", s.Finish(0.6f), 2, kSampleRate);
+}
+
+std::shared_ptr<const AudioClip> SoundEffects::NewBest() {
+    Synth s(kSampleRate, 1.3, false);
+    const int run[4] = {69, 73, 76, 81}; // A4 C#5 E5 A5
+    for (int k = 0; k < 4; ++k) {
+        s.Note(I::Lead, run[k], 0.09 * k, 0.08, 0.4f, -0.2f + 0.13f * static_cast<float>(k));
+    }
+    for (int note : {81, 85, 88}) { // A5 C#6 E6, held
+        s.Note(I::Lead, note, 0.36, 0.5, 0.3f);
+    }
+    s.Note(I::Bell, 93, 0.36, 0.1, 0.35f, 0.2f); // A6
+    return AudioClip::Create("new best", s.Finish(0.7f), 2, kSampleRate);
+}
+
+std::shared_ptr<const AudioClip> SoundEffects::ButtonPress() {
+    Synth s(kSampleRate, 0.15, false);
+    s.Note(I::Hat, 0, 0.002, 0.02, 0.3f);
+    s.Note(I::Pluck, 84, 0.002, 0.04, 0.4f); // C6
+    return AudioClip::Create("button", s.Finish(0.45f), 2, kSampleRate);
+}
+
+std::shared_ptr<const AudioClip> SoundEffects::TogglePress() {
+    Synth s(kSampleRate, 0.25, false);
+    s.Note(I::Pluck, 81, 0.0, 0.04, 0.4f, -0.1f); // A5
+    s.Note(I::Pluck, 88, 0.06, 0.05, 0.4f, 0.1f); // E6
+    return AudioClip::Create("toggle", s.Finish(0.45f), 2, kSampleRate);
+}
+
+std::shared_ptr<const AudioClip> SoundEffects::SwatchPick() {
+    Synth s(kSampleRate, 0.4, false);
+    s.Note(I::Bell, 96, 0.0, 0.05, 0.4f); // C7
+    return AudioClip::Create("swatch", s.Finish(0.4f), 2, kSampleRate);
+}
+
+std::shared_ptr<const AudioClip> SoundEffects::Perfect(int step) {
+    int note = kPerfectNotes[std::clamp(step, 0, kPerfectSteps - 1)];
+    Synth s(kSampleRate, 0.6, false);
+    PlacementClick(s);
+    s.Note(I::Bell, note, 0.005, 0.05, 0.55f, -0.1f);
+    s.Note(I::Bell, note + 12, 0.005, 0.05, 0.2f, 0.2f);
+    s.Note(I::Pluck, note - 5, 0.06, 0.06, 0.25f, 0.1f); // a fourth below, as it rings
+    return AudioClip::Create("perfect " + std::to_string(step + 1), s.Finish(0.6f), 2, kSampleRate);
 }
 
 std::shared_ptr<const AudioClip> SoundEffects::Rolling() {

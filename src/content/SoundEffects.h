@@ -18,6 +18,24 @@ public:
     static std::shared_ptr<const AudioClip> SlowDownBegins();
     /// SoundEffect::SlowDownEnds: a slow-down ends. A rising sweep with a sparkle on top, 0.6 s.
     static std::shared_ptr<const AudioClip> SlowDownEnds();
+    /// SoundEffect::Miss: a dull low thud with a short falling groan, 0.45 s.
+    static std::shared_ptr<const AudioClip> Miss();
+    /// SoundEffect::Good: the placement click and a soft two-note pluck, 0.35 s.
+    static std::shared_ptr<const AudioClip> Good();
+    /// SoundEffect::GameOver: a slow falling tone over a low A, 1.4 s.
+    static std::shared_ptr<const AudioClip> GameOver();
+    /// SoundEffect::NewBest: a rising arpeggio to a held A major chord, 1.3 s.
+    static std::shared_ptr<const AudioClip> NewBest();
+    /// SoundEffect::ButtonPress: a short bright tick, 0.15 s.
+    static std::shared_ptr<const AudioClip> ButtonPress();
+    /// SoundEffect::TogglePress: two quick rising plucks, 0.25 s.
+    static std::shared_ptr<const AudioClip> TogglePress();
+    /// SoundEffect::SwatchPick: a small high bell, 0.4 s.
+    static std::shared_ptr<const AudioClip> SwatchPick();
+    /// The PERFECT chime of step 0 .. kPerfectSteps - 1: the placement click and a bell with its octave,
+    /// each step a note higher on the A minor pentatonic scale the music is written in, 0.6 s.
+    static std::shared_ptr<const AudioClip> Perfect(int step);
+
     /// The ball rolling: a 2 s loop of low rumble that joins its own start seamlessly.
     static std::shared_ptr<const AudioClip> Rolling();
 };

@@ -102,6 +102,9 @@ void GameManager::GameOver(const std::string& endType) {
     if (MusicManager::instance) {
         MusicManager::instance->setPitch = 0;
     }
+    if (SFXManager::instance) {
+        SFXManager::instance->PlaySound(SoundEffect::GameOver);
+    }
     setTimescale = 0;
     ScoreManager* keeper = ScoreManager::instance.Get();
     int score = keeper ? keeper->score : 0;
@@ -144,6 +147,10 @@ void GameManager::GameOver(const std::string& endType) {
 void GameManager::TriggerEndCanvas() {
     if (gameOverAnim) {
         gameOverAnim->SetTrigger(GameNames::kShowPanel);
+    }
+    ScoreManager* keeper = ScoreManager::instance.Get();
+    if (keeper && keeper->score > keeper->highScore && SFXManager::instance) {
+        SFXManager::instance->PlaySound(SoundEffect::NewBest);
     }
     Report(GetEngine(), GameEvents::EndPanelShown{});
 }
@@ -399,9 +406,8 @@ Sequence GameManager::ShareScore() {
 }
 
 Sequence GameManager::CaptureScreenshot() {
-    if (Camera* camera = shareCamera.Get()) {
-        camera->SetEnabled(true);
-    }
+    // The camera is turned on at the end of the frame, where it draws once: on from here, it would also
+    // draw the card in this frame's own rendering, for nothing.
     if (shareCanvas) {
         shareCanvas->SetActive(true);
     }
@@ -412,21 +418,35 @@ Sequence GameManager::CaptureScreenshot() {
     if (!renderTexture) {
         rect = {0, 0, float(captureWidth), float(captureHeight)};
         renderTexture = std::make_shared<RenderTarget>(captureWidth, captureHeight);
-        screenshot.assign(size_t(captureWidth) * size_t(captureHeight) * 3, 0);
-    }
-    // Given its target now, the enabled camera draws into the card and never over the screen.
-    if (Camera* camera = shareCamera.Get()) {
-        camera->SetTarget(renderTexture);
+        screenshot.reserve(size_t(captureWidth) * size_t(captureHeight) * 4);
     }
     co_await WaitEndOfFrame();
-    CaptureNow();
-    captureDone = true;
+    if (Camera* camera = shareCamera.Get()) {
+        camera->SetEnabled(true);
+    }
+    uint64_t readback = DrawCard();
     if (Camera* camera = shareCamera.Get()) {
         camera->SetEnabled(false);
     }
     if (shareCanvas) {
         shareCanvas->SetActive(false);
     }
+    // The pixels come back while the game goes on; the main thread only collects them.
+    RenderWorld* world = GetEngine().GetSystem<RenderWorld>();
+    for (int frame = 0; readback != 0 && world && frame < kReadbackFrames; ++frame) {
+        auto started = std::chrono::steady_clock::now();
+        ReadbackState state = world->PollReadback(readback, screenshot);
+        if (state == ReadbackState::Done) {
+            WriteInBackground();
+        }
+        lastCaptureSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (state != ReadbackState::Pending) {
+            break;
+        }
+        co_await WaitFrame();
+    }
+    captureDone = true;
 }
 
 void GameManager::OpenShareSheet() {
@@ -442,38 +462,35 @@ void GameManager::OpenShareSheet() {
     Report(GetEngine(), GameEvents::Shared{});
 }
 
-void GameManager::CaptureNow() {
+uint64_t GameManager::DrawCard() {
     auto started = std::chrono::steady_clock::now();
     Camera* camera = shareCamera.Get();
     RenderWorld* world = GetEngine().GetSystem<RenderWorld>();
-    if (!camera || !world || screenshotPath.empty()) {
-        return; // no writer: the share sequence reports it
-    }
-    camera->SetTarget(renderTexture);
-    camera->Render();
-    bool read = world->ReadPixels(*renderTexture, rect, screenshot);
-    camera->SetTarget(nullptr);
-    std::string error = "the card could not be read back";
-    std::optional<std::vector<uint8_t>> jpeg;
-    if (read) {
-        jpeg =
-            JpegCodec::Encode(screenshot, captureWidth, captureHeight, GameRules::kShareJpegQuality, &error);
-    }
-    if (!jpeg) {
-        shareWrite = std::make_unique<BackgroundTask>(
-            [error](std::string& why) {
-                why = error;
-                return false;
-            },
-            false);
-    } else {
-        shareWrite = std::make_unique<BackgroundTask>(
-            [path = std::filesystem::path(screenshotPath), bytes = std::move(*jpeg)](std::string& why) {
-                std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-                return FileSystem::WriteFileAtomically(path, data, &why);
-            });
+    uint64_t readback = 0;
+    if (camera && world && !screenshotPath.empty()) {
+        camera->SetTarget(renderTexture);
+        camera->Render();
+        readback = world->StartReadback(*renderTexture, rect);
+        camera->SetTarget(nullptr);
     }
     lastCaptureSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return readback;
+}
+
+void GameManager::WriteInBackground() {
+    // Encoded and written on the worker: the main thread hands over the pixels and goes on.
+    shareWrite = std::make_unique<BackgroundTask>([path = std::filesystem::path(screenshotPath),
+                                                   pixels = std::move(screenshot), width = captureWidth,
+                                                   height = captureHeight](std::string& why) {
+        std::optional<std::vector<uint8_t>> jpeg =
+            JpegCodec::EncodeRgbaBottomUp(pixels, width, height, GameRules::kShareJpegQuality, &why);
+        if (!jpeg) {
+            return false;
+        }
+        std::string_view data(reinterpret_cast<const char*>(jpeg->data()), jpeg->size());
+        return FileSystem::WriteFileAtomically(path, data, &why);
+    });
+    screenshot.clear();
 }
 
 void GameManager::ShowShareMessage(const std::string& text) {

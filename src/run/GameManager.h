@@ -80,7 +80,8 @@ public:
     bool GameEnded() const { return gameEnded; }
     const std::string& ScreenshotPath() const { return screenshotPath; }
     bool ShareRunning() const { return shareRunning; }
-    /// Main-thread time of the latest capture (draw, read-back, encode, starting the write), seconds.
+    /// Main-thread time of the latest capture (drawing the card, starting and collecting the read-back,
+    /// handing the pixels to the writer), seconds.
     double LastCaptureSeconds() const { return lastCaptureSeconds; }
 
 protected:
@@ -93,7 +94,10 @@ private:
     Sequence Slowdown(float duration);
     Sequence ShareScore();
     Sequence CaptureScreenshot();
-    void CaptureNow();
+    uint64_t DrawCard();
+    void WriteInBackground();
+    /// How long the capture waits for the card's pixels before it gives up, frames.
+    static constexpr int kReadbackFrames = 240;
     void OpenShareSheet();
     void ShowShareMessage(const std::string& text);
     Sequence HideShareMessage();

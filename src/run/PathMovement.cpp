@@ -201,6 +201,22 @@ void PathMovement::ShowBurst() {
     }
 }
 
+int PathMovement::AnswerTap(GameEvents::Judgement result) {
+    using GameEvents::Judgement;
+    int streak = 0;
+    if (ScoreManager* keeper = ScoreManager::instance.Get()) {
+        keeper->perfectStreak = result == Judgement::Perfect ? keeper->perfectStreak + 1 : 0;
+        streak = keeper->perfectStreak;
+    }
+    if (SFXManager* sfx = SFXManager::instance.Get()) {
+        // Played before the pickup's and the slow-down's own effects, which cut it off and answer instead.
+        sfx->PlaySound(result == Judgement::Perfect ? PerfectChime(std::max(streak, 1))
+                       : result == Judgement::Good  ? SoundEffect::Good
+                                                    : SoundEffect::Miss);
+    }
+    return streak;
+}
+
 void PathMovement::TintMissed() {
     tubeRender->GetMaterial()->SetColour(Material::kBaseColour, kMissTint);
 }
@@ -221,10 +237,14 @@ Sequence PathMovement::EndUse() {
     bool judgedWell = result != Judgement::Miss;
     bool perfect = result == Judgement::Perfect;
     GameManager* run = GameManager::instance.Get();
+    const int streak = AnswerTap(result);
     if (judgedWell) {
         if (pathText) {
             pathText->SetText(perfect ? GameNames::kPerfectText : GameNames::kGoodText);
             pathText->colour = perfect ? Colour{1, 1, 0, 1} : Colour{0, 1, 0, 1};
+        }
+        if (streakText) {
+            streakText->SetText(perfect && streak >= 2 ? "x" + std::to_string(streak) : "");
         }
         if (anim) {
             anim->SetTrigger(GameNames::kShowText);

@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
+#include "run/GameEvents.h"
 
 #include <memory>
 #include <string>
@@ -45,6 +46,8 @@ public:
     Vector nextPos;
     Ref<AnimationController> anim;
     Ref<Text> pathText;
+    /// The second line under the judged text: "x3" on the third PERFECT in a row, empty otherwise.
+    Ref<Text> streakText;
 
     /// The placement sequence: judge, pay, apply the pickup, wait for the camera, chain, retire.
     Sequence EndUse();
@@ -76,6 +79,9 @@ private:
     void ShowBurst();
     void TakeRemovalPickup();
     void TintMissed();
+    /// Keeps the PERFECT streak and plays the placement's effect: the streak's chime, GOOD's pluck or
+    /// a miss's thud. Returns the streak, this placement included.
+    int AnswerTap(GameEvents::Judgement result);
     /// The two draws that decide the next segment's kind.
     struct Roll {
         int tubeSelection;

@@ -26,6 +26,7 @@ void ScoreManager::OnFirstFrame() {
     score = 0;
     goodPlacement = 0;
     perfectPlacement = 0;
+    perfectStreak = 0;
     if (auto* services = engine.GetSystem<GameServices>()) {
         highScore = services->ReadCloudHighScore();
     }

@@ -17,6 +17,8 @@ public:
     int highScore = 0;
     int goodPlacement = 0;
     int perfectPlacement = 0;
+    /// PERFECT placements in a row, the latest included; a GOOD or a miss sets it back to 0.
+    int perfectStreak = 0;
     Ref<Text> scoreText;
     Ref<Text> highScoreText;
 

@@ -99,10 +99,17 @@ TEST(Sounds, EffectsStartAndEndInSilenceAndSlowDownsFallAndRise) {
         {SoundEffects::PickupCollected(), 0},
         {SoundEffects::SlowDownBegins(), -1},
         {SoundEffects::SlowDownEnds(), +1},
+        {SoundEffects::Miss(), 0},
+        {SoundEffects::Good(), 0},
+        {SoundEffects::GameOver(), -1},
+        {SoundEffects::NewBest(), 0},
+        {SoundEffects::ButtonPress(), 0},
+        {SoundEffects::TogglePress(), 0},
+        {SoundEffects::SwatchPick(), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip->Name());
-        EXPECT_GT(c.clip->Length(), 0.3);
+        EXPECT_GT(c.clip->Length(), 0.1);
         EXPECT_LT(c.clip->Length(), 1.5);
         std::vector<float> s = Channel(*c.clip, 0);
         EXPECT_GT(Peak(s), 0.3f);
@@ -115,6 +122,37 @@ TEST(Sounds, EffectsStartAndEndInSilenceAndSlowDownsFallAndRise) {
                 ZeroCrossingsPerSecond(s, s.size() - 2 * quarter, s.size() - quarter, c.clip->SampleRate());
             EXPECT_GT(c.direction * (late - early), 0.0) << early << " -> " << late << " crossings/s";
         }
+    }
+}
+
+// The note (C3 to C8) that carries the most energy over the clip's first quarter second.
+int LoudestNote(const std::vector<float>& s, int rate) {
+    size_t window = std::min(s.size(), static_cast<size_t>(rate / 4));
+    int loudest = 0;
+    double most = -1;
+    for (int note = 48; note <= 108; ++note) {
+        double e = EnergyAt(s.data(), window, 440.0 * std::pow(2.0, (note - 69) / 12.0), rate);
+        if (e > most) {
+            most = e;
+            loudest = note;
+        }
+    }
+    return loudest;
+}
+
+TEST(Sounds, PerfectChimesClimbTheMusicsPentatonicStepByStep) {
+    const std::vector<int> pentatonic = {9, 0, 2, 4, 7}; // A C D E G
+    int previous = 0;
+    for (int step = 0; step < kPerfectSteps; ++step) {
+        auto chime = SoundEffects::Perfect(step);
+        SCOPED_TRACE(chime->Name());
+        std::vector<float> s = Channel(*chime, 0);
+        EXPECT_LT(std::fabs(s.front()), 1e-3f);
+        EXPECT_LT(std::fabs(s.back()), 1e-3f);
+        int note = LoudestNote(s, chime->SampleRate());
+        EXPECT_GT(note, previous);
+        EXPECT_TRUE(std::count(pentatonic.begin(), pentatonic.end(), note % 12)) << note;
+        previous = note;
     }
 }
 

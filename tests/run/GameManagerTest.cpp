@@ -65,7 +65,7 @@ protected:
         SceneObject* sfxObject = w.Object("SFX");
         sfxObject->AddComponent<AudioSource>();
         sfx = sfxObject->AddComponent<SFXManager>();
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < kSoundEffectCount; ++i) {
             sfx->audioClips.push_back(AudioClip::Create("fx" + std::to_string(i), {0.1f}, 1, 48000));
         }
         w.Step();
@@ -124,7 +124,14 @@ TEST_F(RunTest, GameOverFillsThePanelAndKeepsTheBestScoreHonest) {
         Score(c.score, 4, 5, c.best);
         int writesBefore = w.services->writes;
         int savesBefore = w.services->saves;
+        w.events.clear();
         w.run->GameOver(c.endType);
+        w.run->TriggerEndCanvas();
+        std::vector<int> answered = {static_cast<int>(SoundEffect::GameOver)};
+        if (c.newBest) {
+            answered.push_back(static_cast<int>(SoundEffect::NewBest));
+        }
+        EXPECT_EQ(Effects(), answered) << "the fall, then the fanfare of a new best on the panel";
         EXPECT_EQ(w.run->gameOverText->GetText(), c.reason);
         EXPECT_EQ(w.run->endScoreText->GetText(), std::to_string(c.score));
         EXPECT_EQ(w.run->endGoodText->GetText(), "4");
@@ -146,7 +153,7 @@ TEST_F(RunTest, GameOverFillsThePanelAndKeepsTheBestScoreHonest) {
         EXPECT_EQ(w.run->gameOverText->GetText(), c.reason) << "a second game over is ignored";
         w.run->StopAllSequences();
         w.run->GameOver("ballStuck"); // still over: ignored even though the end view was stopped
-        EXPECT_EQ(w.Count<GameEvents::GameOver>(), int(&c - cases.data() + 1));
+        EXPECT_EQ(w.Count<GameEvents::GameOver>(), 1);
         // Start the next case from a fresh run state.
         w.run->continueUsed = false;
         w.run->HandlePhase2();
@@ -308,7 +315,7 @@ TEST_F(RunTest, AGameOverHoldsTheSlowdownUntilTheContinue) {
     uint64_t start = w.engine.GetTime().PhysicsStepCount();
     ASSERT_TRUE(w.world.StepUntil([&] { return w.Count<GameEvents::SlowdownEnded>() == 1; }, 10, 0.02f));
     EXPECT_EQ(w.engine.GetTime().PhysicsStepCount(), start + 2);
-    EXPECT_EQ(Effects(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Effects(), (std::vector<int>{1, static_cast<int>(SoundEffect::GameOver), 2}));
     EXPECT_EQ(w.run->setTimescale, 1);
 }
 

@@ -34,7 +34,7 @@ protected:
         SceneObject* sfxObject = w.Object("SFX");
         sfxObject->AddComponent<AudioSource>();
         sfx = sfxObject->AddComponent<SFXManager>();
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < kSoundEffectCount; ++i) {
             sfx->audioClips.push_back(AudioClip::Create("fx" + std::to_string(i), {0.1f, 0.2f}, 1, 48000));
         }
         ball = w.Object("SM_Ball_01", nullptr, {0, 5, 0});
@@ -68,6 +68,7 @@ protected:
         s.path->anim = s.root->AddComponent<AnimationController>();
         s.path->pathText = w.Object("PathText", s.root)->AddComponent<Text>();
         s.path->pathText->SetText("scene text");
+        s.path->streakText = w.Object("StreakText", s.root)->AddComponent<Text>();
         SceneObject* pickup = w.Object("RemovePickup", s.tube, {0, 1, 0});
         pickup->SetActive(false);
         s.path->removePickupObj = pickup;
@@ -311,6 +312,47 @@ TEST_F(SegmentTest, JudgeBoundsAreInclusiveInFloat) {
         }
         s.root->SetActive(false);
     }
+}
+
+// Every tap is answered: a PERFECT streak climbs one chime a step (and stays at the top), a GOOD or a
+// miss breaks it, and a slow-down's own sound takes over from the chime.
+TEST_F(SegmentTest, EachPlacementPlaysItsEffectAndPerfectsClimbWithTheStreak) {
+    segment.root->SetActive(false);
+    struct Case {
+        const char* tag;
+        float x;
+        int streak;
+        SoundEffect last;
+    };
+    const SoundEffect top = PerfectChime(kPerfectSteps);
+    std::vector<Case> cases = {
+        {"P_Tube_01", 0.0f, 1, PerfectChime(1)},   {"P_Tube_02", 0.01f, 2, PerfectChime(2)},
+        {"P_Tube_01", 0.1f, 0, SoundEffect::Good}, {"P_Tube_03", 0.0f, 1, PerfectChime(1)},
+        {"P_Tube_01", 0.5f, 0, SoundEffect::Miss},
+    };
+    for (int k = 1; k <= kPerfectSteps + 2; ++k) {
+        cases.push_back({"P_Tube_01", 0.0f, k, k >= kPerfectSteps ? top : PerfectChime(k)});
+    }
+    cases.push_back({"P_Tube_04", 0.0f, kPerfectSteps + 3, SoundEffect::SlowDownBegins});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " at " + std::to_string(c.x));
+        w.events.clear();
+        Segment s = MakeSliding(c.tag);
+        TapAt(s, c.x);
+        EXPECT_EQ(w.scoreKeeper->perfectStreak, c.streak);
+        ASSERT_TRUE(w.Last<GameEvents::EffectPlayed>());
+        EXPECT_EQ(w.Last<GameEvents::EffectPlayed>()->effect, c.last);
+        if (c.x < 0.15f) { // judged well: the second line counts a streak from its second PERFECT
+            EXPECT_EQ(s.path->streakText->GetText(), c.streak >= 2 ? "x" + std::to_string(c.streak) : "");
+        }
+        w.Step(); // the chain goes on: its successor slides, and must not take the next case's tap
+        if (SceneObject* next = SuccessorOf(s)) {
+            next->SetActive(false);
+        }
+        s.root->SetActive(false);
+    }
+    EXPECT_EQ(static_cast<int>(PerfectChime(1)), 10); // the first chime follows the named effects
+    EXPECT_EQ(PerfectChime(0), PerfectChime(1));
 }
 
 TEST_F(SegmentTest, PickupsTakeEffectOnlyWhenPlacedWell) {

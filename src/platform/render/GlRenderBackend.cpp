@@ -130,6 +130,9 @@ GlRenderBackend::~GlRenderBackend() {
     for (auto& [key, t] : textures) {
         glDeleteTextures(1, &t.texture);
     }
+    for (auto& [ticket, r] : readbacks) {
+        glDeleteSync(r.fence);
+    }
     FreeImages();
     glDeleteTextures(1, &whiteTexture);
     glDeleteVertexArrays(1, &emptyVao);
@@ -607,6 +610,60 @@ bool GlRenderBackend::ReadPixels(const RenderTarget* target, Rectangle rect, std
         }
     }
     return true;
+}
+
+uint64_t GlRenderBackend::StartReadback(const RenderTarget* target, Rectangle rect) {
+    int imageWidth = width, imageHeight = height;
+    if (target) {
+        auto it = targets.find(target);
+        if (it == targets.end() || it->second.source.expired()) {
+            return 0; // never drawn into
+        }
+        imageWidth = target->Width();
+        imageHeight = target->Height();
+    }
+    int x = int(rect.x), y = int(rect.y), w = int(rect.width), h = int(rect.height);
+    if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > imageWidth || y + h > imageHeight) {
+        return 0;
+    }
+    // The pixels are read only once the drawing is done: a read now would make the main thread wait for
+    // it (even into a pixel buffer, on some drivers), while a fence lets it go on with the next frames.
+    Readback r{target, rect, glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)};
+    glFlush();
+    readbacks[++lastReadback] = r;
+    return lastReadback;
+}
+
+ReadbackState GlRenderBackend::PollReadback(uint64_t ticket, std::vector<uint8_t>& rgba) {
+    auto it = readbacks.find(ticket);
+    if (it == readbacks.end()) {
+        return ReadbackState::Failed;
+    }
+    Readback r = it->second;
+    GLenum passed = glClientWaitSync(r.fence, 0, 0);
+    if (passed == GL_TIMEOUT_EXPIRED) {
+        return ReadbackState::Pending;
+    }
+    glDeleteSync(r.fence);
+    readbacks.erase(it);
+    GLuint framebuffer = 0;
+    if (r.target) {
+        auto found = targets.find(r.target);
+        if (found == targets.end() || found->second.source.expired()) {
+            return ReadbackState::Failed; // the target went meanwhile
+        }
+        framebuffer = found->second.framebuffer;
+    }
+    if (passed == GL_WAIT_FAILED) {
+        return ReadbackState::Failed;
+    }
+    int w = int(r.rect.width), h = int(r.rect.height);
+    rgba.resize(size_t(w) * size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(int(r.rect.x), int(r.rect.y), w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return ReadbackState::Done;
 }
 
 } // namespace zintor

@@ -26,6 +26,9 @@ public:
     void FinishScene() override;
     void DrawOverlay(const std::vector<OverlayQuad>& quads) override;
     bool ReadPixels(const RenderTarget* target, Rectangle rect, std::vector<uint8_t>& rgb) override;
+    /// Behind a fence: the pixels are read once the drawing is done, so the main thread never waits for it.
+    uint64_t StartReadback(const RenderTarget* target, Rectangle rect) override;
+    ReadbackState PollReadback(uint64_t ticket, std::vector<uint8_t>& rgba) override;
 
     /// Draw calls issued since the last BeginFrame (for the benchmark).
     int DrawCallsThisFrame() const { return drawCalls; }
@@ -40,6 +43,11 @@ private:
     struct GpuTarget {
         std::weak_ptr<RenderTarget> source;
         GLuint framebuffer = 0, colour = 0, depth = 0;
+    };
+    struct Readback {
+        const RenderTarget* target = nullptr;
+        Rectangle rect;
+        GLsync fence = nullptr;
     };
     struct GpuTexture {
         GLuint texture = 0;
@@ -67,6 +75,8 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const RenderTarget*, GpuTarget> targets;
     std::unordered_map<const OverlayTexture*, GpuTexture> textures;
+    std::unordered_map<uint64_t, Readback> readbacks;
+    uint64_t lastReadback = 0;
     GLuint emptyVao = 0;
     GLuint particleVao = 0, particleBuffer = 0;
     GLuint overlayVao = 0, overlayBuffer = 0;

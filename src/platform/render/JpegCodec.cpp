@@ -20,11 +20,12 @@ void Say(std::string* error, const std::string& what) {
 }
 } // namespace
 
-std::optional<std::vector<uint8_t>> JpegCodec::Encode(const std::vector<uint8_t>& rgb, int width, int height,
-                                                      int quality, std::string* error) {
-    if (width < 1 || height < 1 || rgb.size() != size_t(width) * size_t(height) * 3) {
-        Say(error,
-            "the image is not " + std::to_string(width) + " x " + std::to_string(height) + " RGB pixels");
+namespace {
+std::optional<std::vector<uint8_t>> Compress(const std::vector<uint8_t>& pixels, int width, int height,
+                                             int format, int flags, int quality, std::string* error) {
+    size_t channels = format == TJPF_RGB ? 3 : 4;
+    if (width < 1 || height < 1 || pixels.size() != size_t(width) * size_t(height) * channels) {
+        Say(error, "the image is not " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
         return std::nullopt;
     }
     Handle handle(tjInitCompress());
@@ -36,13 +37,25 @@ std::optional<std::vector<uint8_t>> JpegCodec::Encode(const std::vector<uint8_t>
     std::vector<uint8_t> out(tjBufSize(width, height, TJSAMP_420));
     unsigned char* buffer = out.data();
     unsigned long size = out.size();
-    if (tjCompress2(handle.get(), rgb.data(), width, 0, height, TJPF_RGB, &buffer, &size, TJSAMP_420,
-                    std::clamp(quality, 1, 100), TJFLAG_NOREALLOC | TJFLAG_ACCURATEDCT) != 0) {
+    if (tjCompress2(handle.get(), pixels.data(), width, 0, height, format, &buffer, &size, TJSAMP_420,
+                    std::clamp(quality, 1, 100), flags | TJFLAG_NOREALLOC | TJFLAG_ACCURATEDCT) != 0) {
         Say(error, std::string("JPEG encoding failed: ") + tjGetErrorStr2(handle.get()));
         return std::nullopt;
     }
     out.resize(size);
     return out;
+}
+} // namespace
+
+std::optional<std::vector<uint8_t>> JpegCodec::Encode(const std::vector<uint8_t>& rgb, int width, int height,
+                                                      int quality, std::string* error) {
+    return Compress(rgb, width, height, TJPF_RGB, 0, quality, error);
+}
+
+std::optional<std::vector<uint8_t>> JpegCodec::EncodeRgbaBottomUp(const std::vector<uint8_t>& rgba, int width,
+                                                                  int height, int quality,
+                                                                  std::string* error) {
+    return Compress(rgba, width, height, TJPF_RGBA, TJFLAG_BOTTOMUP, quality, error);
 }
 
 std::optional<JpegCodec::Image> JpegCodec::Decode(const std::vector<uint8_t>& jpeg, std::string* error,

@@ -17,6 +17,10 @@ namespace JpegCodec {
 std::optional<std::vector<uint8_t>> Encode(const std::vector<uint8_t>& rgb, int width, int height,
                                            int quality, std::string* error = nullptr);
 
+/// The same from 8-bit RGBA with the bottom row first, as a GPU read-back gives it (alpha ignored).
+std::optional<std::vector<uint8_t>> EncodeRgbaBottomUp(const std::vector<uint8_t>& rgba, int width,
+                                                       int height, int quality, std::string* error = nullptr);
+
 struct Image {
     int width = 0;
     int height = 0;

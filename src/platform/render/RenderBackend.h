@@ -11,6 +11,7 @@
 #include "platform/render/RenderTarget.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,9 @@ struct CameraDraw {
     int particleQuadCount = 0;
 };
 
+/// How an asynchronous read-back stands.
+enum class ReadbackState { Pending, Done, Failed };
+
 /// Where drawing happens: the GL backend, or the headless one that draws nothing. The RenderWorld
 /// calls, per frame: BeginFrame, DrawCamera for each enabled camera, FinishScene, DrawOverlay.
 class RenderBackend {
@@ -79,6 +83,17 @@ public:
     /// Reads rect (pixels, origin lower left) of the target, or of the screen for nullptr, as 8-bit RGB
     /// with the top row first. False, leaving rgb empty, when rect is not inside the image.
     virtual bool ReadPixels(const RenderTarget* target, Rectangle rect, std::vector<uint8_t>& rgb) = 0;
+    /// Starts reading rect of the target without waiting for its drawing to finish (the GPU copies
+    /// while the frames go on). A ticket above 0, or 0 when rect is not inside the image. This default
+    /// reads at once.
+    virtual uint64_t StartReadback(const RenderTarget* target, Rectangle rect);
+    /// Done: rgba holds the pixels as 8-bit RGBA, bottom row first, and the ticket is used up. Pending:
+    /// ask again in a later frame. Failed: an unknown or used-up ticket.
+    virtual ReadbackState PollReadback(uint64_t ticket, std::vector<uint8_t>& rgba);
+
+private:
+    std::map<uint64_t, std::vector<uint8_t>> finishedReadbacks;
+    uint64_t lastTicket = 0;
 };
 
 } // namespace zintor

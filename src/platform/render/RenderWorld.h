@@ -40,6 +40,14 @@ public:
     /// (width x height x 3 bytes). False, with rgb empty, when rect lies outside the image.
     bool ReadPixels(const RenderTarget& target, Rectangle rect, std::vector<uint8_t>& rgb);
     bool ReadScreen(Rectangle rect, std::vector<uint8_t>& rgb);
+    /// Starts reading rect of the target without waiting for the drawing (see RenderBackend): a ticket,
+    /// 0 when rect lies outside. Poll it once a frame; Done gives 8-bit RGBA, bottom row first.
+    uint64_t StartReadback(const RenderTarget& target, Rectangle rect) {
+        return backend->StartReadback(&target, rect);
+    }
+    ReadbackState PollReadback(uint64_t ticket, std::vector<uint8_t>& rgba) {
+        return backend->PollReadback(ticket, rgba);
+    }
 
     /// The first enabled camera whose object is tagged "MainCamera", else nullptr.
     Camera* MainCamera() const;

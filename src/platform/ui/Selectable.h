@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace zintor {
 
@@ -19,6 +20,9 @@ public:
     Colour pressedColour = Colour::FromBytes(200, 200, 200);
     Colour disabledColour = Colour::FromBytes(200, 200, 200, 128);
 
+    /// Called on every completed touch press just before the control acts on it (a click sound, a
+    /// buzz); empty does nothing.
+    std::function<void()> onAnyPress;
     /// A finger that began on it was down over it at the latest interface update.
     bool IsHeldDown() const;
     /// The tint of the look for this frame; groupInteractable is the CanvasGroups' verdict.

@@ -337,6 +337,9 @@ void UISystem::HandleTouch(const Touch& touch, uint64_t frame, float dt) {
     presses.erase(press);
     if (touch.phase == TouchPhase::Ended && onIt && handler->IsActiveAndEnabled() && handler->interactable &&
         over->interactable) {
+        if (handler->onAnyPress) {
+            handler->onAnyPress();
+        }
         handler->OnPressed();
     }
 }

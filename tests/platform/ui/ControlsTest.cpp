@@ -128,8 +128,14 @@ TEST(Buttons, InvokeOnlyWhenATouchThatBeganOnThemEndsOnThem) {
     for (const Case& c : cases) {
         Fixture f;
         ASSERT_EQ(f.ButtonCentre(), centre);
+        int answered = 0;
+        f.button->onAnyPress = [&] {
+            EXPECT_EQ(f.handlers->clicks, 0) << "heard before the button acts";
+            ++answered;
+        };
         f.world.Tap(c.from, c.to);
         EXPECT_EQ(f.handlers->clicks, c.clicks) << c.name;
+        EXPECT_EQ(answered, c.clicks) << c.name;
     }
 }
 
@@ -166,8 +172,11 @@ TEST(Buttons, DisabledOrLockedByAGroupIgnorePressesAndShowTheirLooks) {
     f.world.Step();
 
     f.button->interactable = false;
+    int answered = 0;
+    f.button->onAnyPress = [&] { ++answered; };
     f.world.Tap(f.ButtonCentre());
     EXPECT_EQ(f.handlers->clicks, 0);
+    EXPECT_EQ(answered, 0) << "a disabled button stays silent";
     EXPECT_FLOAT_EQ(drawnColourOfButton().a, f.button->disabledColour.a);
 
     f.button->interactable = true;
