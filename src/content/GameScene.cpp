@@ -23,6 +23,7 @@
 #include "presentation/BeatAnalyser.h"
 #include "presentation/CameraFollow.h"
 #include "presentation/SFXManager.h"
+#include "presentation/TextPop.h"
 #include "run/BallTracker.h"
 #include "run/GameManager.h"
 #include "run/GameNames.h"
@@ -113,10 +114,11 @@ struct Hud {
 };
 
 Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu) {
-    Canvas* canvas = ui.MakeCanvas("Game Canvas", 10);
-    SceneObject* root = &canvas->GetObject();
+    SceneObject* root = ui.SafeArea(ui.MakeCanvas("Game Canvas", 10));
     ui.MakeText(ui.Place(GameNames::kScoreText, root, {0.5f, 1}, {0, -190}, {900, 220}), "0", 180, kWhite,
-                Text::Align::Centre, true);
+                Text::Align::Centre, true)
+        ->GetObject()
+        .AddComponent<TextPop>();
     ui.MakeLabel(ui.Place("Best Label", root, {0.5f, 1}, {-125, -330}, {220, 70}), "hud.best", 46,
                  Colour{1, 1, 1, 0.6f}, Text::Align::Right);
     ui.MakeText(ui.Place(GameNames::kHighScoreText, root, {0.5f, 1}, {125, -330}, {220, 70}), "0", 46,

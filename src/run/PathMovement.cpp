@@ -201,7 +201,7 @@ void PathMovement::ShowBurst() {
     }
 }
 
-void PathMovement::AnswerTap(GameEvents::Judgement result) {
+int PathMovement::AnswerTap(GameEvents::Judgement result) {
     using GameEvents::Judgement;
     int streak = 0;
     if (ScoreManager* keeper = ScoreManager::instance.Get()) {
@@ -214,6 +214,7 @@ void PathMovement::AnswerTap(GameEvents::Judgement result) {
                        : result == Judgement::Good  ? SoundEffect::Good
                                                     : SoundEffect::Miss);
     }
+    return streak;
 }
 
 void PathMovement::TintMissed() {
@@ -236,11 +237,14 @@ Sequence PathMovement::EndUse() {
     bool judgedWell = result != Judgement::Miss;
     bool perfect = result == Judgement::Perfect;
     GameManager* run = GameManager::instance.Get();
-    AnswerTap(result);
+    const int streak = AnswerTap(result);
     if (judgedWell) {
         if (pathText) {
             pathText->SetText(perfect ? GameNames::kPerfectText : GameNames::kGoodText);
             pathText->colour = perfect ? Colour{1, 1, 0, 1} : Colour{0, 1, 0, 1};
+        }
+        if (streakText) {
+            streakText->SetText(perfect && streak >= 2 ? "x" + std::to_string(streak) : "");
         }
         if (anim) {
             anim->SetTrigger(GameNames::kShowText);

@@ -2,9 +2,11 @@
 #include "platform/core/MathUtil.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/ui/Text.h"
 #include "presentation/BallSound.h"
 #include "presentation/MusicManager.h"
 #include "presentation/SFXManager.h"
+#include "presentation/TextPop.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +178,32 @@ TEST(Effects, PlayByEffectAndIgnoreAnEffectWithoutAClip) {
     sfx->PlaySound(SoundEffect::SlowDownEnds); // the list has no clip for it
     EXPECT_EQ(source->Clip(), sfx->audioClips[1]);
     EXPECT_EQ(w.Count<GameEvents::EffectPlayed>(), 1);
+}
+
+// A changed score swells to 1.2 and is back at 1 after 0.2 s of real time, also in a frozen game;
+// an unchanged one never moves.
+TEST(ScorePop, AChangedTextSwellsAndSettlesInRealTime) {
+    GameWorld w;
+    SceneObject* o = w.Object("Score");
+    Text* text = o->AddComponent<Text>();
+    text->SetText("0");
+    auto* pop = o->AddComponent<TextPop>();
+    w.Step(10);
+    EXPECT_EQ(o->GetTransform().LocalScale().x, 1);
+    w.engine.GetTime().SetScale(0);
+    text->SetText("2");
+    float largest = 0;
+    for (int frame = 0; frame < 12; ++frame) { // 0.2 s at 60 frames a second
+        w.Step();
+        largest = std::max(largest, o->GetTransform().LocalScale().x);
+        EXPECT_GE(o->GetTransform().LocalScale().x, 1);
+    }
+    EXPECT_NEAR(largest, pop->peakScale, 0.02f);
+    w.Step();
+    EXPECT_EQ(o->GetTransform().LocalScale().x, 1);
+    for (float t : {-1.0f, 0.0f, 0.2f, 5.0f}) {
+        EXPECT_EQ(pop->ScaleAt(t), 1) << t;
+    }
 }
 
 TEST(RollingSound, VolumeAndPitchFollowTheBallSpeed) {

@@ -53,9 +53,19 @@ void Transform::LookAt(Vector target, Vector up) {
     SetRotation(Quaternion::LookRotation(target - Position(), up));
 }
 
-Matrix Transform::LocalToWorld() const {
-    Matrix local = Matrix::TRS(localPosition, localRotation, localScale);
-    return parent ? parent->LocalToWorld() * local : local;
+const Matrix& Transform::LocalToWorld() const {
+    const Matrix* parentWorld = parent ? &parent->LocalToWorld() : nullptr;
+    uint64_t parentStamp = parent ? parent->stamp : 0;
+    if (!worldKnown || worldVersion != version || worldParent != parent || worldParentStamp != parentStamp) {
+        Matrix local = Matrix::TRS(localPosition, localRotation, localScale);
+        world = parentWorld ? *parentWorld * local : local;
+        worldKnown = true;
+        worldVersion = version;
+        worldParent = parent;
+        worldParentStamp = parentStamp;
+        ++stamp;
+    }
+    return world;
 }
 
 Transform& Transform::Root() {

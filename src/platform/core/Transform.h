@@ -4,6 +4,7 @@
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace zintor {
@@ -46,7 +47,9 @@ public:
     Vector Up() const { return Rotation().Rotate({0, 1, 0}); }
     Vector Right() const { return Rotation().Rotate({1, 0, 0}); }
 
-    Matrix LocalToWorld() const;
+    /// Local to world space. Kept from call to call and worked out again only after this transform or
+    /// one of its ancestors changed (or it was re-parented), so asking often costs a walk up the chain.
+    const Matrix& LocalToWorld() const;
     Vector TransformPoint(Vector local) const { return LocalToWorld().MultiplyPoint(local); }
     Vector InverseTransformPoint(Vector world) const { return LocalToWorld().Inverse().MultiplyPoint(world); }
 
@@ -75,6 +78,15 @@ private:
     Quaternion localRotation;
     Vector localScale = Vector::One();
     unsigned version = 0;
+    // The world matrix as last worked out, and what it was worked out from: this transform's version,
+    // its parent then, and the parent's stamp then. stamp counts the times it was worked out, so a
+    // child sees any change above it.
+    mutable Matrix world;
+    mutable bool worldKnown = false;
+    mutable unsigned worldVersion = 0;
+    mutable const Transform* worldParent = nullptr;
+    mutable uint64_t worldParentStamp = 0;
+    mutable uint64_t stamp = 0;
 };
 
 } // namespace zintor

@@ -87,3 +87,36 @@ TEST(MatrixMath, InverseAndPointTransforms) {
 }
 
 } // namespace
+
+namespace {
+
+// The world matrix is kept between calls: every change above a transform must still reach it.
+TEST(TransformHierarchy, AKeptWorldMatrixFollowsEveryChangeAboveIt) {
+    test::TestWorld world;
+    Engine& e = world.engine;
+    SceneObject* top = e.CreateObject("Top");
+    SceneObject* middle = e.CreateObject("Middle", top);
+    SceneObject* leaf = e.CreateObject("Leaf", middle);
+    SceneObject* other = e.CreateObject("Other");
+    other->GetTransform().SetPosition({0, 100, 0});
+    leaf->GetTransform().SetLocalPosition({1, 0, 0});
+    auto expectAt = [&](Vector expected, const char* after) {
+        Vector at = leaf->GetTransform().Position();
+        EXPECT_NEAR(at.x, expected.x, 1e-4f) << after;
+        EXPECT_NEAR(at.y, expected.y, 1e-4f) << after;
+        EXPECT_NEAR(at.z, expected.z, 1e-4f) << after;
+    };
+    expectAt({1, 0, 0}, "start");
+    top->GetTransform().SetPosition({0, 0, 5});
+    expectAt({1, 0, 5}, "the grandparent moved");
+    middle->GetTransform().SetLocalScale({2, 2, 2});
+    expectAt({2, 0, 5}, "the parent scaled");
+    top->GetTransform().SetEulerAngles({0, 90, 0});
+    expectAt({0, 0, 3}, "the grandparent turned");
+    leaf->GetTransform().SetParent(&other->GetTransform(), false);
+    expectAt({1, 100, 0}, "re-parented");
+    leaf->GetTransform().SetParent(nullptr, false);
+    expectAt({1, 0, 0}, "a root again");
+}
+
+} // namespace
