@@ -115,8 +115,7 @@ struct Hud {
 };
 
 Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu) {
-    Canvas* canvas = ui.MakeCanvas("Game Canvas", 10);
-    SceneObject* root = &canvas->GetObject();
+    SceneObject* root = ui.SafeArea(ui.MakeCanvas("Game Canvas", 10));
     ui.MakeText(ui.Place(GameNames::kScoreText, root, {0.5f, 1}, {0, -190}, {900, 220}), "0", 180, kWhite,
                 Text::Align::Centre, true)
         ->GetObject()
