@@ -26,6 +26,7 @@
 #include "platform/ui/SimulatedDevice.h"
 #include "platform/ui/UISystem.h"
 #include "services/DesktopShareSheet.h"
+#include "services/DialogPanel.h"
 #include "services/LeaderboardScreen.h"
 #include "services/ProfilePrompt.h"
 
@@ -125,7 +126,11 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
     } else {
         engine.AddService(std::make_unique<SdlUrlOpener>(engine.GetLog()));
         engine.AddService(std::make_unique<DesktopShareSheet>(engine));
-        engine.AddSystem(std::make_unique<SdlDialogs>(engine));
+        // Where the desktop has no message system, the dialogs come up in the game instead.
+        auto* dialogs = engine.AddSystem(std::make_unique<SdlDialogs>(engine));
+        dialogs->SetFallback([&engine](const DialogRequest& request, DialogPanel::Reply reply) {
+            DialogPanel::Show(engine, request, std::move(reply));
+        });
         // A headless run has nobody to type a name; its profile stays unnamed.
         auto* prompt = engine.AddSystem(std::make_unique<ProfilePrompt>(engine));
         services->SetNamePrompt([prompt](std::function<void(std::optional<std::string>)> reply) {

@@ -60,6 +60,9 @@ SceneObject* JudgedLabel(Engine& engine, SceneObject* root, SceneObject* tube, P
     RectTransform* rect = ui.Place("PathText", holder, {0, 0}, {0, 0}, {600, 140});
     rect->GetObject().AddComponent<CanvasGroup>()->alpha = 0;
     path.pathText = ui.MakeText(rect, "", 96, Colour::White(), Text::Align::Centre, true);
+    // The count of a PERFECT streak, a second line under the judged text that fades and pops with it.
+    path.streakText = ui.MakeText(ui.Place("StreakText", &rect->GetObject(), {0.5f, 0}, {0, -40}, {600, 90}),
+                                  "", 64, Colour{1, 0.85f, 0.2f, 1}, Text::Align::Centre, true);
     auto* label = rect->GetObject().AddComponent<WorldSpaceLabel>();
     label->target = tube;
     label->worldOffset = {0, 1.2f, -1.5f};

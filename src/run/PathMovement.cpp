@@ -11,6 +11,7 @@
 #include "presentation/CameraFollow.h"
 #include "presentation/MusicManager.h"
 #include "presentation/SFXManager.h"
+#include "presentation/TapHint.h"
 #include "run/BallTracker.h"
 #include "run/ClearPath.h"
 #include "run/GameEvents.h"
@@ -201,7 +202,7 @@ void PathMovement::ShowBurst() {
     }
 }
 
-void PathMovement::AnswerTap(GameEvents::Judgement result) {
+int PathMovement::AnswerTap(GameEvents::Judgement result) {
     using GameEvents::Judgement;
     int streak = 0;
     if (ScoreManager* keeper = ScoreManager::instance.Get()) {
@@ -214,6 +215,7 @@ void PathMovement::AnswerTap(GameEvents::Judgement result) {
                        : result == Judgement::Good  ? SoundEffect::Good
                                                     : SoundEffect::Miss);
     }
+    return streak;
 }
 
 void PathMovement::TintMissed() {
@@ -236,11 +238,15 @@ Sequence PathMovement::EndUse() {
     bool judgedWell = result != Judgement::Miss;
     bool perfect = result == Judgement::Perfect;
     GameManager* run = GameManager::instance.Get();
-    AnswerTap(result);
+    const int streak = AnswerTap(result);
+    TapHint::NotePlacement(GetEngine());
     if (judgedWell) {
         if (pathText) {
             pathText->SetText(perfect ? GameNames::kPerfectText : GameNames::kGoodText);
             pathText->colour = perfect ? Colour{1, 1, 0, 1} : Colour{0, 1, 0, 1};
+        }
+        if (streakText) {
+            streakText->SetText(perfect && streak >= 2 ? "x" + std::to_string(streak) : "");
         }
         if (anim) {
             anim->SetTrigger(GameNames::kShowText);

@@ -46,6 +46,8 @@ public:
     Vector nextPos;
     Ref<AnimationController> anim;
     Ref<Text> pathText;
+    /// The second line under the judged text: "x3" on the third PERFECT in a row, empty otherwise.
+    Ref<Text> streakText;
 
     /// The placement sequence: judge, pay, apply the pickup, wait for the camera, chain, retire.
     Sequence EndUse();
@@ -78,8 +80,8 @@ private:
     void TakeRemovalPickup();
     void TintMissed();
     /// Keeps the PERFECT streak and plays the placement's effect: the streak's chime, GOOD's pluck or
-    /// a miss's thud.
-    void AnswerTap(GameEvents::Judgement result);
+    /// a miss's thud. Returns the streak, this placement included.
+    int AnswerTap(GameEvents::Judgement result);
     /// The two draws that decide the next segment's kind.
     struct Roll {
         int tubeSelection;

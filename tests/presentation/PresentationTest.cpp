@@ -2,9 +2,12 @@
 #include "platform/core/MathUtil.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/ui/Text.h"
 #include "presentation/BallSound.h"
 #include "presentation/MusicManager.h"
 #include "presentation/SFXManager.h"
+#include "presentation/TapHint.h"
+#include "presentation/TextPop.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +179,59 @@ TEST(Effects, PlayByEffectAndIgnoreAnEffectWithoutAClip) {
     sfx->PlaySound(SoundEffect::SlowDownEnds); // the list has no clip for it
     EXPECT_EQ(source->Clip(), sfx->audioClips[1]);
     EXPECT_EQ(w.Count<GameEvents::EffectPlayed>(), 1);
+}
+
+// A changed score swells to 1.2 and is back at 1 after 0.2 s of real time, also in a frozen game;
+// an unchanged one never moves.
+TEST(ScorePop, AChangedTextSwellsAndSettlesInRealTime) {
+    GameWorld w;
+    SceneObject* o = w.Object("Score");
+    Text* text = o->AddComponent<Text>();
+    text->SetText("0");
+    auto* pop = o->AddComponent<TextPop>();
+    w.Step(10);
+    EXPECT_EQ(o->GetTransform().LocalScale().x, 1);
+    w.engine.GetTime().SetScale(0);
+    text->SetText("2");
+    float largest = 0;
+    for (int frame = 0; frame < 12; ++frame) { // 0.2 s at 60 frames a second
+        w.Step();
+        largest = std::max(largest, o->GetTransform().LocalScale().x);
+        EXPECT_GE(o->GetTransform().LocalScale().x, 1);
+    }
+    EXPECT_NEAR(largest, pop->peakScale, 0.02f);
+    w.Step();
+    EXPECT_EQ(o->GetTransform().LocalScale().x, 1);
+    for (float t : {-1.0f, 0.0f, 0.2f, 5.0f}) {
+        EXPECT_EQ(pop->ScaleAt(t), 1) << t;
+    }
+}
+
+// The hint stands until the run's first placement, and comes back only until three segments have been
+// placed over all runs: the count lives in the settings store.
+TEST(TapHint, ShowsUntilTheFirstPlacementAndOnlyUntilThreeArePlaced) {
+    GameWorld w;
+    const std::pair<int, bool> cases[] = {{0, true}, {2, true}, {3, false}, {7, false}};
+    for (const auto& [learnt, shows] : cases) {
+        SCOPED_TRACE(learnt);
+        w.store->SetInt("TapHintPlacements", learnt);
+        SceneObject* hint = w.Object("Hint");
+        hint->AddComponent<TapHint>();
+        w.Step(30);
+        EXPECT_EQ(hint->ActiveSelf(), shows);
+        if (shows) {
+            EXPECT_NE(hint->GetTransform().LocalScale().x, 1) << "it pulses";
+            TapHint::NotePlacement(w.engine);
+            w.Step();
+            EXPECT_FALSE(hint->ActiveSelf()) << "gone with the first placement";
+            EXPECT_EQ(w.store->GetInt("TapHintPlacements"), learnt + 1);
+        }
+        TapHint::NotePlacement(w.engine);
+        EXPECT_EQ(w.store->GetInt("TapHintPlacements"), std::max(learnt, std::min(learnt + 2, 3)))
+            << "counted up to three, then left alone";
+        w.engine.Destroy(hint);
+        w.Step();
+    }
 }
 
 TEST(RollingSound, VolumeAndPitchFollowTheBallSpeed) {

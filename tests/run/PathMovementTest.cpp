@@ -68,6 +68,7 @@ protected:
         s.path->anim = s.root->AddComponent<AnimationController>();
         s.path->pathText = w.Object("PathText", s.root)->AddComponent<Text>();
         s.path->pathText->SetText("scene text");
+        s.path->streakText = w.Object("StreakText", s.root)->AddComponent<Text>();
         SceneObject* pickup = w.Object("RemovePickup", s.tube, {0, 1, 0});
         pickup->SetActive(false);
         s.path->removePickupObj = pickup;
@@ -341,6 +342,9 @@ TEST_F(SegmentTest, EachPlacementPlaysItsEffectAndPerfectsClimbWithTheStreak) {
         EXPECT_EQ(w.scoreKeeper->perfectStreak, c.streak);
         ASSERT_TRUE(w.Last<GameEvents::EffectPlayed>());
         EXPECT_EQ(w.Last<GameEvents::EffectPlayed>()->effect, c.last);
+        if (c.x < 0.15f) { // judged well: the second line counts a streak from its second PERFECT
+            EXPECT_EQ(s.path->streakText->GetText(), c.streak >= 2 ? "x" + std::to_string(c.streak) : "");
+        }
         w.Step(); // the chain goes on: its successor slides, and must not take the next case's tap
         if (SceneObject* next = SuccessorOf(s)) {
             next->SetActive(false);

@@ -23,6 +23,10 @@ void SdlDialogs::Open(const DialogRequest& request) {
     box.buttons = buttons.data();
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        if (fallback) {
+            fallback(request, [this](std::optional<size_t> choice) { Answer(choice); });
+            return;
+        }
         engine.GetLog().Warning(std::string("a dialog could not be shown: ") + SDL_GetError());
         Answer(std::nullopt);
         return;
