@@ -23,6 +23,7 @@
 #include "presentation/BeatAnalyser.h"
 #include "presentation/CameraFollow.h"
 #include "presentation/SFXManager.h"
+#include "presentation/TapHint.h"
 #include "presentation/TextPop.h"
 #include "run/BallTracker.h"
 #include "run/GameManager.h"
@@ -114,12 +115,23 @@ struct Hud {
 };
 
 Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu) {
-    Canvas* canvas = ui.MakeCanvas("Game Canvas", 10);
-    SceneObject* root = &canvas->GetObject();
+    SceneObject* root = ui.SafeArea(ui.MakeCanvas("Game Canvas", 10));
     ui.MakeText(ui.Place(GameNames::kScoreText, root, {0.5f, 1}, {0, -190}, {900, 220}), "0", 180, kWhite,
                 Text::Align::Centre, true)
         ->GetObject()
         .AddComponent<TextPop>();
+    // The first runs' hint, over where the thumb rests: a pulsing fingertip under its line.
+    RectTransform* hint = ui.Place("TapHint", root, {0.5f, 0}, {0, 200}, {900, 320});
+    hint->GetObject().AddComponent<TapHint>();
+    ui.MakeLabel(ui.Place("TapHint Label", &hint->GetObject(), {0.5f, 1}, {0, -50}, {900, 100}),
+                 "hud.tapHint", 64, kWhite, Text::Align::Centre, true)
+        ->takesTouches = false; // a tap on the hint is a tap on the game
+    ui.MakeImage(ui.Place("TapHint Ring", &hint->GetObject(), {0.5f, 0}, {0, 100}, {150, 150}),
+                 Colour{1, 1, 1, 0.25f}, 75)
+        ->takesTouches = false;
+    ui.MakeImage(ui.Place("TapHint Finger", &hint->GetObject(), {0.5f, 0}, {0, 100}, {90, 90}),
+                 Colour{1, 1, 1, 0.85f}, 45)
+        ->takesTouches = false;
     ui.MakeLabel(ui.Place("Best Label", root, {0.5f, 1}, {-125, -330}, {220, 70}), "hud.best", 46,
                  Colour{1, 1, 1, 0.6f}, Text::Align::Right);
     ui.MakeText(ui.Place(GameNames::kHighScoreText, root, {0.5f, 1}, {125, -330}, {220, 70}), "0", 46,

@@ -10,6 +10,8 @@
 #include "platform/ui/Toggle.h"
 #include "presentation/SFXManager.h"
 #include "run/GameNames.h"
+#include "screens/CanvasShapeFit.h"
+#include "screens/UISafeArea.h"
 #include "settings/LocalizationManager.h"
 #include "settings/LocalizedText.h"
 
@@ -34,7 +36,14 @@ Canvas* InterfaceBuilder::MakeCanvas(const std::string& name, int sortOrder) {
     // Halfway between matching the width and the height: a portrait phone and a wide desktop window both
     // keep the whole interface on screen.
     canvas->matchWidthOrHeight = 0.5f;
+    root->AddComponent<CanvasShapeFit>()->portraitMatch = canvas->matchWidthOrHeight;
     return canvas;
+}
+
+SceneObject* InterfaceBuilder::SafeArea(Canvas* canvas) {
+    SceneObject* area = &Fill(canvas->GetObject().Name() + " SafeArea", &canvas->GetObject())->GetObject();
+    area->AddComponent<UISafeArea>();
+    return area;
 }
 
 RectTransform* InterfaceBuilder::Place(const std::string& name, SceneObject* parent, Vector2 anchor,

@@ -38,6 +38,9 @@ public:
 
     /// A screen-space canvas on a new root object.
     Canvas* MakeCanvas(const std::string& name, int sortOrder);
+    /// A rectangle over the canvas's safe area (clear of a notch and a home bar), for the controls a
+    /// player must see and reach; a panel's full-screen backdrop stays on the canvas itself.
+    SceneObject* SafeArea(Canvas* canvas);
     /// An object with a fixed-size rectangle placed at position from the parent's anchor point.
     RectTransform* Place(const std::string& name, SceneObject* parent, Vector2 anchor, Vector2 position,
                          Vector2 size);

@@ -189,9 +189,11 @@ void MainMenuScene::Build(Engine& engine, const GameContent& content) {
     effects->AddComponent<SFXManager>()->audioClips.assign(content.sounds.effects.begin(),
                                                            content.sounds.effects.end());
     InterfaceBuilder ui(engine);
-    SceneObject* canvas = &ui.MakeCanvas("Menu Canvas", 10)->GetObject();
-    BuildFront(ui, canvas, *menu);
-    BuildServicesRow(engine, ui, canvas);
+    Canvas* menuCanvas = ui.MakeCanvas("Menu Canvas", 10);
+    SceneObject* canvas = &menuCanvas->GetObject();
+    SceneObject* safe = ui.SafeArea(menuCanvas);
+    BuildFront(ui, safe, *menu);
+    BuildServicesRow(engine, ui, safe);
     // Panels after the front, so an open one lies over it and its backdrop takes the touches.
     BuildSettingsPanel(ui, canvas, *menu, content);
     BuildHowToPlayPanel(ui, canvas, *menu);

@@ -118,6 +118,8 @@ inline constexpr const char* kBallColourKey = "BallColour";
 inline constexpr const char* kPathColourKey = "PathColour";
 inline constexpr const char* kRightHandedKey = "RightHanded";
 inline constexpr const char* kLanguageSetKey = "LanguageSet";
+/// Placements counted towards learning the tap (the first runs' hint stops at three).
+inline constexpr const char* kTapHintPlacementsKey = "TapHintPlacements";
 
 // Language files, shipped with the game; the first one is the default.
 inline constexpr const char* kEnglishFile = "en_GB.json";

@@ -11,6 +11,7 @@
 #include "presentation/CameraFollow.h"
 #include "presentation/MusicManager.h"
 #include "presentation/SFXManager.h"
+#include "presentation/TapHint.h"
 #include "run/BallTracker.h"
 #include "run/ClearPath.h"
 #include "run/GameEvents.h"
@@ -238,6 +239,7 @@ Sequence PathMovement::EndUse() {
     bool perfect = result == Judgement::Perfect;
     GameManager* run = GameManager::instance.Get();
     const int streak = AnswerTap(result);
+    TapHint::NotePlacement(GetEngine());
     if (judgedWell) {
         if (pathText) {
             pathText->SetText(perfect ? GameNames::kPerfectText : GameNames::kGoodText);

@@ -157,4 +157,48 @@ TEST(MenuPictures, TheMenuItsPanelsAndTheEndPanelAreDrawnInBothLanguages) {
     }
 }
 
+TEST(MenuPictures, TheInGameMenusKeepEveryControlOnScreenAtEveryWindowShape) {
+    struct Case {
+        const char* name;
+        const char* opened; // pressed on the pause panel, or nothing
+        std::vector<const char*> controls;
+    };
+    const Case cases[] = {
+        {"pause", nullptr, {"ResumeButton", "PauseSettingsButton", "PauseRestartButton", "QuitButton"}},
+        {"quitwarning", "QuitButton", {"QuitConfirmButton", "QuitCancelButton"}},
+        {"ingamesettings",
+         "PauseSettingsButton",
+         {"MusicToggle", "L Toggle", "R Toggle", "InGameSettings Body Close"}},
+    };
+    auto tap = [](const char* control) { return [control](Engine& e) { TapControl(e, control); }; };
+    for (auto [width, height] : {std::pair{540, 960}, {1920, 1080}}) {
+        for (const Case& c : cases) {
+            std::string name =
+                std::string("ingame-") + c.name + "-" + std::to_string(width) + "x" + std::to_string(height);
+            SCOPED_TRACE(name);
+            std::vector<std::pair<uint64_t, std::function<void(Engine&)>>> steps = {
+                {80, tap("PlayButton")}, {200, tap("PauseButton")}};
+            if (c.opened) {
+                steps.push_back({300, tap(c.opened)});
+            }
+            Shot shot("en_GB.json", width, height, 340, steps, name);
+            for (const char* control : c.controls) {
+                const SceneObject* object = shot.game.engine.FindObject(control);
+                ASSERT_NE(object, nullptr) << control;
+                Rectangle r = object->GetComponent<RectTransform>()->ScreenRect();
+                EXPECT_GE(r.x, 0) << control;
+                EXPECT_GE(r.y, 0) << control;
+                EXPECT_LE(r.x + r.width, width) << control;
+                EXPECT_LE(r.y + r.height, height) << control;
+            }
+            const SceneObject* first = shot.game.engine.FindObject(c.controls.back());
+            Rectangle r = first->GetComponent<RectTransform>()->ScreenRect();
+            EXPECT_GT(Difference(shot.picture.At({r.x + r.width * 0.12f, r.y + r.height * 0.5f}),
+                                 Colour::FromBytes(16, 14, 44)),
+                      0.2f)
+                << c.controls.back() << " is drawn over its card";
+        }
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "presentation/BallSound.h"
 #include "presentation/MusicManager.h"
 #include "presentation/SFXManager.h"
+#include "presentation/TapHint.h"
 #include "presentation/TextPop.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,33 @@ TEST(ScorePop, AChangedTextSwellsAndSettlesInRealTime) {
     EXPECT_EQ(o->GetTransform().LocalScale().x, 1);
     for (float t : {-1.0f, 0.0f, 0.2f, 5.0f}) {
         EXPECT_EQ(pop->ScaleAt(t), 1) << t;
+    }
+}
+
+// The hint stands until the run's first placement, and comes back only until three segments have been
+// placed over all runs: the count lives in the settings store.
+TEST(TapHint, ShowsUntilTheFirstPlacementAndOnlyUntilThreeArePlaced) {
+    GameWorld w;
+    const std::pair<int, bool> cases[] = {{0, true}, {2, true}, {3, false}, {7, false}};
+    for (const auto& [learnt, shows] : cases) {
+        SCOPED_TRACE(learnt);
+        w.store->SetInt("TapHintPlacements", learnt);
+        SceneObject* hint = w.Object("Hint");
+        hint->AddComponent<TapHint>();
+        w.Step(30);
+        EXPECT_EQ(hint->ActiveSelf(), shows);
+        if (shows) {
+            EXPECT_NE(hint->GetTransform().LocalScale().x, 1) << "it pulses";
+            TapHint::NotePlacement(w.engine);
+            w.Step();
+            EXPECT_FALSE(hint->ActiveSelf()) << "gone with the first placement";
+            EXPECT_EQ(w.store->GetInt("TapHintPlacements"), learnt + 1);
+        }
+        TapHint::NotePlacement(w.engine);
+        EXPECT_EQ(w.store->GetInt("TapHintPlacements"), std::max(learnt, std::min(learnt + 2, 3)))
+            << "counted up to three, then left alone";
+        w.engine.Destroy(hint);
+        w.Step();
     }
 }
 

@@ -145,12 +145,13 @@ async function main() {
     const ready = await waitFor(page, "the play button opens the game", (s) => s.scene === "Game" && s.slide, 60);
     await page.screenshot({ path: join(shotDir, "start.png") });
     // Software GL at 3x draws only a few frames a second, so a tap is timed as a player would time
-    // it: when the sliding tube stands within a GOOD placement of the end of the track.
+    // it: a touch reaches the game in its next frame, so when the tube will stand there within a GOOD
+    // placement of the end of the track.
     async function tapInTime(seconds) {
       const end = Date.now() + seconds * 1000;
       while (Date.now() < end) {
         const s = await state(page);
-        if (s && s.slide && Math.abs(s.slide.dx) <= 0.12) {
+        if (s && s.slide && Math.abs(s.slide.dx + s.slide.step) <= 0.12) {
           await tap();
           return true;
         }
