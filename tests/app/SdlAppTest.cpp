@@ -5,7 +5,9 @@
 #include "platform/input/Input.h"
 
 #include <SDL2/SDL.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace zintor;
 
@@ -201,6 +203,28 @@ TEST_F(SdlAppTest, AGamepadPluggedInTapsWithAAndGoesBackWithBOrStart) {
     app->Step(); // unplugged: closed without a fault
     EXPECT_FALSE(input->TapKeyPressedThisFrame());
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
+}
+
+TEST(SdlAppScreenshot, F12WritesAPictureIntoTheDataFolder) {
+    test::TestWorld world;
+    SdlSettings settings;
+    settings.width = 120;
+    settings.height = 200;
+    settings.screenshotFolder =
+        std::filesystem::temp_directory_path() / ("zintor-f12-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(settings.screenshotFolder);
+    SdlApp app(world.engine, settings);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F12;
+    SDL_PushEvent(&e);
+    app.Step();
+    int pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(settings.screenshotFolder)) {
+        pictures += entry.path().extension() == ".png" && entry.file_size() > 0;
+    }
+    EXPECT_EQ(pictures, 1);
+    std::filesystem::remove_all(settings.screenshotFolder);
 }
 
 } // namespace

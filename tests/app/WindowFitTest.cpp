@@ -2,6 +2,7 @@
 #include "harness/RunGame.h"
 #include "platform/storage/HostileFiles.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -24,14 +25,19 @@ public:
         if (server == 0) {
             ::close(fds[0]);
             std::string fd = std::to_string(fds[1]);
-            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-                    "-nolisten", "tcp", static_cast<char*>(nullptr));
+            // -noreset: SDL opens and closes a first connection to probe the display, and a
+            // server that resets after its last client writes its number to the pipe again.
+            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0",
+                    "800x600x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
+        readEnd = fds[0]; // kept open while the server lives, so a later write never kills it
         char number[16] = {};
-        ssize_t got = ::read(fds[0], number, sizeof number - 1); // the server writes it once it is ready
-        ::close(fds[0]);
+        ssize_t got;
+        do {
+            got = ::read(readEnd, number, sizeof number - 1); // the server writes it once it is ready
+        } while (got < 0 && errno == EINTR);
         if (got > 0) {
             display = ":" + std::string(number, size_t(got - (number[got - 1] == '\n')));
         }
@@ -41,8 +47,12 @@ public:
             ::kill(server, SIGTERM);
             ::waitpid(server, nullptr, 0);
         }
+        if (readEnd >= 0) {
+            ::close(readEnd);
+        }
     }
     pid_t server = -1;
+    int readEnd = -1;
     std::string display;
 };
 
