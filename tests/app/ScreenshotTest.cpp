@@ -1,6 +1,7 @@
 // The game binary's window flags, run for real under SDL_VIDEODRIVER=offscreen.
 #include "app/Options.h"
 #include "harness/RunGame.h"
+#include "platform/storage/HostileFiles.h"
 
 #include <array>
 #include <cstdio>
@@ -31,12 +32,11 @@ TEST(Screenshot, WritesANonBlankPictureOfTheWindowAndExitsZero) {
         int width, height;
     };
     const std::vector<Case> cases = {{"", 540, 960}, {"--window 300x420", 300, 420}};
-    auto folder = std::filesystem::temp_directory_path() / ("zintor-shot-" + std::to_string(getpid()));
+    zintor::test::ScratchFolder scratch("shot");
+    const std::filesystem::path& folder = scratch.path;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         auto png = folder / "out.png";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         ASSERT_EQ(RunGame("--data-dir " + folder.string() + " --frames 60 --screenshot " + png.string() +
                           " " + c.flags),
                   0);
@@ -52,7 +52,6 @@ TEST(Screenshot, WritesANonBlankPictureOfTheWindowAndExitsZero) {
         EXPECT_GT(bottom[0], top[0] + 20) << "redder (violet) at the bottom";
         stbi_image_free(pixels);
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST(Screenshot, WindowFlagsAreCheckedBeforeAnythingOpens) {
@@ -87,10 +86,10 @@ TEST(Screenshot, WindowFlagsAreCheckedBeforeAnythingOpens) {
 }
 
 TEST(Screenshot, AnUnwritablePathFailsTheRun) {
-    auto folder = std::filesystem::temp_directory_path() / ("zintor-shot-fail-" + std::to_string(getpid()));
-    EXPECT_EQ(RunGame("--data-dir " + folder.string() + " --frames 2 --screenshot /nonexistent-folder/x.png"),
-              1);
-    std::filesystem::remove_all(folder);
+    zintor::test::ScratchFolder folder("shot-fail");
+    EXPECT_EQ(
+        RunGame("--data-dir " + folder.path.string() + " --frames 2 --screenshot /nonexistent-folder/x.png"),
+        1);
 }
 
 } // namespace

@@ -12,9 +12,8 @@ using namespace zintor::test;
 namespace {
 
 std::filesystem::path FreshFile(const char* name) {
-    auto folder = std::filesystem::temp_directory_path() / ("zintor-services-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    auto file = folder / name;
+    static ScratchFolder folder("services"); // removed when the test process ends
+    auto file = folder.path / name;
     std::filesystem::remove(file);
     return file;
 }
@@ -178,7 +177,8 @@ TEST(LocalGameServices, AProfileIsAskedForOnceAndAnExplicitSignOutIsRemembered) 
     });
 
     // Cancelled, or a name of nothing but spaces and control bytes: still nobody.
-    for (std::optional<std::string> given : {std::optional<std::string>(), std::optional<std::string>(" \t\n ")}) {
+    for (std::optional<std::string> given :
+         {std::optional<std::string>(), std::optional<std::string>(" \t\n ")}) {
         game->SignIn();
         ASSERT_TRUE(answer);
         std::exchange(answer, nullptr)(given);
