@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "harness/RunGame.h"
+#include "platform/storage/HostileFiles.h"
 #include <array>
 #include <cstdio>
 
@@ -89,7 +90,8 @@ TEST(GameBinary, ExitCodesOfTheCommandLine) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
 
-    std::string dir = ::testing::TempDir() + "zintor-cli-data";
+    test::ScratchFolder data("cli-data");
+    std::string dir = data.path.string();
     GameRun headless = RunGame("--headless --frames 30 --data-dir " + dir);
     EXPECT_EQ(headless.status, 0) << headless.output;
 
