@@ -40,10 +40,16 @@ std::shared_ptr<GameContent> GameContent::Create(SoundBank sounds) {
 
     // Dark glossy tubes; their rims glow in the track colour, which the settings store writes.
     content->tubeMat =
-        Glowing("tubeMat", Colour::FromBytes(24, 26, 52), Colour::FromBytes(26, 217, 255), 0.8f);
+        Glowing("tubeMat", Colour::FromBytes(10, 10, 24), Colour::FromBytes(26, 217, 255), 0.95f);
     content->tubeMat2 =
-        Glowing("tubeMat2", Colour::FromBytes(34, 28, 62), Colour::FromBytes(26, 217, 255), 0.8f);
-    content->ballMat = Glowing("ballMat", Colour::White(), Colour::FromBytes(60, 60, 60), 0.9f);
+        Glowing("tubeMat2", Colour::FromBytes(16, 12, 30), Colour::FromBytes(26, 217, 255), 0.95f);
+    // The meshes say where the pipes glow (rims, inside); seen from above, much of a pipe's inside is
+    // edge-on, and a strong outline glow there would light the whole body.
+    content->tubeMat->outlineGlow = content->tubeMat2->outlineGlow = 0.3f;
+    // Bright in its own colour on every side, with a glow of it around: the settings store writes the
+    // base colour, and the ball shines with it.
+    content->ballMat = Glowing("ballMat", Colour::White(), Colour::Black(), 0.9f);
+    content->ballMat->selfGlow = 0.55f;
     content->removalPickupMat =
         Glowing("removalPickupMat", Colour::FromBytes(255, 90, 160), Colour::FromBytes(255, 60, 140), 0.9f);
     content->slowdownPickupMat =
@@ -58,6 +64,9 @@ std::shared_ptr<GameContent> GameContent::Create(SoundBank sounds) {
                                 Colour::FromBytes(153, 102, 255), Colour::FromBytes(255, 242, 102)};
     content->sounds = std::move(sounds);
     content->swatchRing = InterfacePictures::Ring(128, 0.16f);
+    content->timerRing = InterfacePictures::Ring(256, 0.13f);
+    content->hourglassIcon = InterfacePictures::Hourglass(128);
+    content->scissorsIcon = InterfacePictures::Scissors(128);
     return content;
 }
 

@@ -35,6 +35,10 @@ struct GameContent {
     SoundBank sounds;
     /// The marker ring drawn around the chosen colour swatch.
     std::shared_ptr<const OverlayTexture> swatchRing;
+    /// The slow-down timer's draining ring and its hourglass, and the track removal's scissors.
+    std::shared_ptr<const OverlayTexture> timerRing;
+    std::shared_ptr<const OverlayTexture> hourglassIcon;
+    std::shared_ptr<const OverlayTexture> scissorsIcon;
 
     static std::shared_ptr<GameContent> Create(SoundBank sounds);
     /// Registers the track pieces and the scenes "PreMenu", "MainMenu" and "Game" on the engine.

@@ -17,11 +17,15 @@
 #include "platform/ui/AnimationController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 #include "presentation/BallSound.h"
 #include "presentation/BeatAnalyser.h"
 #include "presentation/CameraFollow.h"
+#include "presentation/CentredPair.h"
 #include "presentation/SFXManager.h"
 #include "presentation/TapHint.h"
 #include "presentation/TextPop.h"
@@ -83,6 +87,9 @@ void BuildCamera(Engine& engine, SceneObject* ball) {
     camera->useGradient = true;
     camera->clearColour = GameScene::kCardTop;
     camera->gradientBottom = GameScene::kCardBottom;
+    // Closer in than the play view's frame, so the ball reads at a glance (42 px across at 540 x 960,
+    // half as large again); the sliding tube ahead, up to 3 units off to a side, stays in the picture.
+    camera->pictureZoom = GameScene::kPictureZoom;
     object->AddComponent<ProjectionBlend>();
     object->AddComponent<BeatAnalyser>();
     auto* follow = object->AddComponent<CameraFollow>();
@@ -114,7 +121,7 @@ struct Hud {
     Ref<AnimationController> removeLeftAnim, removeRightAnim;
 };
 
-Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu) {
+Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu, const GameContent& content) {
     SceneObject* root = ui.SafeArea(ui.MakeCanvas("Game Canvas", 10));
     ui.MakeText(ui.Place(GameNames::kScoreText, root, {0.5f, 1}, {0, -190}, {900, 220}), "0", 180, kWhite,
                 Text::Align::Centre, true)
@@ -132,10 +139,13 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu) {
     ui.MakeImage(ui.Place("TapHint Finger", &hint->GetObject(), {0.5f, 0}, {0, 100}, {90, 90}),
                  Colour{1, 1, 1, 0.85f}, 45)
         ->takesTouches = false;
-    ui.MakeLabel(ui.Place("Best Label", root, {0.5f, 1}, {-125, -330}, {220, 70}), "hud.best", 46,
-                 Colour{1, 1, 1, 0.6f}, Text::Align::Right);
-    ui.MakeText(ui.Place(GameNames::kHighScoreText, root, {0.5f, 1}, {125, -330}, {220, 70}), "0", 46,
-                Colour{1, 1, 1, 0.85f}, Text::Align::Left, true);
+    Text* bestLabel = ui.MakeLabel(ui.Place("Best Label", root, {0.5f, 1}, {-125, -330}, {400, 70}),
+                                   "hud.best", 46, Colour{1, 1, 1, 0.6f}, Text::Align::Right);
+    Text* best = ui.MakeText(ui.Place(GameNames::kHighScoreText, root, {0.5f, 1}, {125, -330}, {400, 70}),
+                             "0", 46, Colour{1, 1, 1, 0.85f}, Text::Align::Left, true);
+    auto* bestLine = bestLabel->GetObject().AddComponent<CentredPair>();
+    bestLine->first = bestLabel;
+    bestLine->second = best;
 
     Button* pause = ui.MakeButton(GameNames::kPauseButton, root, {0, 1}, {120, -130}, {150, 150}, "hud.pause",
                                   Colour{1, 1, 1, 0.22f}, 60);
@@ -143,14 +153,26 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu) {
     menu.pauseButton = &pause->GetObject();
 
     Hud hud;
-    RectTransform* timer = ui.Place("SlowdownTimer", root, {1, 1}, {-140, -200}, {150, 150});
-    Image* fill = ui.MakeImage(timer, Colour::FromBytes(110, 200, 255, 230));
+    // The slow-down's time left: a ring that drains clockwise around an hourglass, over a faint track.
+    RectTransform* timer = ui.Place("SlowdownTimer", root, {1, 1}, {-140, -200}, {170, 170});
+    const Colour slowBlue = Colour::FromBytes(110, 200, 255);
+    Image* fill = ui.MakeImage(timer, slowBlue);
+    fill->texture = content.timerRing.get();
     fill->fillMethod = Image::FillMethod::Radial;
+    fill->takesTouches = false; // a tap on the timer is a tap on the game
+    Image* track = ui.MakeImage(ui.Fill("SlowdownTimer Track", &timer->GetObject()), Colour{1, 1, 1, 0.14f});
+    track->texture = content.timerRing.get();
+    track->takesTouches = false;
+    Image* hourglass = ui.MakeImage(
+        ui.Place("SlowdownTimer Icon", &timer->GetObject(), {0.5f, 0.5f}, {0, 0}, {84, 84}), slowBlue);
+    hourglass->texture = content.hourglassIcon.get();
+    hourglass->takesTouches = false;
     hud.slowdownTimer = &timer->GetObject();
 
     auto removal = [&](const char* name, Vector2 anchor, Vector2 position, const char* show,
                        const char* hide) {
-        Button* button = ui.MakeButton(name, root, anchor, position, {260, 260}, "hud.cut", kPink);
+        Button* button = ui.MakeIconButton(name, root, anchor, position, 230, "hud.cut", kPink,
+                                           content.timerRing.get(), content.scissorsIcon.get());
         button->Bind(&run, &GameManager::HandleTrackRemoval, false);
         AnimationController* anim = ui.FadeInOut(&button->GetObject(), show, hide, 0.3f, false);
         return std::make_pair(button, anim);
@@ -166,44 +188,71 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu) {
     return hud;
 }
 
+/// Keeps an object of a column at its size.
+void KeepSize(SceneObject& object, Vector2 size) {
+    auto* element = object.AddComponent<LayoutElement>();
+    element->preferredWidth = size.x;
+    element->preferredHeight = size.y;
+}
+
+/// A fixed-size slot of the end card's column.
+RectTransform* Slot(InterfaceBuilder& ui, const std::string& name, SceneObject* column, Vector2 size) {
+    RectTransform* slot = ui.Place(name, column, {0.5f, 1}, {0, 0}, size);
+    KeepSize(slot->GetObject(), size);
+    return slot;
+}
+
+/// The end card is a column that fits what it shows: once the continue is used its place closes up.
+/// The card sits on a dark backdrop that hides the end view's close-up glare and takes every touch, so
+/// nothing of the game (the removal button) can be pressed or seen through it.
 void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
     Canvas* canvas = ui.MakeCanvas("End Canvas", 20);
-    RectTransform* panel = ui.Place("GameOverPanel", &canvas->GetObject(), {0.5f, 0.5f}, {0, 0}, {920, 1340});
-    ui.MakeImage(panel, Colour::FromBytes(16, 14, 44, 235), 60);
-    SceneObject* p = &panel->GetObject();
-    run.gameOverAnim = ui.FadeInOut(p, GameNames::kShowPanel, GameNames::kHidePanel, 0.3f, true);
-    run.gameOverText = ui.MakeLabel(ui.Place("GameOverText", p, {0.5f, 1}, {0, -110}, {840, 120}),
+    InterfaceBuilder::Panel panel = ui.MakePanel("GameOverPanel", &canvas->GetObject(), {920, 1340});
+    run.gameOverAnim = panel.anim;
+    SceneObject* p = panel.body;
+    auto* column = p->AddComponent<VerticalLayoutGroup>();
+    column->childControlWidth = false;
+    column->paddingBottom = 70;
+    column->spacing = 36;
+    p->AddComponent<ContentSizeFitter>();
+
+    SceneObject* header = &Slot(ui, "EndHeader", p, {920, 760})->GetObject();
+    run.gameOverText = ui.MakeLabel(ui.Place("GameOverText", header, {0.5f, 1}, {0, -110}, {840, 120}),
                                     "end.gameOver", 60, kWhite, Text::Align::Centre, true);
     run.fellOffPath = LocalizationManager::Localize("end.fellOff");
     run.gotStuck = LocalizationManager::Localize("end.stuck");
-    run.scoreText = &ui.MakeLabel(ui.Place("EndScoreLabel", p, {0.5f, 1}, {0, -240}, {700, 80}), "end.score",
-                                  52, Colour{1, 1, 1, 0.7f})
+    run.scoreText = &ui.MakeLabel(ui.Place("EndScoreLabel", header, {0.5f, 1}, {0, -240}, {700, 80}),
+                                  "end.score", 52, Colour{1, 1, 1, 0.7f})
                          ->GetObject();
-    run.highScoreText = &ui.MakeLabel(ui.Place("NewBestLabel", p, {0.5f, 1}, {0, -240}, {700, 80}),
+    run.highScoreText = &ui.MakeLabel(ui.Place("NewBestLabel", header, {0.5f, 1}, {0, -240}, {700, 80}),
                                       "end.newBest", 60, kPerfect, Text::Align::Centre, true)
                              ->GetObject();
-    run.endScoreText = ui.MakeText(ui.Place("EndScore", p, {0.5f, 1}, {0, -400}, {700, 220}), "0", 200,
+    run.endScoreText = ui.MakeText(ui.Place("EndScore", header, {0.5f, 1}, {0, -400}, {700, 220}), "0", 200,
                                    kWhite, Text::Align::Centre, true);
-    ui.MakeLabel(ui.Place("EndGoodLabel", p, {0.5f, 1}, {-200, -590}, {360, 70}), "end.good", 50, kGood);
-    run.endGoodText = ui.MakeText(ui.Place("EndGood", p, {0.5f, 1}, {-200, -670}, {360, 90}), "0", 80, kWhite,
-                                  Text::Align::Centre, true);
-    ui.MakeLabel(ui.Place("EndPerfectLabel", p, {0.5f, 1}, {200, -590}, {360, 70}), "end.perfect", 50,
+    ui.MakeLabel(ui.Place("EndGoodLabel", header, {0.5f, 1}, {-200, -590}, {360, 70}), "end.good", 50, kGood);
+    run.endGoodText = ui.MakeText(ui.Place("EndGood", header, {0.5f, 1}, {-200, -670}, {360, 90}), "0", 80,
+                                  kWhite, Text::Align::Centre, true);
+    ui.MakeLabel(ui.Place("EndPerfectLabel", header, {0.5f, 1}, {200, -590}, {360, 70}), "end.perfect", 50,
                  kPerfect);
-    run.endPerfectText = ui.MakeText(ui.Place("EndPerfect", p, {0.5f, 1}, {200, -670}, {360, 90}), "0", 80,
-                                     kWhite, Text::Align::Centre, true);
+    run.endPerfectText = ui.MakeText(ui.Place("EndPerfect", header, {0.5f, 1}, {200, -670}, {360, 90}), "0",
+                                     80, kWhite, Text::Align::Centre, true);
+
     run.retryTokenButton =
-        ui.MakeButton("RetryToken", p, {0.5f, 0}, {0, 300}, {620, 150}, "end.continue", kCyan);
+        ui.MakeButton("RetryToken", p, {0.5f, 1}, {0, 0}, {620, 150}, "end.continue", kCyan);
+    KeepSize(run.retryTokenButton->GetObject(), {620, 150});
     run.retryTokenButton->Bind(&run, &GameManager::HandlePhase2);
-    Button* share = ui.MakeButton("ShareButton", p, {0.5f, 0}, {0, 470}, {620, 130}, "end.share", kPink);
+    Button* share = ui.MakeButton("ShareButton", p, {0.5f, 1}, {0, 0}, {620, 130}, "end.share", kPink);
+    KeepSize(share->GetObject(), {620, 130});
     share->Bind(&run, &GameManager::StartShareScore);
-    run.shareMessage = ui.MakeText(ui.Place("ShareMessage", p, {0.5f, 0}, {0, 580}, {860, 70}), "", 40,
-                                   Colour::FromBytes(255, 150, 150));
+    run.shareMessage =
+        ui.MakeText(Slot(ui, "ShareMessage", p, {860, 70}), "", 40, Colour::FromBytes(255, 150, 150));
     run.shareMessage->GetObject().SetActive(false);
     run.shareFailedText = LocalizationManager::Localize("end.shareFailed");
-    Button* again = ui.MakeButton(GameNames::kRestartButton, p, {0.5f, 0}, {-170, 120}, {320, 130},
+    SceneObject* row = &Slot(ui, "EndButtons", p, {660, 130})->GetObject();
+    Button* again = ui.MakeButton(GameNames::kRestartButton, row, {0.5f, 0.5f}, {-170, 0}, {320, 130},
                                   "end.newRun", Colour{1, 1, 1, 0.9f}, 44);
-    Button* menu = ui.MakeButton(GameNames::kEndMenuButton, p, {0.5f, 0}, {170, 120}, {320, 130}, "end.menu",
-                                 Colour{1, 1, 1, 0.9f}, 44);
+    Button* menu = ui.MakeButton(GameNames::kEndMenuButton, row, {0.5f, 0.5f}, {170, 0}, {320, 130},
+                                 "end.menu", Colour{1, 1, 1, 0.9f}, 44);
     if (SceneTransition* loader = SceneTransition::instance.Get()) {
         again->Bind(loader, &SceneTransition::ReloadScene);
         menu->Bind(loader, &SceneTransition::ReturnToMenu);
@@ -347,7 +396,7 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
 
     InterfaceBuilder ui(engine);
     auto* menu = engine.CreateObject("UI_InGame")->AddComponent<UI_InGame>();
-    Hud hud = BuildHud(ui, *run, *menu);
+    Hud hud = BuildHud(ui, *run, *menu, content);
     run->slowdownTimer = hud.slowdownTimer;
     run->removeTrackLButton = hud.removeLeft;
     run->removeTrackRButton = hud.removeRight;

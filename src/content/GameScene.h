@@ -17,6 +17,7 @@ struct GameScene {
     static constexpr float kCameraHeight = 7.0f;
     static constexpr float kCameraDistance = 1.0f;
     static constexpr float kCameraPitch = 45.0f;
+    static constexpr float kPictureZoom = 1.5f;
     /// The result card's background, top to bottom: the dusk of the game's sky.
     static constexpr Colour kCardTop = Colour::FromBytes(18, 26, 82);
     static constexpr Colour kCardBottom = Colour::FromBytes(74, 28, 102);

@@ -97,6 +97,30 @@ Button* InterfaceBuilder::MakeButton(const std::string& name, SceneObject* paren
     return button;
 }
 
+Button* InterfaceBuilder::MakeIconButton(const std::string& name, SceneObject* parent, Vector2 anchor,
+                                         Vector2 position, float diameter, const std::string& labelKey,
+                                         Colour colour, const OverlayTexture* ring,
+                                         const OverlayTexture* icon) {
+    RectTransform* rect = Place(name, parent, anchor, position, {diameter, diameter});
+    SceneObject* object = &rect->GetObject();
+    MakeImage(rect, Colour{Ink().r, Ink().g, Ink().b, 0.88f}, diameter * 0.5f);
+    Button* button = object->AddComponent<Button>();
+    button->onAnyPress = PressSound(SoundEffect::ButtonPress);
+    Image* glow = MakeImage(Fill(name + " Ring", object), colour);
+    glow->texture = ring;
+    glow->takesTouches = false;
+    Image* picture = MakeImage(Place(name + " Icon", object, {0.5f, 0.5f}, {0, diameter * 0.12f},
+                                     {diameter * 0.42f, diameter * 0.42f}),
+                               colour);
+    picture->texture = icon;
+    picture->takesTouches = false;
+    MakeLabel(Place(name + " Label", object, {0.5f, 0.5f}, {0, -diameter * 0.24f},
+                    {diameter * 0.8f, diameter * 0.2f}),
+              labelKey, diameter * 0.15f, colour, Text::Align::Centre, true)
+        ->takesTouches = false;
+    return button;
+}
+
 AnimationController* InterfaceBuilder::FadeInOut(SceneObject* target, const std::string& showTrigger,
                                                  const std::string& hideTrigger, float seconds,
                                                  bool realTime) {

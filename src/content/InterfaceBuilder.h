@@ -56,6 +56,11 @@ public:
     /// A rounded button labelled with the text of labelKey (at labelSize, or scaled to the height).
     Button* MakeButton(const std::string& name, SceneObject* parent, Vector2 anchor, Vector2 position,
                        Vector2 size, const std::string& labelKey, Colour colour, float labelSize = 0);
+    /// A round button drawn as a dark disc in a neon ring of colour, an icon in the upper part and the
+    /// text of labelKey under it, both in colour.
+    Button* MakeIconButton(const std::string& name, SceneObject* parent, Vector2 anchor, Vector2 position,
+                           float diameter, const std::string& labelKey, Colour colour,
+                           const OverlayTexture* ring, const OverlayTexture* icon);
     /// A controller on target that fades and scales it in (showTrigger) and out (hideTrigger), starting
     /// hidden (alpha 0, letting touches through). Real-time controllers keep animating while the game is
     /// frozen.

@@ -4,8 +4,84 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace zintor {
+
+namespace {
+
+// A white picture whose alpha is the share of each pixel that inside() covers, sampled 4 x 4 times per
+// pixel so edges stay smooth. inside() takes x to the right and y down, both -1..1 across the picture.
+std::shared_ptr<OverlayTexture> Silhouette(int size, const std::function<bool(float, float)>& inside) {
+    constexpr int kSamples = 4;
+    auto texture = std::make_shared<OverlayTexture>();
+    texture->width = size;
+    texture->height = size;
+    texture->rgba.assign(static_cast<size_t>(size) * size * 4, 255);
+    texture->version = 1;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    float u = (x + (sx + 0.5f) / kSamples) / size * 2 - 1;
+                    float v = (y + (sy + 0.5f) / kSamples) / size * 2 - 1;
+                    hits += inside(u, v) ? 1 : 0;
+                }
+            }
+            texture->rgba[(static_cast<size_t>(y) * size + x) * 4 + 3] =
+                static_cast<uint8_t>(hits * 255 / (kSamples * kSamples));
+        }
+    }
+    return texture;
+}
+
+// Distance from (x, y) to the segment from a to b.
+float ToSegment(float x, float y, float ax, float ay, float bx, float by) {
+    float dx = bx - ax, dy = by - ay;
+    float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(x - (ax + t * dx), y - (ay + t * dy));
+}
+
+} // namespace
+
+std::shared_ptr<OverlayTexture> InterfacePictures::Hourglass(int size) {
+    return Silhouette(size, [](float x, float y) {
+        float ay = std::fabs(y), ax = std::fabs(x);
+        if (ay > 0.74f && ay < 0.9f) {
+            return ax < 0.62f; // the caps
+        }
+        if (ay > 0.74f) {
+            return false;
+        }
+        // The glass: two bulbs meeting at a narrow neck, drawn as an outline; sand fills the lower bulb's
+        // bottom and trickles through the neck.
+        float outer = 0.1f + 0.4f * ay / 0.74f;
+        float inner = outer - 0.13f;
+        bool wall = ax < outer && ax > inner;
+        bool sand = (y > 0.38f && ax < outer) || (ax < 0.035f && y > -0.05f);
+        bool topSand = y < -0.22f && y > -0.6f && ax < inner;
+        return wall || sand || topSand;
+    });
+}
+
+std::shared_ptr<OverlayTexture> InterfacePictures::Scissors(int size) {
+    return Silhouette(size, [](float x, float y) {
+        // Two finger rings at the bottom, two blades crossing above them to open points at the top.
+        for (float side : {-1.0f, 1.0f}) {
+            float ring = std::hypot(x - side * 0.42f, y - 0.58f);
+            if (ring < 0.3f && ring > 0.17f) {
+                return true;
+            }
+            float blade = ToSegment(x, y, side * 0.28f, 0.34f, -side * 0.42f, -0.86f);
+            float along = std::clamp((0.34f - y) / 1.2f, 0.0f, 1.0f);
+            if (blade < 0.11f * (1 - 0.6f * along)) {
+                return true;
+            }
+        }
+        return false;
+    });
+}
 
 std::shared_ptr<OverlayTexture> InterfacePictures::Ring(int size, float thickness) {
     auto texture = std::make_shared<OverlayTexture>();

@@ -11,6 +11,10 @@ struct InterfacePictures {
     /// A white ring on transparency, size x size pixels, its band thickness the given share of the
     /// radius, with a soft edge one pixel wide: the marker around the chosen colour swatch.
     static std::shared_ptr<OverlayTexture> Ring(int size, float thickness);
+    /// A white hourglass on transparency, size x size pixels: the slow-down timer's icon.
+    static std::shared_ptr<OverlayTexture> Hourglass(int size);
+    /// White open scissors on transparency, size x size pixels: the track removal's icon.
+    static std::shared_ptr<OverlayTexture> Scissors(int size);
 };
 
 } // namespace zintor

@@ -97,10 +97,11 @@ class Grid {
 public:
     Grid(MeshData& mesh, int rows, int columns)
         : mesh(mesh), first(mesh.positions.size()), rows(rows), columns(columns) {}
-    void Add(Vector position, Vector normal, Vector2 uv) {
+    void Add(Vector position, Vector normal, Vector2 uv, float glow) {
         mesh.positions.push_back(position);
         mesh.normals.push_back(normal.Normalized());
         mesh.uvs.push_back(uv);
+        mesh.glow.push_back(glow);
     }
     void Close() {
         for (int r = 0; r + 1 < rows; ++r) {
@@ -130,6 +131,31 @@ private:
     int columns;
 };
 
+// How the track colour lights the pipe (the material's emission, per vertex): the rims are neon edges,
+// the walls glow softly and brighten towards them. The end faces take the walls' glow, so a joint reads
+// as one pipe rather than a ring.
+// The outside takes the same soft glow as the inside, so the wider mouth under a joint does not stand
+// out as a dark ring; the rims dim where they flare out into the mouth, so the previous tube's neon
+// line reads as running on into this one's.
+constexpr float kRimGlow = 1.6f;
+constexpr float kMouthRimDimming = 0.5f;
+constexpr float kBodyGlow = 0.02f;
+constexpr float kOuterBodyGlow = 0.11f;
+constexpr float kInnerGlowNearRim = 0.5f;
+constexpr float kOuterGlowNearRim = 0.25f;
+
+float WallGlow(float angle, bool facesAxis) {
+    float towardsRim = std::pow(std::fabs(angle) / kHalfAngle, 10.0f);
+    // The outside is seen from below the light, where the inside catches it: a little more glow evens
+    // them out.
+    return facesAxis ? kBodyGlow + kInnerGlowNearRim * towardsRim
+                     : kOuterBodyGlow + kOuterGlowNearRim * towardsRim;
+}
+
+float RimGlow(float t) {
+    return kRimGlow * (1.0f - kMouthRimDimming * MouthWeight(t));
+}
+
 // Inner (facing the axis) or outer wall.
 void AddWall(MeshData& mesh, TubeShape shape, float radius, bool facesAxis, const Resolution& resolution) {
     std::vector<float> sections = Sections(shape, resolution);
@@ -139,7 +165,7 @@ void AddWall(MeshData& mesh, TubeShape shape, float radius, bool facesAxis, cons
         for (int j = 0; j <= divisions; ++j) {
             float angle = ArcAngle(j, divisions);
             grid.Add(Surface(shape, t, angle, radius), WallNormal(shape, t, angle, radius, facesAxis),
-                     {float(j) / float(divisions), t});
+                     {float(j) / float(divisions), t}, WallGlow(angle, facesAxis));
         }
     }
     grid.Close();
@@ -159,8 +185,8 @@ void AddRim(MeshData& mesh, TubeShape shape, float side, const Resolution& resol
         if (Dot(normal, upAndOut) < 0) {
             normal = -normal;
         }
-        grid.Add(inner, normal, {0.0f, t});
-        grid.Add(outer, normal, {1.0f, t});
+        grid.Add(inner, normal, {0.0f, t}, RimGlow(t));
+        grid.Add(outer, normal, {1.0f, t}, RimGlow(t));
     }
     grid.Close();
 }
@@ -174,8 +200,8 @@ void AddEnd(MeshData& mesh, TubeShape shape, float t, const Resolution& resoluti
     for (int j = 0; j <= divisions; ++j) {
         float angle = ArcAngle(j, divisions);
         float u = float(j) / float(divisions);
-        grid.Add(Surface(shape, t, angle, kInner), normal, {u, 0.0f});
-        grid.Add(Surface(shape, t, angle, kOuter), normal, {u, 1.0f});
+        grid.Add(Surface(shape, t, angle, kInner), normal, {u, 0.0f}, WallGlow(angle, false));
+        grid.Add(Surface(shape, t, angle, kOuter), normal, {u, 1.0f}, WallGlow(angle, false));
     }
     grid.Close();
 }

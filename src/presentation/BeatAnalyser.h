@@ -4,18 +4,29 @@
 
 namespace zintor {
 
+class Engine;
+
 /// Makes the glow breathe with the music: each frame it reads the mixed output's spectrum, takes the
-/// strongest bin, and raises the bloom a little while that peak stands above its recent average. With
-/// the music off or silent the bloom rests at its base strength.
+/// strongest bin, and while that peak stands clearly above its recent average it swells the bloom and
+/// the rims' emission together, eased in and out. With the music off or silent they rest at their base.
+/// A flash (a PERFECT) adds a brief burst of bloom on top, music or not.
 class BeatAnalyser : public Component {
 public:
-    /// Bloom strength with no beat, and the most a beat adds to it (a share of the base).
+    /// Bloom strength with no beat, and the most a beat adds to the bloom and to the emission (a share).
     float baseBloom = 0.9f;
-    float pulseStrength = 0.4f;
+    float pulseStrength = 0.2f;
+    /// Bloom added at the start of a flash (a share of the base), and the flash's length in seconds.
+    float flashStrength = 0.8f;
+    float flashTime = 0.35f;
     /// The strongest spectrum value of the latest frame, bins 1 to 254.
     float peak = 0;
-    /// The pulse now, 0..1.
-    float Pulse() const { return pulse; }
+    /// The eased pulse now, 0..1.
+    float Pulse() const { return eased; }
+
+    /// The analyser on the engine's main camera, or nullptr.
+    static BeatAnalyser* OnMainCamera(Engine& engine);
+    /// Starts a brief bloom flash (real time, so it shows in a slowed or frozen game too).
+    void Flash() { flash = 1; }
 
 protected:
     void OnFrame() override;
@@ -23,10 +34,12 @@ protected:
 
 private:
     bool MusicAudible() const;
-    void SetBloom(float strength);
+    void Apply(float bloom, float emission);
 
     float average = 0;
-    float pulse = 0;
+    float envelope = 0; // follows the beats: jumps towards a beat's strength, then fades
+    float eased = 0;    // the envelope, eased in and out
+    float flash = 0;
 };
 
 } // namespace zintor

@@ -18,7 +18,7 @@ void WorldSpaceLabel::OnFrame() {
     if (!target || !camera || !screen || !rect || !canvas) {
         return;
     }
-    Vector clip = (camera->GetProjection() * camera->ViewMatrix())
+    Vector clip = (camera->PictureProjection() * camera->ViewMatrix())
                       .MultiplyPoint(target->GetTransform().Position() + worldOffset);
     float scale = canvas->ScaleFactor(screen->Width(), screen->Height());
     Vector2 pixels{(clip.x * 0.5f + 0.5f) * screen->Width(), (clip.y * 0.5f + 0.5f) * screen->Height()};

@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/AnimationController.h"
 #include "platform/ui/Text.h"
+#include "presentation/BeatAnalyser.h"
 #include "presentation/CameraFollow.h"
 #include "presentation/MusicManager.h"
 #include "presentation/SFXManager.h"
@@ -214,6 +215,11 @@ int PathMovement::AnswerTap(GameEvents::Judgement result) {
         sfx->PlaySound(result == Judgement::Perfect ? PerfectChime(std::max(streak, 1))
                        : result == Judgement::Good  ? SoundEffect::Good
                                                     : SoundEffect::Miss);
+    }
+    if (result == Judgement::Perfect) {
+        if (BeatAnalyser* glow = BeatAnalyser::OnMainCamera(GetEngine())) {
+            glow->Flash();
+        }
     }
     return streak;
 }

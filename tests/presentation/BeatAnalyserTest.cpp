@@ -43,13 +43,20 @@ TEST(BeatAnalyser, BloomPulsesWithAudibleMusicAndRestsWithout) {
         lowest = std::min(lowest, render->lighting.bloomStrength);
         highest = std::max(highest, render->lighting.bloomStrength);
     }
-    EXPECT_GT(highest, beat->baseBloom * 1.2f) << "beats raise the glow";
-    EXPECT_LT(lowest, beat->baseBloom * 1.05f) << "and it falls back between them";
+    EXPECT_GT(highest, beat->baseBloom * (1 + 0.75f * beat->pulseStrength)) << "beats raise the glow";
+    EXPECT_LT(lowest, beat->baseBloom * 1.02f) << "and it falls back between them";
     EXPECT_LE(highest, beat->baseBloom * (1 + beat->pulseStrength) + 1e-4f) << "a subtle pulse, never more";
 
     MusicManager::instance->MusicControl(false);
     world.Step(60);
     EXPECT_NEAR(render->lighting.bloomStrength, beat->baseBloom, 5e-3f) << "music off: the pulse dies away";
+    EXPECT_NEAR(render->lighting.emissionGain, 1, 5e-3f) << "and the rims rest";
+
+    beat->Flash();
+    world.Step();
+    EXPECT_GT(render->lighting.bloomStrength, beat->baseBloom * 1.5f) << "a PERFECT flashes without music";
+    world.Step(int(beat->flashTime * 60) + 2);
+    EXPECT_NEAR(render->lighting.bloomStrength, beat->baseBloom, 5e-3f) << "and the flash is brief";
 }
 
 } // namespace

@@ -21,6 +21,15 @@ ClipPoint ToClip(const Matrix& m, Vector p) {
 }
 } // namespace
 
+Matrix Camera::PictureProjection() const {
+    Matrix zoomed = projection;
+    for (int column = 0; column < 4; ++column) {
+        zoomed(0, column) *= pictureZoom;
+        zoomed(1, column) *= pictureZoom;
+    }
+    return zoomed;
+}
+
 Matrix Camera::ViewMatrix() const {
     const Transform& t = GetTransform();
     Matrix flip = Matrix::Identity();

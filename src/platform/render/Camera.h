@@ -38,6 +38,12 @@ public:
         projection = m;
         customProjection = true;
     }
+    /// Magnifies the drawn picture about its centre (1: as projected; 1.5 shows the middle two thirds of
+    /// the view half as large again). Only the picture changes: what counts as in view for renderers
+    /// keeps the projection in force, so rules that hang on visibility do not move with the framing.
+    float pictureZoom = 1;
+    /// The projection the picture is drawn with: the one in force, magnified by pictureZoom.
+    Matrix PictureProjection() const;
     /// Back to the automatic perspective of fieldOfView, nearPlane, farPlane.
     void ResetProjection() { customProjection = false; }
     bool HasCustomProjection() const { return customProjection; }

@@ -10,7 +10,7 @@ namespace zintor {
 
 namespace {
 
-constexpr int kMeshFloatsPerVertex = 8;     // position, normal, uv
+constexpr int kMeshFloatsPerVertex = 9;     // position, normal, uv, glow
 constexpr int kOverlayFloatsPerVertex = 14; // position, uv, colour, local, shape
 constexpr uint64_t kTextureKeepFrames = 120;
 
@@ -165,7 +165,7 @@ const GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const std::shared_ptr<co
         const Vector& p = d.positions[i];
         const Vector& n = d.normals[i];
         const Vector2& uv = d.uvs[i];
-        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, d.glow[i]});
     }
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
@@ -181,6 +181,8 @@ const GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const std::shared_ptr<co
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(8 * sizeof(float)));
     glBindVertexArray(0);
     gpu.indexCount = GLsizei(d.indices.size());
     return gpu;
@@ -370,7 +372,8 @@ void GlRenderBackend::DrawMeshes(const CameraDraw& draw, const std::vector<MeshD
     glUniform1f(lit->Uniform("uOrthographic"), IsOrthographic(draw.projection) ? 1.0f : 0.0f);
     GLint model = lit->Uniform("uModel"), normal = lit->Uniform("uNormalMatrix");
     GLint base = lit->Uniform("uBaseColour"), emission = lit->Uniform("uEmission"),
-          gloss = lit->Uniform("uGloss");
+          gloss = lit->Uniform("uGloss"), glow = lit->Uniform("uGlow"), selfGlow = lit->Uniform("uSelfGlow"),
+          outlineGlow = lit->Uniform("uOutlineGlow");
     for (const MeshDraw& item : list) {
         const GpuMesh& gpu = Upload(item.mesh);
         const Material& m = *item.material;
@@ -389,6 +392,9 @@ void GlRenderBackend::DrawMeshes(const CameraDraw& draw, const std::vector<MeshD
                                                                   : Colour::Black();
         SetColour3(emission, e);
         glUniform1f(gloss, std::clamp(m.gloss, 0.0f, 1.0f));
+        glUniform1f(glow, std::max(0.0f, m.glow * lighting.emissionGain));
+        glUniform1f(selfGlow, std::clamp(m.selfGlow, 0.0f, 1.0f));
+        glUniform1f(outlineGlow, std::clamp(m.outlineGlow, 0.0f, 1.0f));
         glBindVertexArray(gpu.vao);
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
         ++drawCalls;

@@ -10,14 +10,17 @@ namespace zintor::shaders {
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 3) in float aGlow;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec3 vWorld;
+out float vGlow;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    vGlow = aGlow;
     vNormal = uNormalMatrix * aNormal;
     gl_Position = uViewProjection * world;
 }
@@ -26,9 +29,13 @@ void main() {
 inline constexpr const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
+in float vGlow;
 uniform vec4 uBaseColour;
 uniform vec3 uEmission;
 uniform float uGloss;
+uniform float uGlow;
+uniform float uSelfGlow;
+uniform float uOutlineGlow;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
@@ -43,16 +50,21 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 v = uOrthographic > 0.5 ? uCameraBack : normalize(uCameraPosition - vWorld);
     vec3 l = normalize(-uLightDirection);
-    float diffuse = max(dot(n, l), 0.0);
+    // Wrapped (half-Lambert): the side away from the light still shows its shape instead of going black.
+    float diffuse = pow(dot(n, l) * 0.5 + 0.5, 2.0);
     vec3 h = normalize(l + v);
     float shininess = mix(8.0, 128.0, uGloss);
     float highlight = pow(max(dot(n, h), 0.0), shininess) * uGloss;
     float rim = 1.0 - clamp(dot(n, v), 0.0, 1.0);
-    vec3 glow = uEmission * (0.06 + 0.9 * pow(rim, 5.0));
-    vec3 colour = uBaseColour.rgb * (uAmbient + diffuse * uLightColour) + highlight * uLightColour +
-                  rim * 0.12 * uGloss * uLightColour + glow;
+    // Emission glows a little everywhere, most at grazing angles (the outline), and as much as the
+    // vertex asks for (a neon edge); past 1 the edge's core turns white like a lit gas tube.
+    float edge = 0.06 + vGlow + uOutlineGlow * pow(rim, 5.0);
+    vec3 glow = uEmission * uGlow * edge + uBaseColour.rgb * uSelfGlow;
+    vec3 core = vec3(0.35) * clamp(vGlow - 0.8, 0.0, 1.0) * uGlow * step(0.001, dot(uEmission, uEmission));
+    vec3 lit = uBaseColour.rgb * (1.0 - uSelfGlow) * (uAmbient + diffuse * uLightColour);
+    vec3 colour = lit + highlight * uLightColour + rim * 0.12 * uGloss * uLightColour + glow + core;
     outColour = vec4(colour, uBaseColour.a);
-    outGlow = vec4(glow + highlight * 0.4 * uLightColour, uBaseColour.a);
+    outGlow = vec4(glow + core + highlight * 0.4 * uLightColour, uBaseColour.a);
 }
 )";
 

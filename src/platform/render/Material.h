@@ -37,6 +37,13 @@ public:
 
     /// Highlight strength 0..1: 0 is matt, 1 a sharp glossy highlight.
     float gloss = 0.6f;
+    /// Scales the emission, 1 as authored, 0 dark: a flash or a fade drives it without touching the colour.
+    float glow = 1.0f;
+    /// How much of the emission glows where the surface is seen edge-on (its outline), 0..1.
+    float outlineGlow = 0.9f;
+    /// Share of the base colour that shines by itself (0..1), so a surface stays bright in its own colour
+    /// on its shaded side and feeds the bloom: a lamp rather than a painted ball.
+    float selfGlow = 0.0f;
     /// Skip faces seen from behind. Off by default, so a tube is drawn from inside and outside (the
     /// shader lights the back side with the flipped normal).
     bool cullBackFaces = false;

@@ -40,6 +40,13 @@ void Mesh::Prepare(MeshData& d) {
         throw std::invalid_argument("mesh has " + std::to_string(d.uvs.size()) + " uvs for " +
                                     std::to_string(count) + " vertices");
     }
+    if (!d.glow.empty() && d.glow.size() != count) {
+        throw std::invalid_argument("mesh has " + std::to_string(d.glow.size()) + " glow weights for " +
+                                    std::to_string(count) + " vertices");
+    }
+    if (d.glow.empty()) {
+        d.glow.assign(count, 0.0f);
+    }
     if (d.uvs.empty()) {
         d.uvs.assign(count, Vector2{});
     }

@@ -13,8 +13,8 @@ namespace zintor {
 class Mesh {
 public:
     /// Throws std::invalid_argument when an index is out of range, the index count is not a multiple of
-    /// 3, or normals / uvs are given for some vertices but not all. Missing normals are computed (smooth,
-    /// area-weighted); missing uvs are zero.
+    /// 3, or normals / uvs / glow weights are given for some vertices but not all. Missing normals are
+    /// computed (smooth, area-weighted); missing uvs and glow weights are zero.
     explicit Mesh(MeshData data);
 
     const MeshData& Data() const { return data; }

@@ -14,6 +14,9 @@ struct MeshData {
     std::vector<Vector> normals;
     std::vector<Vector2> uvs;
     std::vector<uint32_t> indices;
+    /// How much of the material's emission each vertex gives off whatever the angle it is seen at, 0 (only
+    /// the grazing-angle glow) to about 2 (a neon edge). Empty: 0 everywhere. Collision ignores it.
+    std::vector<float> glow;
 
     size_t TriangleCount() const { return indices.size() / 3; }
 };

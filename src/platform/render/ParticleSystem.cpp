@@ -71,19 +71,30 @@ void ParticleSystem::AppendQuads(const Matrix& view, std::vector<ParticleVertex>
         c.a *= 1 - std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
         Vector along = camUp * half;
         Vector across = camRight * half;
+        Colour tail = c;
         if (settings.stretch > 0 && p.velocity.SquaredLength() > 0) {
-            // A streak: long side along the motion, short side facing the camera.
+            // A streak: long side along the motion, short side facing the camera. It covers the path of
+            // the last `stretch` seconds as the eye sees them (the simulation speed included), so a fast
+            // streak is longer, never a dot that jumps further each frame than it is long; its tail fades.
             Vector dir = p.velocity.Normalized();
-            along = dir * (p.velocity.Length() * settings.stretch * 0.5f);
+            along = dir * (StreakLength(p) * 0.5f);
             Vector side = Cross(dir, camBack);
             across = (side.SquaredLength() > 1e-8f ? side.Normalized() : camRight) * half;
+            tail.a = 0;
         }
         Vector a = p.position - along - across, b = p.position - along + across;
         Vector d = p.position + along - across, e = p.position + along + across;
-        for (Vector v : {a, b, e, a, e, d}) {
-            out.push_back({v, c});
-        }
+        out.push_back({a, tail});
+        out.push_back({b, tail});
+        out.push_back({e, c});
+        out.push_back({a, tail});
+        out.push_back({e, c});
+        out.push_back({d, c});
     }
+}
+
+float ParticleSystem::StreakLength(const Particle& p) const {
+    return p.velocity.Length() * settings.stretch * simulationSpeed;
 }
 
 Bounds ParticleSystem::WorldBounds() const {
@@ -94,7 +105,7 @@ Bounds ParticleSystem::WorldBounds() const {
     if (!b.IsEmpty()) {
         float reach = settings.size;
         for (const Particle& p : particles) {
-            reach = std::max(reach, p.velocity.Length() * settings.stretch * 0.5f);
+            reach = std::max(reach, StreakLength(p) * 0.5f);
         }
         b.Expand(reach);
     }

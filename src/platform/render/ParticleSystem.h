@@ -28,7 +28,8 @@ struct ParticleSettings {
     Vector boxSize{0, 0, 0};
     /// Width of a particle quad, world units.
     float size = 0.1f;
-    /// Streaks: the quad is stretched along the motion to speed x stretch world units (0: square).
+    /// Streaks: the quad is stretched along the motion over the distance it covers in `stretch` seconds
+    /// as shown (speed x simulation speed x stretch world units), its tail fading out (0: square).
     float stretch = 0;
     Colour colour = Colour::White();
     /// Never more live particles than this; further emission waits for a free place.
@@ -81,6 +82,8 @@ protected:
 
 private:
     Vector RandomDirection();
+    /// World units a streak spans.
+    float StreakLength(const Particle& p) const;
 
     std::vector<Particle> particles;
     Random random;

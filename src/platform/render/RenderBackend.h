@@ -26,6 +26,8 @@ struct SceneLighting {
     /// How strongly emission and highlights bleed into soft glow, 0 (off) .. about 2. The music's beat
     /// may pulse it each frame.
     float bloomStrength = 0.9f;
+    /// Scales every material's emission (1: as authored), so the rims can breathe with the beat too.
+    float emissionGain = 1.0f;
 };
 
 /// One mesh to draw with one material.

@@ -99,7 +99,7 @@ void RenderWorld::TakeCameraViews() {
 void RenderWorld::Gather(Camera& camera, CameraDraw& out) {
     camera.UpdateAutomaticProjection();
     out.view = camera.ViewMatrix();
-    out.projection = camera.GetProjection();
+    out.projection = camera.PictureProjection();
     out.position = camera.GetTransform().Position();
     out.clearMode = camera.clearMode;
     out.clearColour = camera.clearColour;

@@ -20,11 +20,17 @@ template <class Visit> void ForEachActiveChild(RectTransform& self, Visit visit)
 }
 } // namespace
 
+float VerticalLayoutGroup::ChildWidth(RectTransform& child, float inner, float pixelsPerUnit) const {
+    // A child's own rectangle is last frame's result, nothing at all before its first layout: the
+    // preferred width (a layout element's, a text's, else that rectangle's) holds from the start.
+    return childControlWidth ? inner : LayoutMetrics::PreferredWidth(child, pixelsPerUnit);
+}
+
 void VerticalLayoutGroup::Arrange(RectTransform& self, float width, float pixelsPerUnit) {
     float inner = width - paddingLeft - paddingRight;
     float top = paddingTop;
     ForEachActiveChild(self, [&](RectTransform& child) {
-        float childWidth = childControlWidth ? inner : child.LayoutRect().width;
+        float childWidth = ChildWidth(child, inner, pixelsPerUnit);
         float height = LayoutMetrics::PreferredHeight(child, childWidth, pixelsPerUnit);
         float left = childControlWidth ? paddingLeft : paddingLeft + (inner - childWidth) / 2;
         child.anchorMin = child.anchorMax = {0, 1};
@@ -39,7 +45,7 @@ float VerticalLayoutGroup::PreferredHeight(RectTransform& self, float width, flo
     float total = paddingTop + paddingBottom;
     int count = 0;
     ForEachActiveChild(self, [&](RectTransform& child) {
-        float childWidth = childControlWidth ? inner : child.LayoutRect().width;
+        float childWidth = ChildWidth(child, inner, pixelsPerUnit);
         total += LayoutMetrics::PreferredHeight(child, childWidth, pixelsPerUnit);
         ++count;
     });

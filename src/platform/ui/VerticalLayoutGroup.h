@@ -13,8 +13,8 @@ class VerticalLayoutGroup : public Component {
 public:
     float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
     float spacing = 0;
-    /// Children are stretched to the group's width less the padding; otherwise they keep their width
-    /// and are centred.
+    /// Children are stretched to the group's width less the padding; otherwise each takes its preferred
+    /// width (a layout element's, a text's, else its own rectangle's) and is centred.
     bool childControlWidth = true;
 
     /// Rewrites the anchors and offsets of the active children of self's object for a group of the
@@ -22,6 +22,9 @@ public:
     void Arrange(RectTransform& self, float width, float pixelsPerUnit);
     /// Padding plus the active children's preferred heights and the spacing between them.
     float PreferredHeight(RectTransform& self, float width, float pixelsPerUnit);
+
+private:
+    float ChildWidth(RectTransform& child, float inner, float pixelsPerUnit) const;
 };
 
 } // namespace zintor

@@ -131,6 +131,43 @@ TEST_F(GlRenderTest, FadingSurfacesBlendAndBothSidesOfATubeAreDrawn) {
     EXPECT_NEAR(half.r, opaque.r / 2, 3) << "half alpha over black is half as bright";
 }
 
+TEST_F(GlRenderTest, AVertexGlowMakesANeonEdgeThatTheMaterialsGlowCanDarken) {
+    // Two squares of one dark glossy material with a cyan emission: the left one's vertices ask for a
+    // neon edge's glow, the right one's for a tube body's.
+    Camera* camera = AddCamera(Colour::Black());
+    auto target = std::make_shared<RenderTarget>(32, 32);
+    camera->SetTarget(target);
+    auto tube = std::make_shared<Material>("tubeMat", Colour::FromBytes(10, 10, 24));
+    tube->EnableKeyword(Material::kEmissionKeyword);
+    tube->SetColour(Material::kEmissionColour, Colour::FromBytes(26, 217, 255));
+    auto square = [](float cx, float glow) {
+        MeshData d = Square(cx, 0, 1)->Data();
+        d.glow.assign(d.positions.size(), glow);
+        return std::make_shared<Mesh>(d);
+    };
+    world.engine.CreateObject("Rim")->AddComponent<MeshRenderer>(square(-1, 1.6f), tube);
+    world.engine.CreateObject("Body")->AddComponent<MeshRenderer>(square(1, 0.05f), tube);
+    struct Case {
+        float glow;
+        bool rimBrighter;
+    };
+    for (Case c : {Case{1, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.glow);
+        tube->glow = c.glow;
+        world.Step();
+        std::vector<uint8_t> rgb;
+        ASSERT_TRUE(renderWorld->ReadPixels(*target, {0, 0, 32, 32}, rgb));
+        Rgb rim = PixelAt(rgb, 32, 8, 16), body = PixelAt(rgb, 32, 24, 16);
+        if (c.rimBrighter) {
+            EXPECT_GT(rim.g, 200) << "the edge shines in the emission's colour";
+            EXPECT_GT(rim.g, body.g * 3);
+            EXPECT_LT(body.g, 80) << "the body stays dark";
+        } else {
+            EXPECT_NEAR(rim.g, body.g, 2) << "with its glow at 0 the material is dark all over";
+        }
+    }
+}
+
 TEST_F(GlRenderTest, InterfaceQuadsGoOverTheSceneWithClipAndRoundedCorners) {
     Camera* camera = AddCamera({0, 0, 0, 1});
     (void)camera;

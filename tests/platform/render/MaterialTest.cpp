@@ -76,7 +76,7 @@ TEST_F(MaterialTest, ChangingASharedMaterialRecoloursEveryRendererDrawingWithIt)
 }
 
 TEST(Mesh, RejectsBrokenGeometryAndComputesMissingNormals) {
-    MeshData triangle{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {}, {0, 1, 2}};
+    MeshData triangle{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {}, {0, 1, 2}, {}};
     Mesh mesh(triangle);
     ASSERT_EQ(mesh.Data().normals.size(), 3u);
     EXPECT_EQ(mesh.Data().normals[0], Vector(0, 0, 1)) << "counter-clockwise faces +z";

@@ -6,6 +6,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace zintor;
@@ -117,6 +118,23 @@ TEST_F(VisibilityTest, LeavingIsAnEventNotAState) {
     }
 }
 
+TEST_F(VisibilityTest, APictureZoomMagnifiesThePictureButNotWhatCountsAsInView) {
+    camera->pictureZoom = 1.5f;
+    // x = 4 lies inside the 10 x 10 view, but outside the middle two thirds that the picture shows.
+    Vector clip = (camera->PictureProjection() * camera->ViewMatrix()).MultiplyPoint({4, 0, 10});
+    Vector unzoomed = camera->ViewProjection().MultiplyPoint({4, 0, 10});
+    EXPECT_NEAR(std::fabs(clip.x), 1.5f * std::fabs(unzoomed.x), 1e-4f);
+    EXPECT_GT(std::fabs(clip.x), 1) << "off the picture";
+    MoveX(0);
+    world.Step();
+    MoveX(4);
+    world.Step();
+    EXPECT_EQ(counter->count, 0) << "still in view: rules on visibility keep the whole view";
+    MoveX(20);
+    world.Step();
+    EXPECT_EQ(counter->count, 1);
+}
+
 TEST_F(VisibilityTest, EveryActiveComponentOfTheObjectHearsItAndMayDeactivateIt) {
     struct Retire : Component {
         void OnLeftView() override { GetObject().SetActive(false); }
@@ -191,22 +209,34 @@ TEST(ParticleSystem, SimulationSpeedScalesTimeAndStreaksFaceTheCamera) {
     // The first particle was emitted at the end of the first frame's step.
     EXPECT_NEAR(p->Particles().front().position.z, -4 * (0.09f + 0.3f), 1e-3f);
 
-    // Seen from above (camera looking down -y), a streak moving along -z is a quad in the x-z plane:
-    // long along z (speed x stretch = 0.4), thin along x (size).
+    // Seen from above (camera looking down -y), a streak moving along -z is a quad in the x-z plane, thin
+    // along x (size) and long along z over the path it covers in `stretch` seconds as shown: speed x
+    // stretch x simulation speed. So a sped-up streak grows with the distance it jumps each frame (at
+    // speed 3 and 60 frames a second: 0.2 a frame against 1.2 long) instead of strobing.
     SceneObject* camObject = world.engine.CreateObject("Camera");
     camObject->GetTransform().SetPosition({0, 10, 0});
     camObject->GetTransform().SetEulerAngles({90, 0, 0});
     Camera* cam = camObject->AddComponent<Camera>();
-    std::vector<ParticleVertex> quads;
-    p->AppendQuads(cam->ViewMatrix(), quads);
-    ASSERT_EQ(quads.size(), 40u * 6);
-    Bounds first;
-    for (int i = 0; i < 6; ++i) {
-        first.Encapsulate(quads[i].position);
+    for (float speed : {3.0f, 1.0f}) {
+        SCOPED_TRACE(speed);
+        p->SetSimulationSpeed(speed);
+        std::vector<ParticleVertex> quads;
+        p->AppendQuads(cam->ViewMatrix(), quads);
+        ASSERT_EQ(quads.size(), 40u * 6);
+        Bounds first;
+        float tailAlpha = 1, headAlpha = 0;
+        for (int i = 0; i < 6; ++i) {
+            first.Encapsulate(quads[i].position);
+            // The tail is the end the streak comes from (+z here): it fades out.
+            bool tail = quads[i].position.z > p->Particles().front().position.z;
+            (tail ? tailAlpha : headAlpha) = quads[i].colour.a;
+        }
+        EXPECT_NEAR(first.max.z - first.min.z, 0.4f * speed, 1e-4f);
+        EXPECT_NEAR(first.max.x - first.min.x, 0.02f, 1e-4f);
+        EXPECT_NEAR(first.max.y - first.min.y, 0, 1e-4f);
+        EXPECT_EQ(tailAlpha, 0);
+        EXPECT_GT(headAlpha, 0.5f);
     }
-    EXPECT_NEAR(first.max.z - first.min.z, 0.4f, 1e-4f);
-    EXPECT_NEAR(first.max.x - first.min.x, 0.02f, 1e-4f);
-    EXPECT_NEAR(first.max.y - first.min.y, 0, 1e-4f);
 }
 
 } // namespace

@@ -236,6 +236,21 @@ TEST(LayoutGroups, StackChildrenAndFitTheContentToThem) {
     EXPECT_FLOAT_EQ(list.content->LayoutRect().height, 20 + 3 * 200 + 2 * 10 + 30);
 }
 
+TEST(LayoutGroups, ChildrenThatKeepTheirWidthTakeTheirPreferredOneFromTheFirstLayout) {
+    UIWorld world;
+    ScrollingList list;
+    list.Build(world, 2);
+    list.group->childControlWidth = false;
+    list.rows[0]->GetObject().GetComponent<LayoutElement>()->preferredWidth = 500;
+    list.rows[1]->GetObject().GetComponent<LayoutElement>()->preferredWidth = 300;
+    world.Step();
+    Rectangle viewport = list.viewport->LayoutRect();
+    ExpectRect({viewport.x + 40 + 110, viewport.YMax() - 20 - 200, 500, 200}, list.rows[0]->LayoutRect(),
+               "centred in the 720 between the paddings");
+    ExpectRect({viewport.x + 40 + 210, viewport.YMax() - 20 - 410, 300, 200}, list.rows[1]->LayoutRect(),
+               "second row");
+}
+
 TEST(ScrollViews, DragScrollsAndPositionOneIsTheTop) {
     UIWorld world;
     ScrollingList list;
