@@ -5,8 +5,21 @@
 
 namespace zintor {
 
-void Input::PointerDown(int fingerId, Vector2 position) {
-    queued.push_back({EventKind::Down, fingerId, position});
+void Input::PointerDown(int fingerId, Vector2 position, double at) {
+    queued.push_back({EventKind::Down, fingerId, position, at});
+}
+
+void Input::FrameInput(double now) {
+    previousInputTime = inputTime;
+    inputTime = now;
+}
+
+float Input::FractionOfFrame(double at) const {
+    if (!useEventTimes || at == kNoTime || previousInputTime == kNoTime || inputTime <= previousInputTime) {
+        return 0;
+    }
+    double fraction = (at - previousInputTime) / (inputTime - previousInputTime);
+    return float(std::clamp(fraction, 0.0, 1.0));
 }
 void Input::PointerMove(int fingerId, Vector2 position) {
     queued.push_back({EventKind::Move, fingerId, position});
@@ -32,7 +45,8 @@ void Input::Apply(const Event& event) {
     switch (event.kind) {
     case EventKind::Down:
         if (!finger) {
-            fingers.push_back({Touch{event.fingerId, TouchPhase::Began, event.position}});
+            fingers.push_back(
+                {Touch{event.fingerId, TouchPhase::Began, event.position, FractionOfFrame(event.at)}});
         }
         break;
     case EventKind::Move:
@@ -94,6 +108,7 @@ void Input::BeginFrame(Engine&) {
     backThisFrame = std::exchange(backQueued, false);
     backTaken = false;
     tapKeyThisFrame = std::exchange(tapKeyQueued, false);
+    tapKeyAt = tapKeyThisFrame ? FractionOfFrame(tapKeyQueuedAt) : 0;
     interruptThisFrame = std::exchange(interruptQueued, false);
 }
 
