@@ -458,9 +458,9 @@ TEST_F(SegmentTest, ATapStopsTheTubeWhereItWasWhenTheFingerWentDown) {
         Vector p = s.tube->GetTransform().Position();
         s.tube->GetTransform().SetPosition({-0.5f, p.y, p.z});
         w.input->UseEventTimes(c.timesUsed);
-        w.input->FrameInput(previousFrame);
+        w.input->MarkInputTime(previousFrame);
         c.key ? w.input->TapKeyPressed(c.at) : w.input->PointerDown(Input::kMouseFinger, {270, 600}, c.at);
-        w.input->FrameInput(thisFrame);
+        w.input->MarkInputTime(thisFrame);
         w.Step();
         ASSERT_TRUE(w.Last<GameEvents::Placed>());
         EXPECT_NEAR(w.Last<GameEvents::Placed>()->dx, -0.5f + c.travelled * frameTravel, 1e-5f);
@@ -481,9 +481,9 @@ TEST_F(SegmentTest, ATapStopsTheTubeWhereItWasWhenTheFingerWentDown) {
     s.path->nextPos = s.path->rightPoint->GetTransform().Position();
     Vector p = s.tube->GetTransform().Position();
     s.tube->GetTransform().SetPosition({-0.1f, p.y, p.z});
-    w.input->FrameInput(previousFrame);
+    w.input->MarkInputTime(previousFrame);
     w.input->PointerDown(Input::kMouseFinger, {270, 600}, previousFrame + 0.6 / 60);
-    w.input->FrameInput(thisFrame);
+    w.input->MarkInputTime(thisFrame);
     w.Step();
     EXPECT_EQ(w.Last<GameEvents::Placed>()->judgement, GameEvents::Judgement::Perfect);
 }

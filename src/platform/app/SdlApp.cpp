@@ -468,7 +468,7 @@ void SdlApp::SetBackground(bool toBackground) {
 }
 
 bool SdlApp::Step() {
-    if (engine.QuitRequested() || (settings.maxFrames > 0 && framesRun >= settings.maxFrames)) {
+    if (engine.QuitRequested() || FrameLimitReached()) {
         return false;
     }
     stats->BeginFrame();
@@ -490,12 +490,15 @@ bool SdlApp::Step() {
         frameTime = 1.0f / 60.0f;
         resumeClock = false;
     }
+    if (!settings.frameTimes.empty()) {
+        frameTime = settings.frameTimes[framesRun];
+    }
     // On the clock of the events' timestamps (SDL's milliseconds), so that a tap is placed within the
     // frame: the tube stops where it was when the finger went down, not where this frame finds it.
-    input->FrameInput(EventSeconds(SDL_GetTicks()));
+    input->MarkInputTime(EventSeconds(SDL_GetTicks()));
     engine.Frame(frameTime);
     ++framesRun;
-    bool last = settings.maxFrames > 0 && framesRun >= settings.maxFrames;
+    bool last = FrameLimitReached();
     if (last && settings.screenshot && !WriteScreenshot(*settings.screenshot)) {
         exitStatus = 1;
     }
@@ -507,6 +510,11 @@ bool SdlApp::Step() {
     stats->FirstFramePresented();
     Pace();
     return !engine.QuitRequested() && !last;
+}
+
+bool SdlApp::FrameLimitReached() const {
+    return (settings.maxFrames > 0 && framesRun >= settings.maxFrames) ||
+           (!settings.frameTimes.empty() && framesRun >= settings.frameTimes.size());
 }
 
 int SdlApp::Run() {
