@@ -100,6 +100,7 @@ public:
 
 private:
     friend class Engine;
+    friend class ObjectWorld;
     void Attach(std::unique_ptr<Component> component);
 
     Engine& engine;
