@@ -13,8 +13,10 @@
 #include "run/GameNames.h"
 
 #ifdef __EMSCRIPTEN__
+#include "platform/services/Dialogs.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "run/PathMovement.h"
 
 #include <emscripten.h>
@@ -124,6 +126,21 @@ nlohmann::json SlideOf(Engine& engine) {
     return slide;
 }
 
+/// The dialog on screen (its title, message and buttons, each with where it was drawn), or null.
+nlohmann::json DialogOf(Engine& engine) {
+    Dialogs* dialogs = engine.GetSystem<Dialogs>();
+    const DialogRequest* up = dialogs ? dialogs->Current() : nullptr;
+    if (!up) {
+        return nullptr;
+    }
+    nlohmann::json buttons = nlohmann::json::array();
+    for (size_t i = 0; i < up->buttons.size(); ++i) {
+        buttons.push_back({{"label", up->buttons[i].label},
+                           {"rect", ScreenRectOf(engine, "DialogButton " + std::to_string(i + 1))}});
+    }
+    return {{"title", up->title}, {"message", up->message}, {"buttons", buttons}};
+}
+
 /// In a browser the saved folders live on the page's persistent storage, which is read before the game
 /// starts; frames come from the browser; settings are saved whenever the page is hidden or left, the
 /// last moment a closing page still runs code, and the run stands still meanwhile.
@@ -170,9 +187,8 @@ void StartInBrowser(const Options& options) {
 
 #ifdef __EMSCRIPTEN__
 /// What the page's tests read, as JSON: the scene, the score texts, the menu's play button, the sliding
-/// segment (so a test can
-/// tap in time however slow its frames), the frames run and the saves that the browser's storage has not
-/// confirmed yet. The text lives until the next call.
+/// segment (so a test can tap in time however slow its frames), the frames run, the dialog on screen and
+/// the saves that the browser's storage has not confirmed yet. The text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_state(Game* game) {
     static std::string text;
     nlohmann::json state = {{"scene", game->engine.ActiveSceneName()},
@@ -183,8 +199,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_state(Game* game) {
                             {"restartButton", ScreenRectOf(game->engine, GameNames::kRestartButton)},
                             {"screenHeight", game->window ? game->window->DrawableHeight() : 0},
                             {"frames", game->window ? game->window->FramesRun() : 0},
+                            {"dialog", DialogOf(game->engine)},
                             {"pendingStores", PersistentStore::PendingFlushes()}};
     text = state.dump();
+    return text.c_str();
+}
+
+/// One interface object by name, as JSON: whether it shows, where it was drawn, its text (or its first
+/// child's, for a button's label) and, for a toggle, whether it is on; null when the scene has none.
+/// The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_object(Game* game, const char* name) {
+    static std::string text;
+    SceneObject* object = game->engine.FindObject(name);
+    nlohmann::json found = nullptr;
+    if (object) {
+        Text* label = object->GetComponent<Text>();
+        if (!label && object->GetTransform().ChildCount() > 0) {
+            label = object->GetTransform().Child(0)->GetObject().GetComponent<Text>();
+        }
+        Toggle* toggle = object->GetComponent<Toggle>();
+        found = {{"active", object->ActiveInHierarchy()},
+                 {"rect", ScreenRectOf(game->engine, name)},
+                 {"text", label ? label->GetText() : ""},
+                 {"on", toggle ? nlohmann::json(toggle->IsOn()) : nlohmann::json(nullptr)}};
+    }
+    text = found.dump();
     return text.c_str();
 }
 #endif

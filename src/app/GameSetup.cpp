@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/services/BrowserShareSheet.h"
 #include "platform/services/DataPrivacyService.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/RecordingShareSheet.h"
@@ -28,6 +29,7 @@
 #include "services/DesktopShareSheet.h"
 #include "services/DialogPanel.h"
 #include "services/LeaderboardScreen.h"
+#include "services/PanelDialogs.h"
 #include "services/ProfilePrompt.h"
 
 #include <stdexcept>
@@ -124,13 +126,21 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
         engine.AddService(std::make_unique<RecordingShareSheet>());
         engine.AddSystem(std::make_unique<ScriptedDialogs>(engine));
     } else {
+        // In a browser, SDL opens an address in a new tab.
         engine.AddService(std::make_unique<SdlUrlOpener>(engine.GetLog()));
+#ifdef __EMSCRIPTEN__
+        // The phone's own share sheet or a download; dialogs as the game's panels, since a browser's
+        // own boxes would stop the page.
+        engine.AddService(std::make_unique<BrowserShareSheet>(engine.GetLog()));
+        engine.AddSystem(std::make_unique<PanelDialogs>(engine));
+#else
         engine.AddService(std::make_unique<DesktopShareSheet>(engine));
         // Where the desktop has no message system, the dialogs come up in the game instead.
         auto* dialogs = engine.AddSystem(std::make_unique<SdlDialogs>(engine));
         dialogs->SetFallback([&engine](const DialogRequest& request, DialogPanel::Reply reply) {
             DialogPanel::Show(engine, request, std::move(reply));
         });
+#endif
         // A headless run has nobody to type a name; its profile stays unnamed.
         auto* prompt = engine.AddSystem(std::make_unique<ProfilePrompt>(engine));
         services->SetNamePrompt([prompt](std::function<void(std::optional<std::string>)> reply) {

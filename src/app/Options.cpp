@@ -182,7 +182,8 @@ const std::array<Flag, 17> kFlags = {{
          return FileName(f, v, o.trace, e);
      }},
     {"--stats", nullptr, nullptr, nullptr,
-     "at exit, print frame times, CPU and allocations per frame, peak memory",
+     "at exit, print frame times, CPU and allocations per frame, peak memory (F3 in the window shows them "
+     "live)",
      [](Options& o, const std::string&, const std::string&, std::string&) { return o.stats = true; }},
 }};
 

@@ -15,7 +15,7 @@ class UISystem;
 /// window. The scale follows the width, the height, or a blend of the two (logarithmic, so a window
 /// twice as wide and half as tall as the reference keeps scale 1 at 0.5). The canvas's own rectangle
 /// covers the whole screen. Canvases draw in sortOrder (higher on top), their objects in hierarchy order.
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     Vector2 referenceResolution{1080, 1920};
     /// 0 matches the width, 1 the height.
