@@ -94,7 +94,7 @@ bool FindFonts(const StoragePaths& paths, UISettings& ui, std::string& error) {
 
 std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options, const StoragePaths& paths,
                                           std::function<void(const std::string&)> report, std::string& error,
-                                          WiringDoubles doubles) {
+                                          const WiringDoubles& doubles) {
     GameWiring made;
     made.events = engine.AddService(std::make_unique<GameEventBus>());
     if (!AddBot(engine, options, doubles, std::move(report), made, error) ||

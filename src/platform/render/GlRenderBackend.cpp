@@ -74,6 +74,11 @@ bool IsOrthographic(const Matrix& projection) {
     return projection(3, 3) > 0.5f;
 }
 
+/// A byte offset into the bound vertex buffer, in the pointer GL takes it as.
+const void* BufferOffset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes); // NOLINT(performance-no-int-to-ptr): GL's own convention
+}
+
 } // namespace
 
 GlRenderBackend::GlRenderBackend() {
@@ -96,7 +101,7 @@ GlRenderBackend::GlRenderBackend() {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
-                          reinterpret_cast<const void*>(offsetof(ParticleVertex, colour)));
+                          BufferOffset(offsetof(ParticleVertex, colour)));
 
     glGenVertexArrays(1, &overlayVao);
     glGenBuffers(1, &overlayBuffer);
@@ -107,7 +112,7 @@ GlRenderBackend::GlRenderBackend() {
     size_t offset = 0;
     for (GLuint i = 0; i < 5; ++i) {
         glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, BufferOffset(offset));
         offset += size_t(sizes[i]) * sizeof(float);
     }
     glBindVertexArray(0);
@@ -178,9 +183,9 @@ const GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const std::shared_ptr<co
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(6 * sizeof(float)));
     glBindVertexArray(0);
     gpu.indexCount = GLsizei(d.indices.size());
     return gpu;
