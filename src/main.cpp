@@ -1,3 +1,4 @@
+#include "GameConfig.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/RunTrace.h"
@@ -79,7 +80,7 @@ std::unique_ptr<Game> StartGame(const Options& options, const StoragePaths& path
     }
     game->settings = wired->settings;
     FrameStats* measured = options.stats ? &game->stats : nullptr;
-    game->driver = GameSetup::MakeDriver(engine, options, paths, ZINTOR_APP_ID, measured, error);
+    game->driver = GameSetup::MakeDriver(engine, options, paths, build::kAppId, measured, error);
     if (!game->driver) {
         return nullptr;
     }
@@ -202,7 +203,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->version) {
-        std::printf("zintor %s\n", ZINTOR_VERSION);
+        std::printf("zintor %s\n", build::kVersion);
         return 0;
     }
 #ifdef __EMSCRIPTEN__

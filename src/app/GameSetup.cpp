@@ -1,10 +1,12 @@
 #include "app/GameSetup.h"
 
+#include "GameConfig.h"
 #include "app/AutoplayBot.h"
 #include "app/QuitOnBack.h"
 #include "app/RunTrace.h"
 #include "content/GameAudio.h"
 #include "content/GameContent.h"
+#include "platform/EngineConfig.h"
 #include "platform/app/HeadlessApp.h"
 #include "platform/app/SdlApp.h"
 #include "platform/core/Engine.h"
@@ -78,7 +80,7 @@ bool AddTrace(Engine& engine, const Options& options, GameEventBus& events, std:
 /// looked for.
 bool FindFonts(const StoragePaths& paths, UISettings& ui, std::string& error) {
     for (auto [name, path] :
-         {std::pair{ZINTOR_FONT_FILE, &ui.fontPath}, std::pair{ZINTOR_FONT_BOLD_FILE, &ui.boldFontPath}}) {
+         {std::pair{build::kFontFile, &ui.fontPath}, std::pair{build::kBoldFontFile, &ui.boldFontPath}}) {
         std::optional<std::filesystem::path> found = paths.FindShippedFile(name);
         if (!found) {
             error = std::string("cannot find the font ") + name + " in " + paths.DescribeShippedFolders() +
@@ -137,7 +139,7 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
             prompt->Ask(std::move(reply));
         });
     }
-    engine.AddSystem(std::make_unique<DataPrivacyService>(ZINTOR_PRIVACY_URL));
+    engine.AddSystem(std::make_unique<DataPrivacyService>(build::kPrivacyUrl));
     engine.AddSystem(std::make_unique<PhysicsWorld>());
     UISettings ui;
     if (!FindFonts(paths, ui, error)) {
