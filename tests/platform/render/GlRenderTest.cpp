@@ -1,4 +1,5 @@
 // Real GL under SDL_VIDEODRIVER=offscreen (Mesa llvmpipe): drawing, read-back, interface quads.
+#include "harness/ScratchFolder.h"
 #include "harness/TestWorld.h"
 #include "platform/app/PngWriter.h"
 #include "platform/app/SdlApp.h"
@@ -224,7 +225,8 @@ TEST_F(GlRenderTest, DemoSceneShowsTubesGlowAndStreaks) {
     int w = app->DrawableWidth(), h = app->DrawableHeight();
     ASSERT_TRUE(renderWorld->ReadScreen({0, 0, float(w), float(h)}, rgb));
     std::string error;
-    EXPECT_TRUE(WritePng("render_demo.png", w, h, rgb, error)) << error;
+    test::ScratchFolder folder("render-demo");
+    EXPECT_TRUE(WritePng(folder.path / "render_demo.png", w, h, rgb, error)) << error;
     // The tubes' rims glow cyan somewhere: a pixel far greener and bluer than the background.
     bool glow = false;
     for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
