@@ -2,6 +2,7 @@
 
 #include "platform/app/PngReader.h"
 #include "platform/app/PngWriter.h"
+#include "platform/app/StatsOverlay.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/render/GlHeaders.h"
@@ -51,7 +52,8 @@ void RequestContext() {
 
 } // namespace
 
-SdlApp::SdlApp(Engine& e, SdlSettings s) : engine(e), settings(std::move(s)) {
+SdlApp::SdlApp(Engine& e, SdlSettings s)
+    : engine(e), settings(std::move(s)), stats(settings.stats ? settings.stats : &ownStats) {
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     // Touches arrive as touches; the mouse is handled on its own, so neither is doubled.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -104,6 +106,7 @@ SdlApp::SdlApp(Engine& e, SdlSettings s) : engine(e), settings(std::move(s)) {
     screen = EnsureSystem<Screen>(engine, settings.width, settings.height);
     input = EnsureSystem<Input>(engine);
     world = EnsureSystem<RenderWorld>(engine);
+    overlay = EnsureSystem<StatsOverlay>(engine, *stats);
     try {
         auto gl = std::make_unique<GlRenderBackend>();
         backend = gl.get();
@@ -296,6 +299,9 @@ void SdlApp::HandleKey(SDL_Keycode key) {
     case SDLK_KP_ENTER:
         input->TapKeyPressed();
         break;
+    case SDLK_F3:
+        overlay->Toggle();
+        break;
     case SDLK_F11:
         ToggleFullscreen();
         break;
@@ -450,12 +456,10 @@ void SdlApp::SetBackground(bool toBackground) {
 }
 
 bool SdlApp::Step() {
-    if (engine.QuitRequested() || (settings.maxFrames > 0 && framesRun >= settings.maxFrames)) {
+    if (engine.QuitRequested() || FrameLimitReached()) {
         return false;
     }
-    if (settings.stats) {
-        settings.stats->BeginFrame();
-    }
+    stats->BeginFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         HandleEvent(event);
@@ -474,9 +478,12 @@ bool SdlApp::Step() {
         frameTime = 1.0f / 60.0f;
         resumeClock = false;
     }
+    if (!settings.frameTimes.empty()) {
+        frameTime = settings.frameTimes[framesRun];
+    }
     engine.Frame(frameTime);
     ++framesRun;
-    bool last = settings.maxFrames > 0 && framesRun >= settings.maxFrames;
+    bool last = FrameLimitReached();
     if (last && settings.screenshot && !WriteScreenshot(*settings.screenshot)) {
         exitStatus = 1;
     }
@@ -484,20 +491,21 @@ bool SdlApp::Step() {
         WriteScreenshot(NextScreenshotPath());
     }
     SwapWindow();
-    if (settings.stats) {
-        settings.stats->EndFrame();
-        settings.stats->FirstFramePresented();
-    }
+    stats->EndFrame();
+    stats->FirstFramePresented();
     Pace();
     return !engine.QuitRequested() && !last;
+}
+
+bool SdlApp::FrameLimitReached() const {
+    return (settings.maxFrames > 0 && framesRun >= settings.maxFrames) ||
+           (!settings.frameTimes.empty() && framesRun >= settings.frameTimes.size());
 }
 
 int SdlApp::Run() {
     while (Step()) {
     }
-    if (settings.stats) {
-        settings.stats->Finish();
-    }
+    stats->Finish();
     return exitStatus != 0 ? exitStatus : engine.ExitCode();
 }
 
