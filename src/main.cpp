@@ -71,7 +71,7 @@ struct Game {
 /// folder (a browser shows it in its console instead). replay: the recording played in place of the
 /// player, or null.
 std::unique_ptr<Game> StartGame(const Options& options, const StoragePaths& paths, bool logToFile,
-                                std::shared_ptr<const ReplayFile> replay, std::string& error) {
+                                const std::shared_ptr<const ReplayFile>& replay, std::string& error) {
     auto game = std::make_unique<Game>(options);
     Engine& engine = game->engine;
     std::filesystem::path logFile = paths.stateFolder / "zintor.log";
