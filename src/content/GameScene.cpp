@@ -155,10 +155,10 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu) {
         AnimationController* anim = ui.FadeInOut(&button->GetObject(), show, hide, 0.3f, false);
         return std::make_pair(button, anim);
     };
-    auto [left, leftAnim] = removal("RemoveTrackL", {0, 0}, {190, 300}, GameNames::kEnableRemovalLeft,
-                                    GameNames::kDisableRemovalLeft);
-    auto [right, rightAnim] = removal("RemoveTrackR", {1, 0}, {-190, 300}, GameNames::kEnableRemovalRight,
-                                      GameNames::kDisableRemovalRight);
+    auto [left, leftAnim] = removal(GameNames::kRemoveTrackLeft, {0, 0}, {190, 300},
+                                    GameNames::kEnableRemovalLeft, GameNames::kDisableRemovalLeft);
+    auto [right, rightAnim] = removal(GameNames::kRemoveTrackRight, {1, 0}, {-190, 300},
+                                      GameNames::kEnableRemovalRight, GameNames::kDisableRemovalRight);
     hud.removeLeft = left;
     hud.removeRight = right;
     hud.removeLeftAnim = leftAnim;
@@ -192,7 +192,7 @@ void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
     run.endPerfectText = ui.MakeText(ui.Place("EndPerfect", p, {0.5f, 1}, {200, -670}, {360, 90}), "0", 80,
                                      kWhite, Text::Align::Centre, true);
     run.retryTokenButton =
-        ui.MakeButton("RetryToken", p, {0.5f, 0}, {0, 300}, {620, 150}, "end.continue", kCyan);
+        ui.MakeButton(GameNames::kContinueButton, p, {0.5f, 0}, {0, 300}, {620, 150}, "end.continue", kCyan);
     run.retryTokenButton->Bind(&run, &GameManager::HandlePhase2);
     Button* share = ui.MakeButton("ShareButton", p, {0.5f, 0}, {0, 470}, {620, 130}, "end.share", kPink);
     share->Bind(&run, &GameManager::StartShareScore);

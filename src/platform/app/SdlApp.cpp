@@ -456,7 +456,7 @@ void SdlApp::SetBackground(bool toBackground) {
 }
 
 bool SdlApp::Step() {
-    if (engine.QuitRequested() || (settings.maxFrames > 0 && framesRun >= settings.maxFrames)) {
+    if (engine.QuitRequested() || FrameLimitReached()) {
         return false;
     }
     stats->BeginFrame();
@@ -478,9 +478,12 @@ bool SdlApp::Step() {
         frameTime = 1.0f / 60.0f;
         resumeClock = false;
     }
+    if (!settings.frameTimes.empty()) {
+        frameTime = settings.frameTimes[framesRun];
+    }
     engine.Frame(frameTime);
     ++framesRun;
-    bool last = settings.maxFrames > 0 && framesRun >= settings.maxFrames;
+    bool last = FrameLimitReached();
     if (last && settings.screenshot && !WriteScreenshot(*settings.screenshot)) {
         exitStatus = 1;
     }
@@ -492,6 +495,11 @@ bool SdlApp::Step() {
     stats->FirstFramePresented();
     Pace();
     return !engine.QuitRequested() && !last;
+}
+
+bool SdlApp::FrameLimitReached() const {
+    return (settings.maxFrames > 0 && framesRun >= settings.maxFrames) ||
+           (!settings.frameTimes.empty() && framesRun >= settings.frameTimes.size());
 }
 
 int SdlApp::Run() {

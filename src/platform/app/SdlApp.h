@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct _SDL_GameController;
@@ -46,6 +47,9 @@ struct SdlSettings {
     FrameStats* stats = nullptr;
     /// Where F12 writes its screenshots (the data folder); the path is logged.
     std::filesystem::path screenshotFolder = ".";
+    /// When not empty, frame i lasts frameTimes[i] of game time instead of the time it took (a
+    /// recording's frames; the window still paces them), and the window closes after the last of them.
+    std::vector<float> frameTimes{};
 };
 
 /// The frame driver with a window: SDL2 for the window, events and the GL context (OpenGL 3.3 core, or
@@ -91,6 +95,8 @@ public:
     const FrameStats& Stats() const { return *stats; }
 
 private:
+    /// The frame limit or the last scripted frame is reached.
+    bool FrameLimitReached() const;
     void SetIcon();
     void HandleEvent(const SDL_Event& event);
     void HandleKey(int32_t key);

@@ -23,19 +23,58 @@ public:
     void PointerUp(int fingerId, Vector2 position);
     void PointerCancel(int fingerId);
     /// Escape on a keyboard, the back key on Android, a gamepad's B or Start.
-    void BackPressed() { backQueued = true; }
+    void BackPressed() { backQueued = backQueued || !playback; }
     /// A tap that names no place on the screen: Space, Enter, a gamepad's A. It stops the sliding segment
     /// as a finger on the play field does, and presses nothing on the interface.
-    void TapKeyPressed() { tapKeyQueued = true; }
+    void TapKeyPressed() { tapKeyQueued = tapKeyQueued || !playback; }
     /// The player was taken away from the game: the window lost focus, was minimised, or the app went to
     /// the background. A run in play pauses.
-    void Interrupted() { interruptQueued = true; }
+    void Interrupted() { interruptQueued = interruptQueued || !playback; }
 
     /// Keys that edit typed text.
     enum class EditKey { Backspace, Enter };
+
+    /// One pointer event as a backend queued it (positions in drawable pixels, origin lower left; a
+    /// cancel has none).
+    enum class PointerKind { Down, Move, Up, Cancel };
+    struct PointerEvent {
+        PointerKind kind = PointerKind::Down;
+        int fingerId = 0;
+        Vector2 position;
+        bool operator==(const PointerEvent&) const = default;
+    };
+    /// Everything the backends queued for one frame, in the order it came: what a recording of the
+    /// player keeps, and what Play queues again.
+    struct FrameInput {
+        std::vector<PointerEvent> pointers;
+        bool back = false;
+        bool tapKey = false;
+        bool interrupted = false;
+        std::string text;
+        std::vector<EditKey> editKeys;
+        bool Empty() const {
+            return pointers.empty() && !back && !tapKey && !interrupted && text.empty() && editKeys.empty();
+        }
+        bool operator==(const FrameInput&) const = default;
+    };
+    /// What this frame took in from the backends.
+    const FrameInput& TakenThisFrame() const { return taken; }
+    /// From now on only Play queues input: what the backends queue (the window's mouse and keys) is
+    /// dropped, so a replay plays in place of the player. What they queued before is dropped too.
+    void StartPlayback();
+    /// Queues one frame's recorded input as the backends would have, for the next frame.
+    void Play(const FrameInput& recorded);
     /// Text the keyboard (or an input method) produced, UTF-8; it belongs to the next frame.
-    void TextTyped(const std::string& utf8) { queuedText += utf8; }
-    void EditKeyPressed(EditKey key) { queuedKeys.push_back(key); }
+    void TextTyped(const std::string& utf8) {
+        if (!playback) {
+            queuedText += utf8;
+        }
+    }
+    void EditKeyPressed(EditKey key) {
+        if (!playback) {
+            queuedKeys.push_back(key);
+        }
+    }
     /// This frame's typed text and editing keys, in the order they came.
     const std::string& TypedText() const { return typedText; }
     const std::vector<EditKey>& EditKeys() const { return editKeys; }
@@ -68,12 +107,6 @@ public:
     void BeginFrame(Engine&) override;
 
 private:
-    enum class EventKind { Down, Move, Up, Cancel };
-    struct Event {
-        EventKind kind;
-        int fingerId;
-        Vector2 position;
-    };
     struct Finger {
         Touch touch;
         bool movedThisFrame = false;
@@ -81,9 +114,10 @@ private:
         bool cancelPending = false;
     };
     Finger* FindFinger(int fingerId);
-    void Apply(const Event& event);
+    void Queue(PointerKind kind, int fingerId, Vector2 position);
+    void Apply(const PointerEvent& event);
 
-    std::vector<Event> queued;
+    std::vector<PointerEvent> queued;
     std::string queuedText, typedText;
     std::vector<EditKey> queuedKeys, editKeys;
     bool wantsText = false;
@@ -97,6 +131,8 @@ private:
     bool interruptThisFrame = false;
     bool backThisFrame = false;
     bool backTaken = false;
+    bool playback = false;
+    FrameInput taken;
 };
 
 } // namespace zintor

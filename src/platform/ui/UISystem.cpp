@@ -280,6 +280,13 @@ bool UISystem::IsOverInterface(Vector2 position) const {
     return TopmostAt(position) != nullptr;
 }
 
+const Selectable* UISystem::ControlAt(Vector2 position) const {
+    const HitTarget* hit = TopmostAt(position);
+    bool pressable = hit && hit->interactable && hit->handler && hit->handler->interactable &&
+                     hit->handler->IsActiveAndEnabled();
+    return pressable ? hit->handler : nullptr;
+}
+
 void UISystem::HandleTouches(Engine& engine) {
     Input* input = engine.GetSystem<Input>();
     if (!input) {

@@ -67,6 +67,9 @@ public:
     /// touches on a visible canvas, as laid out at the latest update. A control deactivated since
     /// counts as gone at once.
     bool IsOverInterface(Vector2 position) const;
+    /// The control a touch at this screen position would press now, as laid out at the latest update:
+    /// the topmost that takes touches, if it is interactable; null when there is none.
+    const Selectable* ControlAt(Vector2 position) const;
 
     const FontFace& Font(bool bold) const { return bold ? *boldFont : *regularFont; }
     GlyphAtlas& Atlas() { return atlas; }
