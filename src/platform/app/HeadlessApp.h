@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace zintor {
 
@@ -18,6 +19,9 @@ struct HeadlessSettings {
     bool paced = false;
     /// When set, each frame is measured into it.
     FrameStats* stats = nullptr;
+    /// When not empty, frame i lasts frameTimes[i] instead (a recording's frames), and the driver stops
+    /// after the last of them.
+    std::vector<float> frameTimes{};
 };
 
 /// The frame driver without a window, GL context or sound card: the same engine and scenes, frames of a
@@ -33,6 +37,8 @@ public:
     uint64_t FramesRun() const override { return framesRun; }
 
 private:
+    bool Finished() const;
+
     Engine& engine;
     HeadlessSettings settings;
     uint64_t framesRun = 0;

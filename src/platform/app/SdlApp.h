@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct _SDL_GameController;
@@ -17,6 +18,7 @@ union SDL_Event;
 
 namespace zintor {
 
+class GamepadRumble;
 class GlRenderBackend;
 class Input;
 class RenderWorld;
@@ -46,6 +48,9 @@ struct SdlSettings {
     FrameStats* stats = nullptr;
     /// Where F12 writes its screenshots (the data folder); the path is logged.
     std::filesystem::path screenshotFolder = ".";
+    /// When not empty, frame i lasts frameTimes[i] of game time instead of the time it took (a
+    /// recording's frames; the window still paces them), and the window closes after the last of them.
+    std::vector<float> frameTimes{};
 };
 
 /// The frame driver with a window: SDL2 for the window, events and the GL context (OpenGL 3.3 core, or
@@ -59,8 +64,9 @@ struct SdlSettings {
 /// status 0 when the window is closed or Ctrl+Q is pressed, keeps the screen saver off while the Screen asks
 /// to keep awake, and paces frames to the Screen's target frame rate (vsync where the display has it). Under
 /// SDL_VIDEODRIVER=offscreen every frame is finished before the next (that driver's swap does not wait for
-/// the GPU). Adds Screen, Input and RenderWorld to the engine when it has none, and the StatsOverlay (after
-/// whatever the engine has, so that it draws over the interface).
+/// the GPU). Adds Screen, Input and RenderWorld to the engine when it has none, the gamepads' rumble as
+/// its Haptics when it has none, and the StatsOverlay (after whatever the engine has, so that it draws
+/// over the interface).
 class SdlApp : public AppDriver {
 public:
     /// Opens the window and the GL context; throws std::runtime_error naming what failed.
@@ -91,9 +97,13 @@ public:
     const FrameStats& Stats() const { return *stats; }
 
 private:
+    /// The frame limit or the last scripted frame is reached.
+    bool FrameLimitReached() const;
     void SetIcon();
     void HandleEvent(const SDL_Event& event);
-    void HandleKey(int32_t key);
+    void HandleKey(int32_t key, double at);
+    /// An event's timestamp (SDL_GetTicks milliseconds) as seconds on Input's clock.
+    static double EventSeconds(uint32_t timestamp);
     void ToggleFullscreen();
     void OpenController(int deviceIndex);
     std::filesystem::path NextScreenshotPath() const;
@@ -113,6 +123,7 @@ private:
     SDL_Window* window = nullptr;
     void* context = nullptr;
     GlRenderBackend* backend = nullptr; // owned by the RenderWorld
+    GamepadRumble* rumble = nullptr;    // owned by the engine, as its Haptics
     Screen* screen = nullptr;
     Input* input = nullptr;
     RenderWorld* world = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/ui/FontFace.h"
 #include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 
 #include <filesystem>
 #include <memory>
@@ -41,9 +42,11 @@ struct UISettings {
 };
 
 /// The interface toolkit's part of the frame (phase 7): advances the animation controllers, lays out
-/// every active canvas, turns this frame's touches into button and toggle presses and scroll drags, and
-/// fills the OverlayDrawList in hierarchy order. It owns the interface fonts and the glyph atlas, and
-/// answers the input's question whether a touch lies over the interface.
+/// every active canvas (a subtree faded to alpha 0 by a CanvasGroup is skipped: it neither draws nor
+/// takes touches, and keeps the rectangles of its latest layout until it shows again), turns this frame's
+/// touches into button and toggle presses and scroll drags, and fills the OverlayDrawList in hierarchy order.
+/// It owns the interface fonts and the glyph atlas, and answers the input's question whether a touch lies
+/// over the interface.
 class UISystem : public EngineSystem {
 public:
     /// Throws std::runtime_error naming the font file when a font cannot be read.
@@ -64,6 +67,9 @@ public:
     /// touches on a visible canvas, as laid out at the latest update. A control deactivated since
     /// counts as gone at once.
     bool IsOverInterface(Vector2 position) const;
+    /// The control a touch at this screen position would press now, as laid out at the latest update:
+    /// the topmost that takes touches, if it is interactable; null when there is none.
+    const Selectable* ControlAt(Vector2 position) const;
 
     const FontFace& Font(bool bold) const { return bold ? *boldFont : *regularFont; }
     GlyphAtlas& Atlas() { return atlas; }
@@ -123,7 +129,8 @@ private:
     void LayOutCanvas(Canvas& canvas, int screenWidth, int screenHeight, OverlayDrawList* list,
                       bool onScreen);
     void Visit(SceneObject& object, const Walk& walk, bool isRoot);
-    void FitContent(RectTransform& rect, const Walk& walk, Rectangle& placed);
+    void FitContent(RectTransform& rect, const RectTransform::Parts& parts, const Walk& walk,
+                    Rectangle& placed);
     void HandleTouches(Engine& engine);
     void HandleTouch(const Touch& touch, uint64_t frame, float realDeltaTime);
     const HitTarget* TopmostAt(Vector2 position) const;
