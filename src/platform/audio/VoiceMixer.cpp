@@ -84,6 +84,42 @@ float Glide(float value, float target, float k, float minStep) {
     return value + delta;
 }
 
+// Moves position on by up to n additions of step, to the very bits that n repeated additions give, and
+// stops short of limit; returns how many it made. Within one binary magnitude of the position every sum
+// rounds to the same grid, so each addition adds the same multiple of the grid: many additions are one
+// multiplication. It makes none where that would not hold (a step halfway between two grid points, a sum
+// that would reach the next magnitude or limit); the caller adds those one by one.
+int JumpAdditions(double& position, double step, int n, double limit) {
+    int made = 0;
+    while (made < n && std::isnormal(position) && position > 0 && step > 0) {
+        int exponent = 0;
+        std::frexp(position, &exponent); // position lies in [2^(exponent-1), 2^exponent)
+        const double top = std::ldexp(1.0, exponent);
+        const double grid = std::ldexp(1.0, exponent - 53);
+        const double units = step / grid; // exact: grid is a power of two
+        if (units - std::floor(units) == 0.5) {
+            break; // a tie: how it rounds depends on the position's last bit
+        }
+        const double added = std::round(units) * grid;
+        if (added == 0) {
+            return n; // too small a step to move the position at all
+        }
+        // Every sum must stay below the next magnitude (with a grid step to spare) and below limit.
+        const double room = std::min(top - grid, limit) - position;
+        auto k = static_cast<int64_t>(std::floor(room / added)) - 1;
+        k = std::min<int64_t>(k, n - made);
+        while (k > 0 && !(position + static_cast<double>(k) * added < std::min(top - grid, limit))) {
+            --k;
+        }
+        if (k <= 0) {
+            break;
+        }
+        position += static_cast<double>(k) * added; // exact: both are multiples of grid, the sum below top
+        made += static_cast<int>(k);
+    }
+    return made;
+}
+
 float PitchFade(float pitch) {
     return std::clamp((pitch - VoiceMixer::kSilentPitch) / (3.0f * VoiceMixer::kSilentPitch), 0.0f, 1.0f);
 }
@@ -231,13 +267,16 @@ void VoiceMixer::RenderVoice(int index, const VoiceParams& params, float listene
         // The very additions the loop above would make, so that a play ends on the same sample.
         const double step = pitch * rateRatio;
         const int settledAt = i;
-        for (; coasting && i < frames; ++i) {
-            position += step;
+        while (coasting && i < frames) {
+            i += JumpAdditions(position, step, frames - i, length);
+            if (i >= frames) {
+                break;
+            }
+            position += step; // across a magnitude, a tie or the end: one by one
+            ++i;
             if (position >= length) {
                 if (!loop || length == 0) {
-                    ended = true;
-                    coasting = false;
-                    ++i; // the sample that ran off the end was played
+                    ended = true; // the sample that ran off the end was played
                     break;
                 }
                 position = std::fmod(position, length);

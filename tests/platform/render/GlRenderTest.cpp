@@ -5,6 +5,7 @@
 #include "platform/app/SdlApp.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlRenderBackend.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
@@ -182,6 +183,31 @@ TEST_F(GlRenderTest, InterfaceQuadsGoOverTheSceneWithClipAndRoundedCorners) {
 
 // The look a player sees: gradient, glossy dark tubes with glowing rims, streaks, interface. Written
 // to the build folder as render_demo.png for a person to look at.
+TEST_F(GlRenderTest, TheBloomRunsOnlyAfterAGlowingDrawAndProgramsWaitForTheirFirstUse) {
+    // The window built the interface's program and the composite, then the rest after its first frame.
+    GlRenderBackend fresh;
+    EXPECT_EQ(fresh.ProgramsBuilt(), 2);
+    fresh.BuildAllPrograms();
+    EXPECT_EQ(fresh.ProgramsBuilt(), 6);
+
+    Camera* camera = AddCamera(Colour::FromBytes(18, 26, 82));
+    ASSERT_GT(renderWorld->lighting.bloomStrength, 0);
+    world.Step();
+    // Only the scene to the screen: no blur of a black glow image.
+    EXPECT_EQ(app->Backend().DrawCallsThisFrame(), 1);
+    auto glowing = std::make_shared<Material>("glow", Colour::Black());
+    glowing->EnableKeyword(Material::kEmissionKeyword);
+    glowing->SetColour(Material::kEmissionColour, {0, 1, 0, 1});
+    SceneObject* square = world.engine.CreateObject("Square");
+    square->AddComponent<MeshRenderer>(Square(0, 0, 1), glowing);
+    world.Step();
+    EXPECT_EQ(app->Backend().DrawCallsThisFrame(), 1 + 4 + 1) << "the square, two blur rounds, the scene";
+    // Into a target instead, the square leaves the screen's glow image black again.
+    camera->SetTarget(std::make_shared<RenderTarget>(16, 16));
+    world.Step();
+    EXPECT_EQ(app->Backend().DrawCallsThisFrame(), 1 + 1);
+}
+
 TEST_F(GlRenderTest, DemoSceneShowsTubesGlowAndStreaks) {
     Camera* camera = AddCamera(Colour::FromBytes(18, 26, 82));
     camera->useGradient = true;
