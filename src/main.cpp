@@ -1,4 +1,6 @@
+#include "GameConfig.h"
 #include "app/GameSetup.h"
+#include "app/InputRecorder.h"
 #include "app/Options.h"
 #include "app/RunTrace.h"
 #include "app/ThrowawayFolder.h"
@@ -13,8 +15,10 @@
 #include "run/GameNames.h"
 
 #ifdef __EMSCRIPTEN__
+#include "platform/services/Dialogs.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "run/PathMovement.h"
 
 #include <emscripten.h>
@@ -42,6 +46,10 @@ int FinishOutputs(Engine& engine, int status) {
         std::fprintf(stderr, "zintor: %s\n", error.c_str());
         status = 1;
     }
+    if (InputRecorder* recorder = engine.GetSystem<InputRecorder>(); recorder && !recorder->Close(error)) {
+        std::fprintf(stderr, "zintor: %s\n", error.c_str());
+        status = 1;
+    }
     return status;
 }
 
@@ -60,9 +68,10 @@ struct Game {
 
 /// Builds the game with its driver and loads the first scene; nothing, with the reason in error, when
 /// a file cannot be written or the window cannot be opened. logToFile: the log also goes to the state
-/// folder (a browser shows it in its console instead).
+/// folder (a browser shows it in its console instead). replay: the recording played in place of the
+/// player, or null.
 std::unique_ptr<Game> StartGame(const Options& options, const StoragePaths& paths, bool logToFile,
-                                std::string& error) {
+                                const std::shared_ptr<const ReplayFile>& replay, std::string& error) {
     auto game = std::make_unique<Game>(options);
     Engine& engine = game->engine;
     std::filesystem::path logFile = paths.stateFolder / "zintor.log";
@@ -73,13 +82,16 @@ std::unique_ptr<Game> StartGame(const Options& options, const StoragePaths& path
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
-    std::optional<GameWiring> wired = GameSetup::Wire(engine, options, paths, printRun, error);
+    WiringDoubles wiring;
+    wiring.replay = replay;
+    std::optional<GameWiring> wired = GameSetup::Wire(engine, options, paths, printRun, error, wiring);
     if (!wired) {
         return nullptr;
     }
     game->settings = wired->settings;
     FrameStats* measured = options.stats ? &game->stats : nullptr;
-    game->driver = GameSetup::MakeDriver(engine, options, paths, ZINTOR_APP_ID, measured, error);
+    game->driver = GameSetup::MakeDriver(engine, options, paths, build::kAppId, measured, error,
+                                         replay ? replay->frameTimes : std::vector<float>{});
     if (!game->driver) {
         return nullptr;
     }
@@ -124,44 +136,59 @@ nlohmann::json SlideOf(Engine& engine) {
     return slide;
 }
 
+/// The dialog on screen (its title, message and buttons, each with where it was drawn), or null.
+nlohmann::json DialogOf(Engine& engine) {
+    Dialogs* dialogs = engine.GetSystem<Dialogs>();
+    const DialogRequest* up = dialogs ? dialogs->Current() : nullptr;
+    if (!up) {
+        return nullptr;
+    }
+    nlohmann::json buttons = nlohmann::json::array();
+    for (size_t i = 0; i < up->buttons.size(); ++i) {
+        buttons.push_back({{"label", up->buttons[i].label},
+                           {"rect", ScreenRectOf(engine, "DialogButton " + std::to_string(i + 1))}});
+    }
+    return {{"title", up->title}, {"message", up->message}, {"buttons", buttons}};
+}
+
 /// In a browser the saved folders live on the page's persistent storage, which is read before the game
 /// starts; frames come from the browser; settings are saved whenever the page is hidden or left, the
 /// last moment a closing page still runs code, and the run stands still meanwhile.
 void StartInBrowser(const Options& options) {
     StoragePaths paths = StoragePaths::ForUser("zintor", options.dataDir);
-    PersistentStore::Mount({paths.configFolder, paths.dataFolder},
-                           [options, paths](bool ok, const std::string& why) {
-                               if (!ok) {
-                                   // The game still plays; what it saves lasts only until the page is closed.
-                                   std::fprintf(stderr, "zintor: %s; nothing saved will last\n", why.c_str());
-                               }
-                               std::string error;
-                               std::unique_ptr<Game> started = StartGame(options, paths, false, error);
-                               if (!started) {
-                                   std::fprintf(stderr, "zintor: %s\n", error.c_str());
-                                   return;
-                               }
-                               Game* game = started.release(); // lives as long as the page
-                               EM_ASM({ Module.zintorGame = $0; }, game);
-                               BrowserPage::OnVisibilityChange([game](bool hidden) {
-                                   game->window->SetBackground(hidden);
-                                   if (hidden) {
-                                       game->settings->Save();
-                                   }
-                               });
-                               BrowserPage::RunFrames(
-                                   [game] {
-                                       bool more = game->window->Step();
-                                       if (game->window->FramesRun() == 1) {
-                                           BrowserPage::MarkFirstFrame();
-                                       }
-                                       return more;
-                                   },
-                                   [game] {
-                                       game->settings->Save();
-                                       EM_ASM({ Module.zintorExitCode = $0; }, game->engine.ExitCode());
-                                   });
-                           });
+    PersistentStore::Mount(
+        {paths.configFolder, paths.dataFolder}, [options, paths](bool ok, const std::string& why) {
+            if (!ok) {
+                // The game still plays; what it saves lasts only until the page is closed.
+                std::fprintf(stderr, "zintor: %s; nothing saved will last\n", why.c_str());
+            }
+            std::string error;
+            std::unique_ptr<Game> started = StartGame(options, paths, false, nullptr, error);
+            if (!started) {
+                std::fprintf(stderr, "zintor: %s\n", error.c_str());
+                return;
+            }
+            Game* game = started.release(); // lives as long as the page
+            EM_ASM({ Module.zintorGame = $0; }, game);
+            BrowserPage::OnVisibilityChange([game](bool hidden) {
+                game->window->SetBackground(hidden);
+                if (hidden) {
+                    game->settings->Save();
+                }
+            });
+            BrowserPage::RunFrames(
+                [game] {
+                    bool more = game->window->Step();
+                    if (game->window->FramesRun() == 1) {
+                        BrowserPage::MarkFirstFrame();
+                    }
+                    return more;
+                },
+                [game] {
+                    game->settings->Save();
+                    EM_ASM({ Module.zintorExitCode = $0; }, game->engine.ExitCode());
+                });
+        });
 }
 
 #endif
@@ -170,9 +197,8 @@ void StartInBrowser(const Options& options) {
 
 #ifdef __EMSCRIPTEN__
 /// What the page's tests read, as JSON: the scene, the score texts, the menu's play button, the sliding
-/// segment (so a test can
-/// tap in time however slow its frames), the frames run and the saves that the browser's storage has not
-/// confirmed yet. The text lives until the next call.
+/// segment (so a test can tap in time however slow its frames), the frames run, the dialog on screen and
+/// the saves that the browser's storage has not confirmed yet. The text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_state(Game* game) {
     static std::string text;
     nlohmann::json state = {{"scene", game->engine.ActiveSceneName()},
@@ -183,8 +209,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_state(Game* game) {
                             {"restartButton", ScreenRectOf(game->engine, GameNames::kRestartButton)},
                             {"screenHeight", game->window ? game->window->DrawableHeight() : 0},
                             {"frames", game->window ? game->window->FramesRun() : 0},
+                            {"dialog", DialogOf(game->engine)},
                             {"pendingStores", PersistentStore::PendingFlushes()}};
     text = state.dump();
+    return text.c_str();
+}
+
+/// One interface object by name, as JSON: whether it shows, where it was drawn, its text (or its first
+/// child's, for a button's label) and, for a toggle, whether it is on; null when the scene has none.
+/// The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_object(Game* game, const char* name) {
+    static std::string text;
+    SceneObject* object = game->engine.FindObject(name);
+    nlohmann::json found = nullptr;
+    if (object) {
+        Text* label = object->GetComponent<Text>();
+        if (!label && object->GetTransform().ChildCount() > 0) {
+            label = object->GetTransform().Child(0)->GetObject().GetComponent<Text>();
+        }
+        Toggle* toggle = object->GetComponent<Toggle>();
+        found = {{"active", object->ActiveInHierarchy()},
+                 {"rect", ScreenRectOf(game->engine, name)},
+                 {"text", label ? label->GetText() : ""},
+                 {"on", toggle ? nlohmann::json(toggle->IsOn()) : nlohmann::json(nullptr)}};
+    }
+    text = found.dump();
     return text.c_str();
 }
 #endif
@@ -202,7 +251,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->version) {
-        std::printf("zintor %s\n", ZINTOR_VERSION);
+        std::printf("zintor %s\n", build::kVersion);
         return 0;
     }
 #ifdef __EMSCRIPTEN__
@@ -212,15 +261,20 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    std::shared_ptr<const ReplayFile> replay = GameSetup::LoadReplay(*options, error);
+    if (options->replay && !replay) {
+        std::fprintf(stderr, "zintor: %s\n", error.c_str());
+        return 1;
+    }
     StoragePaths paths = StoragePaths::ForUser("zintor", options->dataDir);
     if (!paths.CreateFolders(&error)) {
         std::fprintf(stderr, "zintor: %s\n", error.c_str());
         return 1;
     }
-    // Only a player's own play keeps a high score and a leaderboard: a bot or headless run without a
-    // folder of its own keeps its saved data in one that goes when it ends (after the game, below).
+    // Only a player's own play keeps a high score and a leaderboard: a bot, a replay or a headless run
+    // without a folder of its own keeps its saved data in one that goes when it ends (after the game).
     std::unique_ptr<ThrowawayFolder> throwaway;
-    if ((options->headless || !options->autoplay.empty()) && !options->dataDir) {
+    if ((options->headless || !options->autoplay.empty() || replay) && !options->dataDir) {
         throwaway = ThrowawayFolder::Create("zintor-run", error);
         if (!throwaway) {
             std::fprintf(stderr, "zintor: %s\n", error.c_str());
@@ -228,7 +282,7 @@ int main(int argc, char** argv) {
         }
         paths.dataFolder = throwaway->Path();
     }
-    std::unique_ptr<Game> game = StartGame(*options, paths, true, error);
+    std::unique_ptr<Game> game = StartGame(*options, paths, true, replay, error);
     if (!game) {
         std::fprintf(stderr, "zintor: %s\n", error.c_str());
         return 1;

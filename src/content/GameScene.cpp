@@ -25,6 +25,7 @@
 #include "presentation/BallSound.h"
 #include "presentation/BeatAnalyser.h"
 #include "presentation/CameraFollow.h"
+#include "presentation/CameraShake.h"
 #include "presentation/CentredPair.h"
 #include "presentation/SFXManager.h"
 #include "presentation/TapHint.h"
@@ -96,6 +97,8 @@ void BuildCamera(Engine& engine, SceneObject* ball) {
     follow->ball = ball;
     follow->yOffset = GameScene::kCameraHeight;
     follow->zOffset = GameScene::kCameraDistance;
+    // A miss shakes the view over the follow, whatever distance the follow keeps.
+    object->AddComponent<CameraShake>();
 
     // Streaks rush down the screen past the ball, as the track does; the segments' slide speed sets how
     // fast. (Flying straight at the camera, they would stand still under its orthographic projection.)
@@ -177,10 +180,10 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu, const Game
         AnimationController* anim = ui.FadeInOut(&button->GetObject(), show, hide, 0.3f, false);
         return std::make_pair(button, anim);
     };
-    auto [left, leftAnim] = removal("RemoveTrackL", {0, 0}, {190, 300}, GameNames::kEnableRemovalLeft,
-                                    GameNames::kDisableRemovalLeft);
-    auto [right, rightAnim] = removal("RemoveTrackR", {1, 0}, {-190, 300}, GameNames::kEnableRemovalRight,
-                                      GameNames::kDisableRemovalRight);
+    auto [left, leftAnim] = removal(GameNames::kRemoveTrackLeft, {0, 0}, {190, 300},
+                                    GameNames::kEnableRemovalLeft, GameNames::kDisableRemovalLeft);
+    auto [right, rightAnim] = removal(GameNames::kRemoveTrackRight, {1, 0}, {-190, 300},
+                                      GameNames::kEnableRemovalRight, GameNames::kDisableRemovalRight);
     hud.removeLeft = left;
     hud.removeRight = right;
     hud.removeLeftAnim = leftAnim;
@@ -238,7 +241,7 @@ void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
                                      80, kWhite, Text::Align::Centre, true);
 
     run.retryTokenButton =
-        ui.MakeButton("RetryToken", p, {0.5f, 1}, {0, 0}, {620, 150}, "end.continue", kCyan);
+        ui.MakeButton(GameNames::kContinueButton, p, {0.5f, 1}, {0, 0}, {620, 150}, "end.continue", kCyan);
     KeepSize(run.retryTokenButton->GetObject(), {620, 150});
     run.retryTokenButton->Bind(&run, &GameManager::HandlePhase2);
     Button* share = ui.MakeButton("ShareButton", p, {0.5f, 1}, {0, 0}, {620, 130}, "end.share", kPink);
@@ -299,7 +302,7 @@ void BuildQuitWarning(InterfaceBuilder& ui, SceneObject* canvas, UI_InGame& menu
 
 void BuildInGameSettings(InterfaceBuilder& ui, SceneObject* canvas, UI_InGame& menu,
                          const GameContent& content) {
-    InterfaceBuilder::Panel panel = ui.MakePanel("InGameSettings", canvas, {960, 920});
+    InterfaceBuilder::Panel panel = ui.MakePanel("InGameSettings", canvas, {960, 980});
     menu.settingsPanelAnim = panel.anim;
     ui.FramePanel(panel.body, "settings.title")->Bind(&menu, &UI_InGame::SettingsPanel, false);
     SettingsRows::Build(ui, panel.body, menu, content);
@@ -366,6 +369,8 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
         pool->itemsToPool.push_back({pieces.segments[kind], kind < 3 ? 5 : 2, true});
     }
     pool->itemsToPool.push_back({pieces.removalBurst, 2, true});
+    // A burst lives about half a second; three cover taps as fast as a player makes them.
+    pool->itemsToPool.push_back({pieces.placementSparks, 3, true});
     SceneObject* effects = engine.CreateObject("SFXManager");
     effects->AddComponent<AudioSource>();
     auto* sfx = effects->AddComponent<SFXManager>();

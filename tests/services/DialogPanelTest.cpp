@@ -1,9 +1,11 @@
-// Where the system shows no message box, the dialogs come up as a panel in the game, same contract.
+// Where the system shows no message box (or, in a web page, should not), the dialogs come up as a panel in
+// the game, same contract.
 #include "services/DialogPanel.h"
 #include "harness/GameWorld.h"
 #include "platform/services/SdlDialogs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "services/PanelDialogs.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -13,16 +15,29 @@ using namespace zintor::test;
 
 namespace {
 
-TEST(DialogPanel, StandsInForAMissingMessageSystemWithTheButtonsInOrder) {
+// The desktop without a message system (SDL's boxes fall back to the panel) and a web page (always the
+// panel) show the same panel and answer the same way.
+Dialogs* DesktopWithoutMessageBoxes(GameWorld& game) {
     // No display and no video: SDL has no message system here.
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
-    GameWorld game;
-    game.engine.GetLog().SetQuiet(true);
     auto* dialogs = game.engine.AddSystem(std::make_unique<SdlDialogs>(game.engine));
-    dialogs->SetFallback([&](const DialogRequest& request, DialogPanel::Reply reply) {
+    dialogs->SetFallback([&game](const DialogRequest& request, DialogPanel::Reply reply) {
         DialogPanel::Show(game.engine, request, std::move(reply));
     });
+    return dialogs;
+}
+
+Dialogs* WebPage(GameWorld& game) {
+    return game.engine.AddSystem(std::make_unique<PanelDialogs>(game.engine));
+}
+
+class DialogPanelTest : public ::testing::TestWithParam<Dialogs* (*)(GameWorld&)> {};
+
+TEST_P(DialogPanelTest, ShowsTheTextsAndButtonsInOrderAndAnswersInALaterFrame) {
+    GameWorld game;
+    game.engine.GetLog().SetQuiet(true);
+    Dialogs* dialogs = GetParam()(game);
     std::vector<std::string> pressed;
     dialogs->Show({"Are you enjoying Zintor?",
                    "",
@@ -51,6 +66,10 @@ TEST(DialogPanel, StandsInForAMissingMessageSystemWithTheButtonsInOrder) {
     game.Step(3);
     EXPECT_EQ(pressed.size(), 1u);
     EXPECT_EQ(dialogs->Current(), nullptr);
+    EXPECT_EQ(game.engine.FindObject("DialogPanel"), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(DialogPanel, DialogPanelTest,
+                         ::testing::Values(&DesktopWithoutMessageBoxes, &WebPage));
 
 } // namespace

@@ -1,7 +1,9 @@
 // Plays the web build in Debian's chromium as a phone would: a 390 x 844 portrait screen at 3x, touch
-// only. The page must load without a console error and show the menu; its play button opens the game,
-// taps on the screen place segments and the score grows; the sound runs once the player touched the screen; a reload keeps the
-// high score in the browser's storage.
+// only. The page must load without a console error and show the menu; dialogs come up as the game's own
+// panels (never the browser's boxes) and a store link opens in a new tab; its play button opens the game,
+// taps on the screen place segments and the score grows; the sound runs once the player touched the
+// screen; the share button offers the run's picture as a download, or to the phone's share sheet where
+// the browser has one; a reload keeps the high score and a changed setting in the browser's storage.
 //
 //   node tests/web/play.mjs BUILD_DIR [SHOT_DIR]
 //
@@ -70,6 +72,34 @@ async function waitFor(page, what, test, seconds) {
   }
 }
 
+// One interface object by name: whether it shows, where it was drawn, its text, a toggle's state.
+const object = (page, name) =>
+  page.evaluate((n) => {
+    if (!Module.zintorGame) return null;
+    const text = stringToNewUTF8(n);
+    try {
+      return JSON.parse(UTF8ToString(Module._zintor_web_object(Module.zintorGame, text)));
+    } finally {
+      Module._free(text);
+    }
+  }, name);
+
+// The object once it shows and has stopped moving (a panel slides in), or null with a failure.
+async function settled(page, name, seconds = 30) {
+  const end = Date.now() + seconds * 1000;
+  let last = null;
+  for (;;) {
+    const o = await object(page, name);
+    if (o && o.active && o.rect && last && JSON.stringify(o.rect) === JSON.stringify(last.rect)) return o;
+    last = o && o.active && o.rect ? o : null;
+    if (Date.now() > end) {
+      failures.push(`${name} shows (within ${seconds} s; last ${JSON.stringify(o)})`);
+      return null;
+    }
+    await page.waitForTimeout(300);
+  }
+}
+
 const audioState = (page) =>
   page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
 
@@ -123,6 +153,15 @@ async function main() {
       if (message.type() === "error") errors.push(message.text());
     });
     page.on("pageerror", (error) => errors.push(String(error)));
+    // alert and confirm would stop the whole page: the game never uses them.
+    const browserBoxes = [];
+    page.on("dialog", (box) => {
+      browserBoxes.push(`${box.type()}: ${box.message()}`);
+      box.dismiss().catch(() => {});
+    });
+    // Offline: a page the game opens in a new tab gets a stand-in.
+    await context.route((address) => address.hostname !== "127.0.0.1",
+      (route) => route.fulfill({ status: 200, contentType: "text/html", body: "<p>elsewhere</p>" }));
 
     await page.goto(url);
     await page.waitForFunction(() => window.Module && Module.zintorFirstFrameAt, null, { timeout: 60000 });
@@ -135,12 +174,73 @@ async function main() {
     const tapRect = (rect, height) => page.touchscreen.tap(
       box.x + (rect.x + rect.width / 2) / 3, box.y + (height - rect.y - rect.height / 2) / 3);
     const tap = () => page.touchscreen.tap(box.x + box.width / 2, box.y + box.height * 0.6);
+    const tapObject = async (name) => {
+      const o = await settled(page, name);
+      if (o) await tapRect(o.rect, (await state(page)).screenHeight);
+      return o;
+    };
 
     const menu = await waitFor(page, "the main menu shows",
       (s) => s.scene === "MainMenu" && s.frames > 60 && s.playButton, 60);
     // Headless chromium may let sound start untouched; a phone waits for the first touch.
     figures.audioBeforeTap = await audioState(page);
     await page.screenshot({ path: join(shotDir, "menu.png") });
+    // The menu's row of buttons fits a 390-wide phone.
+    for (const name of ["SettingsButton", "HowToPlayButton", "CreditsButton"]) {
+      const o = await object(page, name);
+      check(o && o.rect && o.rect.x >= 0 && o.rect.x + o.rect.width <= canvasSize[0],
+        `${name} lies within the screen (${JSON.stringify(o && o.rect)})`);
+    }
+
+    // Dialogs are the game's own panels: the same texts and buttons as anywhere, the game running on
+    // behind them, the answer coming with a tap. Rating opens the store's page in a new tab.
+    const labels = (s) => (s && s.dialog ? s.dialog.buttons.map((b) => b.label).join("|") : "");
+    await tapObject("ReviewButton");
+    const asked = await waitFor(page, "the review button opens a dialog", (s) => labels(s) === "Yes|No", 30);
+    await settled(page, "DialogButton 1");
+    await page.screenshot({ path: join(shotDir, "dialog.png") });
+    check(asked && asked.dialog && asked.dialog.title === "Are you enjoying Zintor?",
+      `the dialog's title (${JSON.stringify(asked && asked.dialog)})`);
+    const underDialog = await state(page);
+    await page.waitForTimeout(1000);
+    check((await state(page)).frames > underDialog.frames, "the game runs on while a dialog is up");
+    await tapObject("DialogButton 1");
+    const rate = await waitFor(page, "Yes leads to the rate dialog",
+      (s) => labels(s) === "Maybe Later|No, Thanks|Rate Zintor", 30);
+    check(rate && rate.dialog && rate.dialog.message === "Would you mind taking a moment to rate the game?",
+      `the rate dialog's message (${JSON.stringify(rate && rate.dialog)})`);
+    const storeUrl = (readFileSync(join(buildDir, "CMakeCache.txt"), "utf8").match(/^ZINTOR_STORE_URL:\w+=(.*)$/m) ?? [])[1];
+    const newTab = context.waitForEvent("page", { timeout: 30000 }).catch(() => null);
+    await tapObject("DialogButton 3");
+    const tab = await newTab;
+    if (check(tab, "Rate Zintor opens a new tab")) {
+      await tab.waitForLoadState().catch(() => {});
+      check(tab.url() === storeUrl, `the new tab shows the store page ${storeUrl} (${tab.url()})`);
+      check(page.url() === url, `the game's own tab stays (${page.url()})`);
+      await tab.close();
+    }
+    await waitFor(page, "the dialog goes once answered", (s) => s.dialog === null, 30);
+
+    // A changed setting is saved when its panel closes, and comes back after a reload (below).
+    await tapObject("SettingsButton");
+    const music = await settled(page, "MusicToggle");
+    const musicOn = music ? !music.on : false; // what it is to be after the tap
+    if (music) await tapRect(music.rect, menu.screenHeight);
+    const switched = await (async () => {
+      const end = Date.now() + 20000;
+      let o = null;
+      while (Date.now() < end && (o = await object(page, "MusicToggle")) && o.on !== musicOn) await page.waitForTimeout(200);
+      return o;
+    })();
+    check(switched && switched.on === musicOn, `a tap on the music switch turns it ${musicOn ? "on" : "off"}`);
+    await page.screenshot({ path: join(shotDir, "settings.png") });
+    await tapObject("SettingsPanel Body Close");
+    const settingsFile = "/home/web_user/.config/zintor/settings.json";
+    const storedSettings = () => page.evaluate((file) => Module.FS.analyzePath(file).exists
+      ? new TextDecoder().decode(Module.FS.readFile(file)) : "", settingsFile);
+    await waitFor(page, "closing the settings saves them", (s) => s.pendingStores === 0, 20);
+    check((await storedSettings()).includes("MusicEnabled"), `the settings file holds the music switch (${await storedSettings()})`);
+
     if (menu && menu.playButton) await tapRect(menu.playButton, menu.screenHeight);
     const ready = await waitFor(page, "the play button opens the game", (s) => s.scene === "Game" && s.slide, 60);
     await page.screenshot({ path: join(shotDir, "start.png") });
@@ -198,12 +298,64 @@ async function main() {
     check(scoreChanged, "the score text changes after taps");
     check(best > 0, `a run ends with a saved best (last state ${JSON.stringify(await state(page))})`);
     await page.screenshot({ path: join(shotDir, "ended.png") });
+    const endScore = digits((await object(page, "EndScore"))?.text ?? "");
+    const topScore = digits((await state(page)).score);
+    check(endScore === topScore, `the end panel shows the score the run ended with (${endScore}, score text ${topScore})`);
+
+    // Share: without a share sheet in the browser, the run's picture comes as a download, the very
+    // file the game wrote; with one, the sheet gets the picture and the text.
+    const pictureFile = "/home/web_user/.local/share/zintor/ShareImage.jpg";
+    const download = page.waitForEvent("download", { timeout: 60000 }).catch(() => null);
+    await tapObject("ShareButton");
+    const downloaded = await download;
+    if (check(downloaded, "the share button offers the picture as a download")) {
+      const bytes = readFileSync(await downloaded.path());
+      check(downloaded.suggestedFilename() === "ShareImage.jpg", `the download's name (${downloaded.suggestedFilename()})`);
+      const written = Buffer.from(await page.evaluate((file) => Array.from(Module.FS.readFile(file)), pictureFile));
+      check(bytes.equals(written), `the download is the picture the game wrote (${bytes.length} and ${written.length} bytes)`);
+      const size = await page.evaluate(async (text) => {
+        const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(text), (c) => c.charCodeAt(0))], { type: "image/jpeg" }));
+        return [bitmap.width, bitmap.height];
+      }, bytes.toString("base64")).catch((error) => String(error));
+      figures.sharePicture = { bytes: bytes.length, size };
+      check(Array.isArray(size) && size[0] > 0 && size[1] > 0, `the downloaded JPEG decodes (${size})`);
+    }
+    await page.evaluate(() => {
+      window.zintorShared = [];
+      Object.defineProperty(navigator, "canShare", { configurable: true,
+        value: (data) => Array.isArray(data.files) && data.files.every((f) => f.type === "image/jpeg") });
+      Object.defineProperty(navigator, "share", { configurable: true,
+        value: async (data) => {
+          const file = data.files[0];
+          const head = Array.from(new Uint8Array(await file.slice(0, 2).arrayBuffer()));
+          window.zintorShared.push({ text: data.text, title: data.title, name: file.name, type: file.type, size: file.size, head });
+        } });
+    });
+    let laterDownloads = 0;
+    page.on("download", () => ++laterDownloads);
+    await tapObject("ShareButton");
+    const shared = await page.waitForFunction(() => window.zintorShared.length > 0 && window.zintorShared[0], null,
+      { timeout: 60000 }).then((h) => h.jsonValue()).catch(() => null);
+    if (check(shared, "the share button opens the browser's share sheet where there is one")) {
+      check(shared.text === `I just scored ${endScore} in #zintor` && shared.title === "Where would you like to share to?",
+        `the share sheet's texts (${shared.text} / ${shared.title})`);
+      check(shared.type === "image/jpeg" && shared.head.join() === "255,216" && shared.name === "ShareImage.jpg",
+        `the share sheet gets the JPEG (${JSON.stringify(shared)})`);
+    }
+    await page.waitForTimeout(500);
+    check(laterDownloads === 0, "a share through the sheet downloads nothing");
 
     await page.reload();
     await page.waitForFunction(() => window.Module && Module.zintorFirstFrameAt, null, { timeout: 60000 });
-    // The reloaded page opens on the menu again; the best shows on the game screen.
+    // The reloaded page opens on the menu again, with the setting as it was left; the best shows on the
+    // game screen.
     const menuAgain = await waitFor(page, "the menu shows after a reload",
       (s) => s.scene === "MainMenu" && s.frames > 60 && s.playButton, 60);
+    await tapObject("SettingsButton");
+    const musicAgain = await settled(page, "MusicToggle");
+    check(musicAgain && musicAgain.on === musicOn, `a reload keeps the music switch ${musicOn ? "on" : "off"}`);
+    await tapObject("SettingsPanel Body Close");
+    await page.waitForTimeout(1000); // the panel slides away before PLAY can be reached
     if (menuAgain && menuAgain.playButton) await tapRect(menuAgain.playButton, menuAgain.screenHeight);
     await waitFor(page, "the game screen shows after a reload", (s) => s.scene === "Game" && s.slide, 60);
     // The score keeper shows the best from its first frame on.
@@ -227,6 +379,7 @@ async function main() {
     await waitFor(page, "the page runs again once shown", (s) => s.frames > hidden.frames + 10, 10);
 
     check(errors.length === 0, `no console error (${errors.join(" | ")})`);
+    check(browserBoxes.length === 0, `no alert or confirm box (${browserBoxes.join(" | ")})`);
     writeFileSync(join(shotDir, "console.log"), consoleLines.join("\n") + "\n");
   } finally {
     await browser.close();

@@ -1,6 +1,6 @@
 #include "platform/services/SdlUrlOpener.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 namespace zintor {
 
