@@ -61,6 +61,7 @@ void SettingsManager::OnCreate() {
     const KeyValueStore* store = engine.GetService<KeyValueStore>();
     musicEnabled = ReadFlag(store, GameNames::kMusicEnabledKey);
     soundEnabled = ReadFlag(store, GameNames::kSoundEnabledKey);
+    vibrationEnabled = ReadFlag(store, GameNames::kVibrationEnabledKey);
     ballColour =
         SwatchColour(ballColourRange, store ? store->GetString(GameNames::kBallColourKey, "1") : "1");
     pathColour =

@@ -383,11 +383,12 @@ void GlRenderBackend::DrawMeshes(const CameraDraw& draw, const std::vector<MeshD
         SetMatrix(model, item.model);
         std::array<float, 9> n = NormalMatrix(item.model);
         glUniformMatrix3fv(normal, 1, GL_FALSE, n.data());
+        const Colour& tint = item.tint;
         Colour c = m.GetColour();
-        glUniform4f(base, c.r, c.g, c.b, c.a);
+        glUniform4f(base, c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a);
         Colour e = m.IsKeywordEnabled(Material::kEmissionKeyword) ? m.GetColour(Material::kEmissionColour)
                                                                   : Colour::Black();
-        SetColour3(emission, e);
+        SetColour3(emission, {e.r * tint.r, e.g * tint.g, e.b * tint.b, 1});
         glUniform1f(gloss, std::clamp(m.gloss, 0.0f, 1.0f));
         glBindVertexArray(gpu.vao);
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
