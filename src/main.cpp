@@ -14,6 +14,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include "platform/services/Dialogs.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -126,6 +127,18 @@ nlohmann::json SlideOf(Engine& engine) {
     return slide;
 }
 
+/// How opaque the object is drawn: the product of the fades of the groups it lies in (0 takes no
+/// touches).
+float AlphaOf(SceneObject& object) {
+    float alpha = 1;
+    for (Transform* t = &object.GetTransform(); t; t = t->Parent()) {
+        if (CanvasGroup* group = t->GetObject().GetComponent<CanvasGroup>()) {
+            alpha *= group->alpha;
+        }
+    }
+    return alpha;
+}
+
 /// The dialog on screen (its title, message and buttons, each with where it was drawn), or null.
 nlohmann::json DialogOf(Engine& engine) {
     Dialogs* dialogs = engine.GetSystem<Dialogs>();
@@ -205,7 +218,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_state(Game* game) {
     return text.c_str();
 }
 
-/// One interface object by name, as JSON: whether it shows, where it was drawn, its text (or its first
+/// One interface object by name, as JSON: whether it is active, how opaque (a faded-out panel stays
+/// active but takes no touches), where it was drawn, its text (or its first
 /// child's, for a button's label) and, for a toggle, whether it is on; null when the scene has none.
 /// The text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_object(Game* game, const char* name) {
@@ -219,6 +233,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_object(Game* game, const 
         }
         Toggle* toggle = object->GetComponent<Toggle>();
         found = {{"active", object->ActiveInHierarchy()},
+                 {"alpha", AlphaOf(*object)},
                  {"rect", ScreenRectOf(game->engine, name)},
                  {"text", label ? label->GetText() : ""},
                  {"on", toggle ? nlohmann::json(toggle->IsOn()) : nlohmann::json(nullptr)}};
