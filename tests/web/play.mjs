@@ -309,8 +309,9 @@ async function main() {
         await page.screenshot({ path: join(shotDir, "playing.png") });
         figures.frameTimes = await frameTimes(page, 3);
       }
-      // The end panel is there all along, faded out, until the run ends.
-      const ended = (await settled(page, "GameOverPanel", 90)) ? await state(page) : null;
+      // The end panel is there all along, faded out, until the run ends. A slow machine runs fewer
+      // physics steps a second than a phone, so the run's last seconds can take minutes.
+      const ended = (await settled(page, "GameOverPanel", 240)) ? await state(page) : null;
       const end = Date.now() + 10000;
       while (Date.now() < end && !((best = await saved()) > 0 && (await state(page)).pendingStores === 0)) {
         await page.waitForTimeout(250);
