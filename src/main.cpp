@@ -1,4 +1,6 @@
+#include "GameConfig.h"
 #include "app/GameSetup.h"
+#include "app/InputRecorder.h"
 #include "app/Options.h"
 #include "app/RunTrace.h"
 #include "app/ThrowawayFolder.h"
@@ -45,6 +47,10 @@ int FinishOutputs(Engine& engine, int status) {
         std::fprintf(stderr, "zintor: %s\n", error.c_str());
         status = 1;
     }
+    if (InputRecorder* recorder = engine.GetSystem<InputRecorder>(); recorder && !recorder->Close(error)) {
+        std::fprintf(stderr, "zintor: %s\n", error.c_str());
+        status = 1;
+    }
     return status;
 }
 
@@ -63,9 +69,10 @@ struct Game {
 
 /// Builds the game with its driver and loads the first scene; nothing, with the reason in error, when
 /// a file cannot be written or the window cannot be opened. logToFile: the log also goes to the state
-/// folder (a browser shows it in its console instead).
+/// folder (a browser shows it in its console instead). replay: the recording played in place of the
+/// player, or null.
 std::unique_ptr<Game> StartGame(const Options& options, const StoragePaths& paths, bool logToFile,
-                                std::string& error) {
+                                const std::shared_ptr<const ReplayFile>& replay, std::string& error) {
     auto game = std::make_unique<Game>(options);
     Engine& engine = game->engine;
     std::filesystem::path logFile = paths.stateFolder / "zintor.log";
@@ -76,13 +83,16 @@ std::unique_ptr<Game> StartGame(const Options& options, const StoragePaths& path
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
-    std::optional<GameWiring> wired = GameSetup::Wire(engine, options, paths, printRun, error);
+    WiringDoubles wiring;
+    wiring.replay = replay;
+    std::optional<GameWiring> wired = GameSetup::Wire(engine, options, paths, printRun, error, wiring);
     if (!wired) {
         return nullptr;
     }
     game->settings = wired->settings;
     FrameStats* measured = options.stats ? &game->stats : nullptr;
-    game->driver = GameSetup::MakeDriver(engine, options, paths, ZINTOR_APP_ID, measured, error);
+    game->driver = GameSetup::MakeDriver(engine, options, paths, build::kAppId, measured, error,
+                                         replay ? replay->frameTimes : std::vector<float>{});
     if (!game->driver) {
         return nullptr;
     }
@@ -159,39 +169,39 @@ nlohmann::json DialogOf(Engine& engine) {
 /// last moment a closing page still runs code, and the run stands still meanwhile.
 void StartInBrowser(const Options& options) {
     StoragePaths paths = StoragePaths::ForUser("zintor", options.dataDir);
-    PersistentStore::Mount({paths.configFolder, paths.dataFolder},
-                           [options, paths](bool ok, const std::string& why) {
-                               if (!ok) {
-                                   // The game still plays; what it saves lasts only until the page is closed.
-                                   std::fprintf(stderr, "zintor: %s; nothing saved will last\n", why.c_str());
-                               }
-                               std::string error;
-                               std::unique_ptr<Game> started = StartGame(options, paths, false, error);
-                               if (!started) {
-                                   std::fprintf(stderr, "zintor: %s\n", error.c_str());
-                                   return;
-                               }
-                               Game* game = started.release(); // lives as long as the page
-                               EM_ASM({ Module.zintorGame = $0; }, game);
-                               BrowserPage::OnVisibilityChange([game](bool hidden) {
-                                   game->window->SetBackground(hidden);
-                                   if (hidden) {
-                                       game->settings->Save();
-                                   }
-                               });
-                               BrowserPage::RunFrames(
-                                   [game] {
-                                       bool more = game->window->Step();
-                                       if (game->window->FramesRun() == 1) {
-                                           BrowserPage::MarkFirstFrame();
-                                       }
-                                       return more;
-                                   },
-                                   [game] {
-                                       game->settings->Save();
-                                       EM_ASM({ Module.zintorExitCode = $0; }, game->engine.ExitCode());
-                                   });
-                           });
+    PersistentStore::Mount(
+        {paths.configFolder, paths.dataFolder}, [options, paths](bool ok, const std::string& why) {
+            if (!ok) {
+                // The game still plays; what it saves lasts only until the page is closed.
+                std::fprintf(stderr, "zintor: %s; nothing saved will last\n", why.c_str());
+            }
+            std::string error;
+            std::unique_ptr<Game> started = StartGame(options, paths, false, nullptr, error);
+            if (!started) {
+                std::fprintf(stderr, "zintor: %s\n", error.c_str());
+                return;
+            }
+            Game* game = started.release(); // lives as long as the page
+            EM_ASM({ Module.zintorGame = $0; }, game);
+            BrowserPage::OnVisibilityChange([game](bool hidden) {
+                game->window->SetBackground(hidden);
+                if (hidden) {
+                    game->settings->Save();
+                }
+            });
+            BrowserPage::RunFrames(
+                [game] {
+                    bool more = game->window->Step();
+                    if (game->window->FramesRun() == 1) {
+                        BrowserPage::MarkFirstFrame();
+                    }
+                    return more;
+                },
+                [game] {
+                    game->settings->Save();
+                    EM_ASM({ Module.zintorExitCode = $0; }, game->engine.ExitCode());
+                });
+        });
 }
 
 #endif
@@ -256,7 +266,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->version) {
-        std::printf("zintor %s\n", ZINTOR_VERSION);
+        std::printf("zintor %s\n", build::kVersion);
         return 0;
     }
 #ifdef __EMSCRIPTEN__
@@ -266,15 +276,20 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    std::shared_ptr<const ReplayFile> replay = GameSetup::LoadReplay(*options, error);
+    if (options->replay && !replay) {
+        std::fprintf(stderr, "zintor: %s\n", error.c_str());
+        return 1;
+    }
     StoragePaths paths = StoragePaths::ForUser("zintor", options->dataDir);
     if (!paths.CreateFolders(&error)) {
         std::fprintf(stderr, "zintor: %s\n", error.c_str());
         return 1;
     }
-    // Only a player's own play keeps a high score and a leaderboard: a bot or headless run without a
-    // folder of its own keeps its saved data in one that goes when it ends (after the game, below).
+    // Only a player's own play keeps a high score and a leaderboard: a bot, a replay or a headless run
+    // without a folder of its own keeps its saved data in one that goes when it ends (after the game).
     std::unique_ptr<ThrowawayFolder> throwaway;
-    if ((options->headless || !options->autoplay.empty()) && !options->dataDir) {
+    if ((options->headless || !options->autoplay.empty() || replay) && !options->dataDir) {
         throwaway = ThrowawayFolder::Create("zintor-run", error);
         if (!throwaway) {
             std::fprintf(stderr, "zintor: %s\n", error.c_str());
@@ -282,7 +297,7 @@ int main(int argc, char** argv) {
         }
         paths.dataFolder = throwaway->Path();
     }
-    std::unique_ptr<Game> game = StartGame(*options, paths, true, error);
+    std::unique_ptr<Game> game = StartGame(*options, paths, true, replay, error);
     if (!game) {
         std::fprintf(stderr, "zintor: %s\n", error.c_str());
         return 1;

@@ -3,30 +3,29 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
 #include "run/GameManager.h"
 #include "run/GameNames.h"
 #include "run/GameRules.h"
 #include "run/PathMovement.h"
-#include "run/ScoreManager.h"
-#include "screens/SceneTransition.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <numbers>
 
 namespace zintor {
 
 namespace {
-// Seconds of real time the bot looks at the end panel before it continues or starts the next run.
+// Seconds of real time the bot looks at a panel before it presses anything on it.
 constexpr double kPanelReadingTime = 1.0;
-// Seconds of play without any event or movement after which a run counts as stuck.
-constexpr double kStuckAfter = 30.0;
+// Seconds of real time between two presses of a control that did not take yet (it was still fading in).
+constexpr double kPressAgainAfter = 0.25;
 } // namespace
 
 AutoplayBot::AutoplayBot(Settings settings, std::function<void(const std::string&)> report)
-    : settings(settings), report(std::move(report)), random(settings.seed ^ 0x9e3779b97f4a7c15ull),
-      runStartWall(std::chrono::steady_clock::now()) {}
+    : settings(settings), report(settings.maxSegments, std::move(report)),
+      random(settings.seed ^ 0x9e3779b97f4a7c15ull) {}
 
 bool AutoplayBot::ParseMode(const std::string& text, Mode& mode) {
     if (text == "perfect") {
@@ -46,17 +45,6 @@ float AutoplayBot::Gaussian() {
     return std::sqrt(-2.0f * std::log(u1)) * std::cos(2.0f * std::numbers::pi_v<float> * u2);
 }
 
-PathMovement* AutoplayBot::SlidingSegment(Engine& engine) const {
-    PathMovement* sliding = nullptr;
-    engine.ForEachActive<PathMovement>([&](PathMovement& segment) {
-        if (segment.canPlace && segment.canMove && segment.prevTrack && segment.tubeObj &&
-            segment.prevTrack->spawnPoint) {
-            sliding = &segment;
-        }
-    });
-    return sliding;
-}
-
 void AutoplayBot::Tap(Engine& engine) {
     Screen* screen = engine.GetSystem<Screen>();
     // High on the screen, clear of the buttons at the bottom and the score at the top.
@@ -70,13 +58,22 @@ void AutoplayBot::TapAt(Engine& engine, Vector2 where) {
     }
 }
 
-void AutoplayBot::PressPlay(Engine& engine) {
-    const SceneObject* play = engine.FindObject(GameNames::kPlayButton);
-    const RectTransform* rect = play ? play->GetComponent<RectTransform>() : nullptr;
-    if (rect) {
-        const Rectangle& on = rect->ScreenRect();
-        TapAt(engine, {on.x + on.width * 0.5f, on.y + on.height * 0.5f});
+bool AutoplayBot::Press(Engine& engine, const char* name) {
+    const SceneObject* object = engine.FindObject(name);
+    const Button* button = object ? object->GetComponent<Button>() : nullptr;
+    const RectTransform* rect = object ? object->GetComponent<RectTransform>() : nullptr;
+    const UISystem* ui = engine.GetSystem<UISystem>();
+    if (!button || !rect || !ui || !object->ActiveInHierarchy()) {
+        return false;
     }
+    const Rectangle& on = rect->ScreenRect();
+    Vector2 centre{on.x + on.width * 0.5f, on.y + on.height * 0.5f};
+    // A tap that would not press it lands on the play field, where it would stop a segment.
+    if (ui->ControlAt(centre) != button) {
+        return false;
+    }
+    TapAt(engine, centre);
+    return true;
 }
 
 void AutoplayBot::ConsiderTap(Engine& engine, PathMovement& segment) {
@@ -118,134 +115,99 @@ void AutoplayBot::ConsiderTap(Engine& engine, PathMovement& segment) {
     }
 }
 
+void AutoplayBot::PressNextRun(Engine& engine) {
+    // The end panel's new run; a run still in play (a cap, stuck) is paused and restarted from the panel.
+    for (const char* name :
+         {GameNames::kRestartButton, GameNames::kPauseRestartButton, GameNames::kPauseButton}) {
+        if (Press(engine, name)) {
+            return;
+        }
+    }
+}
+
 void AutoplayBot::BeginFrame(Engine& engine) {
     double now = engine.GetTime().RealTimeSinceStart();
-    if (restartWanted && now >= actAt) {
-        restartWanted = false;
-        StartNextRun(engine);
+    if (restartWanted) {
+        if (now >= actAt) {
+            PressNextRun(engine);
+            actAt = now + kPressAgainAfter;
+        }
         return;
     }
     if (inMenu) {
-        if (now >= actAt) {
-            PressPlay(engine);
+        if (now >= actAt && Press(engine, GameNames::kPlayButton)) {
             actAt = now + kPanelReadingTime;
         }
         return;
     }
-    if (runOver || EndIfStuck(engine)) {
+    if (!report.RunOpen()) {
+        return;
+    }
+    if (report.Watch(engine)) {
+        AfterRun(engine);
         return;
     }
     GameManager* run = GameManager::instance.Get();
-    if (continueWanted && run && now >= actAt) {
-        continueWanted = false;
-        ++continues;
-        run->HandlePhase2();
+    if (continueWanted) {
+        if (now >= actAt && Press(engine, GameNames::kContinueButton)) {
+            actAt = now + kPanelReadingTime;
+        }
         return;
     }
     if (removalWanted && run) {
-        removalWanted = false;
-        if (run->pickupSpawned) {
-            run->HandleTrackRemoval(false);
+        removalWanted = run->pickupSpawned && !run->GameEnded();
+        if (removalWanted && now >= actAt &&
+            (Press(engine, GameNames::kRemoveTrackLeft) || Press(engine, GameNames::kRemoveTrackRight))) {
+            actAt = now + kPressAgainAfter;
         }
     }
     if (run && run->GameEnded()) {
         return;
     }
-    if (PathMovement* segment = SlidingSegment(engine)) {
+    if (PathMovement* segment = RunReport::SlidingSegment(engine)) {
         ConsiderTap(engine, *segment);
     }
 }
 
-bool AutoplayBot::EndIfStuck(Engine& engine) {
-    double now = engine.GetTime().RealTimeSinceStart();
-    if (const PathMovement* segment = SlidingSegment(engine)) {
-        float dx = segment->tubeObj->GetTransform().Position().x -
-                   segment->prevTrack->spawnPoint->GetTransform().Position().x;
-        if (segment != watched || std::fabs(dx - watchedDx) > 1e-5f) {
-            watched = segment;
-            watchedDx = dx;
-            lastChangeAt = now;
-        }
-    }
-    if (now - lastChangeAt < kStuckAfter) {
-        return false;
-    }
-    engine.GetLog().Warning("autoplay: nothing changed for " + std::to_string(int(kStuckAfter)) +
-                            " s in run " + std::to_string(run) + "; it ends as stuck");
-    FinishRun(engine, "stuck");
-    return true;
-}
-
 void AutoplayBot::OnEvent(Engine& engine, const GameEvent& event) {
     using namespace GameEvents;
-    lastChangeAt = engine.GetTime().RealTimeSinceStart();
-    const auto* loaded = std::get_if<SceneLoaded>(&event);
-    if (loaded) {
+    bool finished = report.OnEvent(engine, event);
+    double now = engine.GetTime().RealTimeSinceStart();
+    if (const auto* loaded = std::get_if<SceneLoaded>(&event)) {
         inMenu = loaded->name == GameNames::kMainMenuScene;
-        actAt = engine.GetTime().RealTimeSinceStart() + kPanelReadingTime;
-    }
-    if (loaded && loaded->name == GameNames::kGameScene) {
-        runOver = false;
-        segments = 0;
-        continues = 0;
-        lastEndType.clear();
-        runStartFrame = engine.GetTime().FrameCount();
-        runStartSimTime = engine.GetTime().RealTimeSinceStart();
-        runStartWall = std::chrono::steady_clock::now();
+        actAt = now + kPanelReadingTime;
+        if (loaded->name == GameNames::kGameScene) {
+            restartWanted = continueWanted = removalWanted = false;
+        }
         return;
     }
-    if (runOver) {
+    if (finished) {
+        AfterRun(engine);
         return;
     }
-    if (const auto* placed = std::get_if<Placed>(&event)) {
-        ++segments;
-        if (placed->judgement == Judgement::Miss) {
-            removalWanted = true;
-        }
-        if (settings.maxSegments > 0 && segments >= settings.maxSegments) {
-            FinishRun(engine, "cap");
-        }
-    } else if (const auto* over = std::get_if<GameOver>(&event)) {
-        lastEndType = over->endType;
-    } else if (std::holds_alternative<EndPanelShown>(event)) {
-        if (continues == 0) {
-            continueWanted = true;
-            actAt = engine.GetTime().RealTimeSinceStart() + kPanelReadingTime;
-        } else {
-            FinishRun(engine, lastEndType);
-        }
+    if (!report.RunOpen()) {
+        return;
+    }
+    if (const auto* placed = std::get_if<Placed>(&event); placed && placed->judgement == Judgement::Miss) {
+        removalWanted = true;
+    } else if (std::holds_alternative<RemovalUsed>(event)) {
+        removalWanted = false;
+    } else if (std::holds_alternative<EndPanelShown>(event) && report.ContinuesTaken() == 0) {
+        continueWanted = true;
+        actAt = now + kPanelReadingTime;
+    } else if (std::holds_alternative<Continued>(event)) {
+        continueWanted = false;
     }
 }
 
-void AutoplayBot::FinishRun(Engine& engine, const std::string& endType) {
-    runOver = true;
-    const ScoreManager* keeper = ScoreManager::instance.Get();
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStartWall).count();
-    nlohmann::json line = {{"run", run},
-                           {"score", keeper ? keeper->score : 0},
-                           {"good", keeper ? keeper->goodPlacement : 0},
-                           {"perfect", keeper ? keeper->perfectPlacement : 0},
-                           {"segments", segments},
-                           {"endType", endType},
-                           {"continues", continues},
-                           {"frames", engine.GetTime().FrameCount() - runStartFrame},
-                           {"simSeconds", engine.GetTime().RealTimeSinceStart() - runStartSimTime},
-                           {"wallSeconds", wall}};
-    report(line.dump());
-    if (++run > settings.runs) {
+void AutoplayBot::AfterRun(Engine& engine) {
+    continueWanted = removalWanted = false;
+    if (report.RunsFinished() >= settings.runs) {
         engine.RequestQuit(0);
         return;
     }
     restartWanted = true;
     actAt = engine.GetTime().RealTimeSinceStart() + kPanelReadingTime;
-}
-
-void AutoplayBot::StartNextRun(Engine& engine) {
-    if (SceneTransition::instance) {
-        SceneTransition::instance->LoadScene(GameNames::kGameScene);
-    } else {
-        engine.LoadScene(GameNames::kGameScene);
-    }
 }
 
 } // namespace zintor

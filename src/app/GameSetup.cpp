@@ -1,10 +1,15 @@
 #include "app/GameSetup.h"
 
+#include "GameConfig.h"
 #include "app/AutoplayBot.h"
+#include "app/InputRecorder.h"
+#include "app/InputReplay.h"
 #include "app/QuitOnBack.h"
+#include "app/RunReporter.h"
 #include "app/RunTrace.h"
 #include "content/GameAudio.h"
 #include "content/GameContent.h"
+#include "platform/EngineConfig.h"
 #include "platform/app/HeadlessApp.h"
 #include "platform/app/SdlApp.h"
 #include "platform/core/Engine.h"
@@ -61,6 +66,40 @@ bool AddBot(Engine& engine, const Options& options, const WiringDoubles& doubles
     return true;
 }
 
+/// Where no bot keeps the runs' lines, a recorded or replayed session keeps them, so that the two can be
+/// compared; a replay plays in place of the player, before input as the bot does.
+void AddReplay(Engine& engine, const Options& options, const WiringDoubles& doubles,
+               std::function<void(const std::string&)> report, GameWiring& made) {
+    if (doubles.replay) {
+        engine.AddSystem(std::make_unique<InputReplay>(doubles.replay, options.headless));
+    }
+    if (!made.bot && (doubles.replay || options.record)) {
+        int cap = doubles.replay ? doubles.replay->maxSegments : options.maxSegments;
+        auto* reporter = engine.AddSystem(std::make_unique<RunReporter>(cap, std::move(report)));
+        made.events->Listen(
+            [&engine, reporter](const GameEvent& event) { reporter->OnEvent(engine, event); });
+    }
+}
+
+/// The recording, when the options ask for one: after input, so each frame is written once it has run.
+bool AddRecorder(Engine& engine, const Options& options, std::string& error) {
+    if (!options.record) {
+        return true;
+    }
+    auto recorder = std::make_unique<InputRecorder>(options.seed, options.device, options.maxSegments);
+    if (!recorder->Open(*options.record)) {
+        error = "cannot write the recording " + options.record->string();
+        return false;
+    }
+    engine.AddSystem(std::move(recorder));
+    // A recording keeps each tap's frame, not its moment within the frame: taps land on their frames
+    // while recording, so that the replay plays the same run.
+    if (Input* input = engine.GetSystem<Input>()) {
+        input->UseEventTimes(false);
+    }
+    return true;
+}
+
 /// The trace file, when the options name one: every event after the bot has seen it.
 bool AddTrace(Engine& engine, const Options& options, GameEventBus& events, std::string& error) {
     if (!options.trace) {
@@ -80,7 +119,7 @@ bool AddTrace(Engine& engine, const Options& options, GameEventBus& events, std:
 /// looked for.
 bool FindFonts(const StoragePaths& paths, UISettings& ui, std::string& error) {
     for (auto [name, path] :
-         {std::pair{ZINTOR_FONT_FILE, &ui.fontPath}, std::pair{ZINTOR_FONT_BOLD_FILE, &ui.boldFontPath}}) {
+         {std::pair{build::kFontFile, &ui.fontPath}, std::pair{build::kBoldFontFile, &ui.boldFontPath}}) {
         std::optional<std::filesystem::path> found = paths.FindShippedFile(name);
         if (!found) {
             error = std::string("cannot find the font ") + name + " in " + paths.DescribeShippedFolders() +
@@ -96,18 +135,25 @@ bool FindFonts(const StoragePaths& paths, UISettings& ui, std::string& error) {
 
 std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options, const StoragePaths& paths,
                                           std::function<void(const std::string&)> report, std::string& error,
-                                          WiringDoubles doubles) {
+                                          const WiringDoubles& doubles) {
     GameWiring made;
     made.events = engine.AddService(std::make_unique<GameEventBus>());
-    if (!AddBot(engine, options, doubles, std::move(report), made, error) ||
+    if (!AddBot(engine, options, doubles, report, made, error) ||
         !AddTrace(engine, options, *made.events, error)) {
         return std::nullopt;
     }
+    AddReplay(engine, options, doubles, std::move(report), made);
     Screen* screen = engine.AddSystem(std::make_unique<Screen>(options.windowWidth, options.windowHeight));
     if (!SimulatedDevice::Apply(options.device, *screen, error)) {
         return std::nullopt;
     }
     made.input = engine.AddSystem(std::make_unique<Input>());
+    if (doubles.replay) {
+        made.input->StartPlayback();
+    }
+    if (!AddRecorder(engine, options, error)) {
+        return std::nullopt;
+    }
     engine.AddSystem(std::make_unique<QuitOnBack>());
     made.settings = engine.AddService(
         std::make_unique<KeyValueStore>(paths.configFolder / "settings.json", &engine.GetLog()));
@@ -147,7 +193,7 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
             prompt->Ask(std::move(reply));
         });
     }
-    engine.AddSystem(std::make_unique<DataPrivacyService>(ZINTOR_PRIVACY_URL));
+    engine.AddSystem(std::make_unique<DataPrivacyService>(build::kPrivacyUrl));
     engine.AddSystem(std::make_unique<PhysicsWorld>());
     UISettings ui;
     if (!FindFonts(paths, ui, error)) {
@@ -170,20 +216,39 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
 
 std::unique_ptr<AppDriver> GameSetup::MakeDriver(Engine& engine, const Options& options,
                                                  const StoragePaths& paths, const std::string& appId,
-                                                 FrameStats* stats, std::string& error) {
+                                                 FrameStats* stats, std::string& error,
+                                                 std::vector<float> frameTimes) {
     if (options.headless) {
-        return std::make_unique<HeadlessApp>(engine,
-                                             HeadlessSettings{1.0f / 60.0f, options.frames, false, stats});
+        return std::make_unique<HeadlessApp>(
+            engine, HeadlessSettings{1.0f / 60.0f, options.frames, false, stats, std::move(frameTimes)});
     }
     try {
-        return std::make_unique<SdlApp>(
-            engine, SdlSettings{options.windowWidth, options.windowHeight, options.fullscreen, true, "Zintor",
-                                options.frames, options.screenshot, appId,
-                                paths.FindShippedFile(appId + ".png"), stats, paths.dataFolder});
+        return std::make_unique<SdlApp>(engine, SdlSettings{options.windowWidth, options.windowHeight,
+                                                            options.fullscreen, true, "Zintor",
+                                                            options.frames, options.screenshot, appId,
+                                                            paths.FindShippedFile(appId + ".png"), stats,
+                                                            paths.dataFolder, std::move(frameTimes)});
     } catch (const std::exception& e) {
         error = e.what();
         return nullptr;
     }
+}
+
+std::shared_ptr<const ReplayFile> GameSetup::LoadReplay(Options& options, std::string& error) {
+    if (!options.replay) {
+        return nullptr;
+    }
+    std::optional<ReplayFile> file = ReplayFile::Load(*options.replay, error);
+    if (!file) {
+        return nullptr;
+    }
+    options.seed = file->seed;
+    options.device = file->device;
+    if (options.headless) {
+        options.windowWidth = file->screen.width;
+        options.windowHeight = file->screen.height;
+    }
+    return std::make_shared<const ReplayFile>(std::move(*file));
 }
 
 } // namespace zintor

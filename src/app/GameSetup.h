@@ -2,6 +2,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/Options.h"
+#include "app/ReplayFile.h"
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,8 @@ struct WiringDoubles {
     std::shared_ptr<GameContent> content;
     /// A bot with these settings, instead of the one the options ask for (tests set its timing directly).
     std::optional<AutoplayBot::Settings> bot;
+    /// A recording to play in place of the player (--replay), as LoadReplay read it.
+    std::shared_ptr<const ReplayFile> replay = nullptr;
 };
 
 /// Puts the whole game into an engine as the command line asks, in the order the frame needs: the bot
@@ -47,13 +50,20 @@ public:
     /// a file the options name cannot be written, a shipped file is missing or a value is bad.
     static std::optional<GameWiring> Wire(Engine& engine, const Options& options, const StoragePaths& paths,
                                           std::function<void(const std::string&)> report, std::string& error,
-                                          WiringDoubles doubles = {});
+                                          const WiringDoubles& doubles = {});
     /// The driver that runs the frames: a window, or headless as fast as the CPU allows. Nothing, with the
     /// reason in error, when the window cannot be made. appId: the desktop entry's id, which names the
     /// window's class and its shipped icon. stats: measured per frame when given.
+    /// frameTimes: each frame's length, a recording's (the driver stops after the last); empty: as
+    /// the options say.
     static std::unique_ptr<AppDriver> MakeDriver(Engine& engine, const Options& options,
                                                  const StoragePaths& paths, const std::string& appId,
-                                                 FrameStats* stats, std::string& error);
+                                                 FrameStats* stats, std::string& error,
+                                                 std::vector<float> frameTimes = {});
+    /// Reads the recording that --replay names and takes its seed and device into the options, and its
+    /// screen size when headless (a window keeps its own). Null, with the reason in error, when it cannot
+    /// be read or is not a recording.
+    static std::shared_ptr<const ReplayFile> LoadReplay(Options& options, std::string& error);
 };
 
 } // namespace zintor

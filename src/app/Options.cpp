@@ -89,7 +89,7 @@ bool BotCount(const std::string& flag, const std::string& text, uint64_t low, in
 }
 
 // In the order of the help.
-const std::array<Flag, 17> kFlags = {{
+const std::array<Flag, 19> kFlags = {{
     {"--help", "-h", nullptr, nullptr, "show this help and exit",
      [](Options& o, const std::string&, const std::string&, std::string&) { return o.help = true; }},
     {"--version", nullptr, nullptr, nullptr, "show the version and exit",
@@ -181,8 +181,19 @@ const std::array<Flag, 17> kFlags = {{
      [](Options& o, const std::string& f, const std::string& v, std::string& e) {
          return FileName(f, v, o.trace, e);
      }},
+    {"--record", nullptr, "FILE", "a file name",
+     "write a recording of the session to FILE: the seed, each frame's length, every input",
+     [](Options& o, const std::string& f, const std::string& v, std::string& e) {
+         return FileName(f, v, o.record, e);
+     }},
+    {"--replay", nullptr, "FILE", "a file name",
+     "play the recording in FILE in place of the player (headless: at its screen size)",
+     [](Options& o, const std::string& f, const std::string& v, std::string& e) {
+         return FileName(f, v, o.replay, e);
+     }},
     {"--stats", nullptr, nullptr, nullptr,
-     "at exit, print frame times, CPU and allocations per frame, peak memory",
+     "at exit, print frame times, CPU and allocations per frame, peak memory (F3 in the window shows them "
+     "live)",
      [](Options& o, const std::string&, const std::string&, std::string&) { return o.stats = true; }},
 }};
 
@@ -209,6 +220,21 @@ bool CheckCombination(const Options& options, const std::vector<const Flag*>& gi
     if (options.screenshot && options.frames == 0) {
         error = "--screenshot needs --frames N (N >= 1): the picture is taken after frame N";
         return false;
+    }
+    // The recording holds who played and with which numbers; a second source would disagree with it.
+    const std::array<std::pair<const char*, const char*>, 4> clashes = {{
+        {"--autoplay", "the player's input"},
+        {"--seed", "its seed"},
+        {"--device", "its device"},
+        {"--record", "the session already"},
+    }};
+    for (const Flag* flag : given) {
+        for (auto [name, held] : clashes) {
+            if (options.replay && std::string(flag->name) == name) {
+                error = std::string(name) + " cannot be used with --replay: the recording holds " + held;
+                return false;
+            }
+        }
     }
     if (options.screenshot && options.headless) {
         error = "--screenshot needs the window; it cannot be used with --headless";

@@ -37,6 +37,10 @@ struct Options {
     int maxSegments = 0;
     /// One JSON line per game event goes here.
     std::optional<std::filesystem::path> trace;
+    /// Write a recording of the session here (seed, frame lengths, every input), which --replay plays.
+    std::optional<std::filesystem::path> record;
+    /// Play this recording in place of the player (its seed, screen and frame lengths).
+    std::optional<std::filesystem::path> replay;
     /// At exit, print frame time, CPU per frame, allocations per frame and peak memory.
     bool stats = false;
 

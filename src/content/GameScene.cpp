@@ -22,6 +22,7 @@
 #include "presentation/BallSound.h"
 #include "presentation/BeatAnalyser.h"
 #include "presentation/CameraFollow.h"
+#include "presentation/CameraShake.h"
 #include "presentation/SFXManager.h"
 #include "presentation/TapHint.h"
 #include "presentation/TextPop.h"
@@ -89,6 +90,8 @@ void BuildCamera(Engine& engine, SceneObject* ball) {
     follow->ball = ball;
     follow->yOffset = GameScene::kCameraHeight;
     follow->zOffset = GameScene::kCameraDistance;
+    // A miss shakes the view over the follow, whatever distance the follow keeps.
+    object->AddComponent<CameraShake>();
 
     // Streaks rush down the screen past the ball, as the track does; the segments' slide speed sets how
     // fast. (Flying straight at the camera, they would stand still under its orthographic projection.)
@@ -155,10 +158,10 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu) {
         AnimationController* anim = ui.FadeInOut(&button->GetObject(), show, hide, 0.3f, false);
         return std::make_pair(button, anim);
     };
-    auto [left, leftAnim] = removal("RemoveTrackL", {0, 0}, {190, 300}, GameNames::kEnableRemovalLeft,
-                                    GameNames::kDisableRemovalLeft);
-    auto [right, rightAnim] = removal("RemoveTrackR", {1, 0}, {-190, 300}, GameNames::kEnableRemovalRight,
-                                      GameNames::kDisableRemovalRight);
+    auto [left, leftAnim] = removal(GameNames::kRemoveTrackLeft, {0, 0}, {190, 300},
+                                    GameNames::kEnableRemovalLeft, GameNames::kDisableRemovalLeft);
+    auto [right, rightAnim] = removal(GameNames::kRemoveTrackRight, {1, 0}, {-190, 300},
+                                      GameNames::kEnableRemovalRight, GameNames::kDisableRemovalRight);
     hud.removeLeft = left;
     hud.removeRight = right;
     hud.removeLeftAnim = leftAnim;
@@ -192,7 +195,7 @@ void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
     run.endPerfectText = ui.MakeText(ui.Place("EndPerfect", p, {0.5f, 1}, {200, -670}, {360, 90}), "0", 80,
                                      kWhite, Text::Align::Centre, true);
     run.retryTokenButton =
-        ui.MakeButton("RetryToken", p, {0.5f, 0}, {0, 300}, {620, 150}, "end.continue", kCyan);
+        ui.MakeButton(GameNames::kContinueButton, p, {0.5f, 0}, {0, 300}, {620, 150}, "end.continue", kCyan);
     run.retryTokenButton->Bind(&run, &GameManager::HandlePhase2);
     Button* share = ui.MakeButton("ShareButton", p, {0.5f, 0}, {0, 470}, {620, 130}, "end.share", kPink);
     share->Bind(&run, &GameManager::StartShareScore);
@@ -317,6 +320,8 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
         pool->itemsToPool.push_back({pieces.segments[kind], kind < 3 ? 5 : 2, true});
     }
     pool->itemsToPool.push_back({pieces.removalBurst, 2, true});
+    // A burst lives about half a second; three cover taps as fast as a player makes them.
+    pool->itemsToPool.push_back({pieces.placementSparks, 3, true});
     SceneObject* effects = engine.CreateObject("SFXManager");
     effects->AddComponent<AudioSource>();
     auto* sfx = effects->AddComponent<SFXManager>();

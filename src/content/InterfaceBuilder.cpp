@@ -28,16 +28,29 @@ std::function<void()> PressSound(SoundEffect effect) {
 }
 } // namespace
 
+namespace {
+// Halfway between matching the width and the height: a portrait phone and a wide desktop window both keep
+// the whole interface on screen.
+constexpr float kPortraitMatch = 0.5f;
+} // namespace
+
 Canvas* InterfaceBuilder::MakeCanvas(const std::string& name, int sortOrder) {
     SceneObject* root = engine.CreateObject(name);
     root->AddComponent<RectTransform>();
     Canvas* canvas = root->AddComponent<Canvas>();
     canvas->sortOrder = sortOrder;
-    // Halfway between matching the width and the height: a portrait phone and a wide desktop window both
-    // keep the whole interface on screen.
-    canvas->matchWidthOrHeight = 0.5f;
-    root->AddComponent<CanvasShapeFit>()->portraitMatch = canvas->matchWidthOrHeight;
+    canvas->matchWidthOrHeight = kPortraitMatch;
+    root->AddComponent<CanvasShapeFit>()->portraitMatch = kPortraitMatch;
     return canvas;
+}
+
+float InterfaceBuilder::ScreenCanvasScale(int width, int height) {
+    if (width < 1 || height < 1) {
+        return 1;
+    }
+    Vector2 reference{Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+    float match = CanvasShapeFit::MatchFor(width, height, reference, kPortraitMatch);
+    return Canvas::ScaleFactor(reference, match, width, height);
 }
 
 SceneObject* InterfaceBuilder::SafeArea(Canvas* canvas) {

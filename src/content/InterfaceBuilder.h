@@ -36,8 +36,11 @@ public:
     /// The game's name, the one text that is the same in every language.
     static const char* GameTitle() { return "ZINTOR"; }
 
-    /// A screen-space canvas on a new root object.
+    /// A screen-space canvas on a new root object, fitted to the screen's shape.
     Canvas* MakeCanvas(const std::string& name, int sortOrder);
+    /// Screen pixels per canvas unit of the canvases MakeCanvas makes, on a screen of width x height
+    /// pixels; 1 for an empty screen.
+    static float ScreenCanvasScale(int width, int height);
     /// A rectangle over the canvas's safe area (clear of a notch and a home bar), for the controls a
     /// player must see and reach; a panel's full-screen backdrop stays on the canvas itself.
     SceneObject* SafeArea(Canvas* canvas);

@@ -12,15 +12,20 @@ void CanvasShapeFit::Fit() {
     if (!canvas || canvas->renderCamera || canvas->output || !screen || screen->Height() < 1) {
         return;
     }
-    float aspect = float(screen->Width()) / float(screen->Height());
-    float referenceAspect = canvas->referenceResolution.x / canvas->referenceResolution.y;
+    canvas->matchWidthOrHeight =
+        MatchFor(screen->Width(), screen->Height(), canvas->referenceResolution, portraitMatch);
+}
+
+float CanvasShapeFit::MatchFor(int width, int height, Vector2 reference, float portraitMatch) {
+    float aspect = float(width) / float(height);
+    float referenceAspect = reference.x / reference.y;
     if (aspect >= 1) {
-        canvas->matchWidthOrHeight = 1;
-    } else if (aspect < referenceAspect) {
-        canvas->matchWidthOrHeight = 0; // a tall phone: the rows as wide as the screen, never wider
-    } else {
-        canvas->matchWidthOrHeight = portraitMatch;
+        return 1;
     }
+    if (aspect < referenceAspect) {
+        return 0; // a tall phone: the rows as wide as the screen, never wider
+    }
+    return portraitMatch;
 }
 
 } // namespace zintor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Vector.h"
 
 namespace zintor {
 
@@ -12,6 +13,10 @@ namespace zintor {
 class CanvasShapeFit : public Component {
 public:
     float portraitMatch = 0.5f;
+
+    /// The match between width (0) and height (1) that a canvas of this reference resolution gets on a
+    /// screen of width x height pixels (height >= 1).
+    static float MatchFor(int width, int height, Vector2 reference, float portraitMatch);
 
 protected:
     void OnCreate() override { Fit(); }

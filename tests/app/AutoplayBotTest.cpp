@@ -1,5 +1,6 @@
 #include "app/AutoplayBot.h"
 #include "harness/GameWorld.h"
+#include "run/GameNames.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,9 +17,10 @@ TEST(AutoplayBot, ARunThatStandsStillEndsAsStuckInsteadOfHanging) {
     AutoplayBot::Settings settings;
     settings.mode = AutoplayBot::Mode::Human;
     std::vector<std::string> lines;
-    w.engine.AddSystem(
+    AutoplayBot* bot = w.engine.AddSystem(
         std::make_unique<AutoplayBot>(settings, [&](const std::string& line) { lines.push_back(line); }));
     w.MakeRun();
+    bot->OnEvent(w.engine, GameEvents::SceneLoaded{GameNames::kGameScene});
     Segment previous = w.MakePrevious({0, -1, 0});
     Segment frozen = w.MakeSegment("P_Tube_01", {}, "Frozen", false);
     frozen.path->prevTrack = previous.path;

@@ -42,6 +42,11 @@ TEST(Options, BadFlagsAndValuesAreNamed) {
         {{"--max-segments", "3", "--headless"}, "--max-segments is for the bot"},
         {{"--bot-spread", "10"}, "--bot-spread is for the bot"},
         {{"--window", "8193x960"}, "--window needs a size like 540x960 (1 to 8192 each)"},
+        {{"--record", ""}, "--record needs a file name, not an empty string"},
+        {{"--replay", "r.jsonl", "--autoplay", "human"}, "--autoplay cannot be used with --replay"},
+        {{"--seed", "3", "--replay", "r.jsonl"},
+         "--seed cannot be used with --replay: the recording holds its seed"},
+        {{"--replay", "r.jsonl", "--record", "s.jsonl"}, "--record cannot be used with --replay"},
     };
     for (const auto& c : cases) {
         std::string error;

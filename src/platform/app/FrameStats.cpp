@@ -16,13 +16,16 @@ double Seconds(clockid_t clock) {
 }
 } // namespace
 
-FrameStats::FrameStats() : made(Seconds(CLOCK_MONOTONIC)) {}
+FrameStats::FrameStats(bool announce) : made(Seconds(CLOCK_MONOTONIC)), announceFirstFrame(announce) {}
 
 void FrameStats::FirstFramePresented() {
     if (firstFrameMs >= 0) {
         return;
     }
     firstFrameMs = (Seconds(CLOCK_MONOTONIC) - made) * 1000;
+    if (!announceFirstFrame) {
+        return;
+    }
     std::fputs("zintor: first frame presented\n", stderr);
     std::fflush(stderr);
 }
@@ -68,29 +71,45 @@ double FrameStats::PeakResidentMb() {
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
+FrameStats::Summary FrameStats::Summarise() const {
+    // The histograms hold microseconds.
+    auto spread = [](const Histogram& h) {
+        return Summary::Spread{h.Percentile(0.50) / 1000, h.Percentile(0.95) / 1000,
+                               h.Percentile(0.99) / 1000, h.Max() / 1000};
+    };
+    Summary s;
+    s.frames = Frames();
+    s.wallMs = spread(wall);
+    s.cpuMs = spread(cpu);
+    s.allocationsMean = allocations.Mean();
+    s.allocationsMax = allocations.Max();
+    s.framesThatAllocated = allocations.Count() - allocations.CountBelowOne();
+    s.peakResidentMb = PeakResidentMb();
+    return s;
+}
+
 std::string FrameStats::Report(double simulatedSeconds) const {
     char text[640];
-    auto row = [](const Histogram& h, char* out, size_t size) {
-        // The histograms hold microseconds.
-        std::snprintf(out, size, "p50 %.3f  p95 %.3f  p99 %.3f  max %.3f", h.Percentile(0.50) / 1000,
-                      h.Percentile(0.95) / 1000, h.Percentile(0.99) / 1000, h.Max() / 1000);
+    auto row = [](const Summary::Spread& h, char* out, size_t size) {
+        std::snprintf(out, size, "p50 %.3f  p95 %.3f  p99 %.3f  max %.3f", h.p50, h.p95, h.p99, h.max);
     };
+    Summary s = Summarise();
     char wallRow[128], cpuRow[128];
-    row(wall, wallRow, sizeof wallRow);
-    row(cpu, cpuRow, sizeof cpuRow);
-    int n = std::snprintf(
-        text, sizeof text,
-        "frames: %llu\n"
-        "frame time, ms: %s\n"
-        "main-thread CPU per frame, ms: %s\n"
-        "allocations per frame: mean %.3f  max %.0f  (%llu frames allocated)\n"
-        "peak resident memory: %.1f MB\n",
-        static_cast<unsigned long long>(Frames()), wallRow, cpuRow, allocations.Mean(), allocations.Max(),
-        static_cast<unsigned long long>(allocations.Count() - allocations.CountBelowOne()), PeakResidentMb());
+    row(s.wallMs, wallRow, sizeof wallRow);
+    row(s.cpuMs, cpuRow, sizeof cpuRow);
+    int n = std::snprintf(text, sizeof text,
+                          "frames: %llu\n"
+                          "frame time, ms: %s\n"
+                          "main-thread CPU per frame, ms: %s\n"
+                          "allocations per frame: mean %.3f  max %.0f  (%llu frames allocated)\n"
+                          "peak resident memory: %.1f MB\n",
+                          static_cast<unsigned long long>(s.frames), wallRow, cpuRow, s.allocationsMean,
+                          s.allocationsMax, static_cast<unsigned long long>(s.framesThatAllocated),
+                          s.peakResidentMb);
     std::string report(text, size_t(n > 0 ? n : 0));
     if (steadyAllocations.Count() > 0) {
         std::snprintf(text, sizeof text, "allocations per frame from frame %llu on: mean %.3f  max %.0f\n",
-                      static_cast<unsigned long long>(kSteadyFrom + 1), steadyAllocations.Mean(),
+                      static_cast<unsigned long long>(kSteadyFrom) + 1, steadyAllocations.Mean(),
                       steadyAllocations.Max());
         report += text;
     }

@@ -21,7 +21,24 @@ public:
         uint64_t allocations = 0;
     };
 
-    FrameStats();
+    /// The figures of the run so far that the report and the live overlay show. Times in milliseconds.
+    struct Summary {
+        struct Spread {
+            double p50 = 0, p95 = 0, p99 = 0, max = 0;
+        };
+        uint64_t frames = 0;
+        Spread wallMs;
+        Spread cpuMs;
+        double allocationsMean = 0;
+        double allocationsMax = 0;
+        /// Frames that allocated at all.
+        uint64_t framesThatAllocated = 0;
+        double peakResidentMb = 0;
+    };
+
+    /// announceFirstFrame: FirstFramePresented also prints its line on stderr (the --stats run does;
+    /// a window that only measures for its overlay stays quiet).
+    explicit FrameStats(bool announceFirstFrame = true);
 
     void BeginFrame();
     void EndFrame();
@@ -44,6 +61,9 @@ public:
     const Frame& Latest() const { return latest; }
     /// Peak resident memory of the process so far, MB.
     static double PeakResidentMb();
+    /// Works the figures out from the histograms (and reads the peak memory): for a report or a display,
+    /// not for every frame. Allocates nothing.
+    Summary Summarise() const;
 
     /// A few lines: p50, p95, p99 and max of frame time and CPU per frame, allocations per frame, peak
     /// memory; with simulatedSeconds > 0, how many times faster than real time the run went.
@@ -62,6 +82,7 @@ private:
     double runWall = 0; // the frames' wall time in all
     double made = 0;    // monotonic seconds when these stats were made
     double firstFrameMs = -1;
+    bool announceFirstFrame = true;
 };
 
 } // namespace zintor

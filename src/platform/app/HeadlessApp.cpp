@@ -4,8 +4,14 @@
 
 namespace zintor {
 
+bool HeadlessApp::Finished() const {
+    bool scriptedDone = !settings.frameTimes.empty() && framesRun >= settings.frameTimes.size();
+    return engine.QuitRequested() || (settings.maxFrames > 0 && framesRun >= settings.maxFrames) ||
+           scriptedDone;
+}
+
 bool HeadlessApp::Step() {
-    if (engine.QuitRequested() || (settings.maxFrames > 0 && framesRun >= settings.maxFrames)) {
+    if (Finished()) {
         return false;
     }
     if (settings.paced) {
@@ -21,12 +27,12 @@ bool HeadlessApp::Step() {
     if (settings.stats) {
         settings.stats->BeginFrame();
     }
-    engine.Frame(settings.frameTime);
+    engine.Frame(settings.frameTimes.empty() ? settings.frameTime : settings.frameTimes[framesRun]);
     if (settings.stats) {
         settings.stats->EndFrame();
     }
     ++framesRun;
-    return !engine.QuitRequested() && (settings.maxFrames == 0 || framesRun < settings.maxFrames);
+    return !Finished();
 }
 
 int HeadlessApp::Run() {

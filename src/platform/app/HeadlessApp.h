@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace zintor {
 
@@ -18,13 +20,16 @@ struct HeadlessSettings {
     bool paced = false;
     /// When set, each frame is measured into it.
     FrameStats* stats = nullptr;
+    /// When not empty, frame i lasts frameTimes[i] instead (a recording's frames), and the driver stops
+    /// after the last of them.
+    std::vector<float> frameTimes{};
 };
 
 /// The frame driver without a window, GL context or sound card: the same engine and scenes, frames of a
 /// chosen length. One frame per Step call, so no loop blocks the caller.
 class HeadlessApp : public AppDriver {
 public:
-    HeadlessApp(Engine& engine, HeadlessSettings settings) : engine(engine), settings(settings) {}
+    HeadlessApp(Engine& engine, HeadlessSettings settings) : engine(engine), settings(std::move(settings)) {}
 
     /// Runs one frame; false once the game asked to quit or the frame limit is reached.
     bool Step();
@@ -33,6 +38,8 @@ public:
     uint64_t FramesRun() const override { return framesRun; }
 
 private:
+    bool Finished() const;
+
     Engine& engine;
     HeadlessSettings settings;
     uint64_t framesRun = 0;

@@ -1,7 +1,9 @@
 #include "platform/app/SdlApp.h"
+#include "platform/app/GamepadRumble.h"
 
 #include "platform/app/PngReader.h"
 #include "platform/app/PngWriter.h"
+#include "platform/app/StatsOverlay.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/render/GlHeaders.h"
@@ -51,7 +53,8 @@ void RequestContext() {
 
 } // namespace
 
-SdlApp::SdlApp(Engine& e, SdlSettings s) : engine(e), settings(std::move(s)) {
+SdlApp::SdlApp(Engine& e, SdlSettings s)
+    : engine(e), settings(std::move(s)), stats(settings.stats ? settings.stats : &ownStats) {
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     // Touches arrive as touches; the mouse is handled on its own, so neither is doubled.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -104,6 +107,7 @@ SdlApp::SdlApp(Engine& e, SdlSettings s) : engine(e), settings(std::move(s)) {
     screen = EnsureSystem<Screen>(engine, settings.width, settings.height);
     input = EnsureSystem<Input>(engine);
     world = EnsureSystem<RenderWorld>(engine);
+    overlay = EnsureSystem<StatsOverlay>(engine, *stats);
     try {
         auto gl = std::make_unique<GlRenderBackend>();
         backend = gl.get();
@@ -114,12 +118,18 @@ SdlApp::SdlApp(Engine& e, SdlSettings s) : engine(e), settings(std::move(s)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw;
     }
+    if (gamepadsOn && !engine.GetService<Haptics>()) {
+        rumble = engine.AddService(std::make_unique<GamepadRumble>(&controllers));
+    }
     UpdateScreen();
     lastCounter = SDL_GetPerformanceCounter();
     nextFrameCounter = lastCounter;
 }
 
 SdlApp::~SdlApp() {
+    if (rumble) {
+        rumble->Detach(); // the service outlives this driver and its controllers
+    }
     for (const auto& [id, controller] : controllers) {
         SDL_GameControllerClose(controller);
     }
@@ -195,7 +205,7 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
         if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL)) {
             engine.RequestQuit(0);
         } else if (!event.key.repeat) {
-            HandleKey(event.key.keysym.sym);
+            HandleKey(event.key.keysym.sym, EventSeconds(event.key.timestamp));
         }
         break;
     case SDL_CONTROLLERDEVICEADDED:
@@ -209,7 +219,7 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
         break;
     case SDL_CONTROLLERBUTTONDOWN:
         if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-            input->TapKeyPressed();
+            input->TapKeyPressed(EventSeconds(event.cbutton.timestamp));
         } else if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
                    event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
             input->BackPressed();
@@ -228,7 +238,8 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
             !AnyRealTouch() && !mouseDown) {
             mouseDown = true;
             input->PointerDown(Input::kMouseFinger,
-                               WindowToDrawable(float(event.button.x), float(event.button.y)));
+                               WindowToDrawable(float(event.button.x), float(event.button.y)),
+                               EventSeconds(event.button.timestamp));
         }
         break;
     case SDL_MOUSEMOTION:
@@ -254,7 +265,7 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
             break;
         }
         if (event.type == SDL_FINGERDOWN) {
-            input->PointerDown(id, p);
+            input->PointerDown(id, p, EventSeconds(event.tfinger.timestamp));
         } else if (event.type == SDL_FINGERMOTION) {
             input->PointerMove(id, p);
         } else {
@@ -285,7 +296,11 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
     }
 }
 
-void SdlApp::HandleKey(SDL_Keycode key) {
+double SdlApp::EventSeconds(uint32_t timestamp) {
+    return double(timestamp) / 1000.0;
+}
+
+void SdlApp::HandleKey(SDL_Keycode key, double at) {
     switch (key) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
@@ -294,7 +309,10 @@ void SdlApp::HandleKey(SDL_Keycode key) {
     case SDLK_SPACE:
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        input->TapKeyPressed();
+        input->TapKeyPressed(at);
+        break;
+    case SDLK_F3:
+        overlay->Toggle();
         break;
     case SDLK_F11:
         ToggleFullscreen();
@@ -450,12 +468,10 @@ void SdlApp::SetBackground(bool toBackground) {
 }
 
 bool SdlApp::Step() {
-    if (engine.QuitRequested() || (settings.maxFrames > 0 && framesRun >= settings.maxFrames)) {
+    if (engine.QuitRequested() || FrameLimitReached()) {
         return false;
     }
-    if (settings.stats) {
-        settings.stats->BeginFrame();
-    }
+    stats->BeginFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         HandleEvent(event);
@@ -474,9 +490,15 @@ bool SdlApp::Step() {
         frameTime = 1.0f / 60.0f;
         resumeClock = false;
     }
+    if (!settings.frameTimes.empty()) {
+        frameTime = settings.frameTimes[framesRun];
+    }
+    // On the clock of the events' timestamps (SDL's milliseconds), so that a tap is placed within the
+    // frame: the tube stops where it was when the finger went down, not where this frame finds it.
+    input->MarkInputTime(EventSeconds(SDL_GetTicks()));
     engine.Frame(frameTime);
     ++framesRun;
-    bool last = settings.maxFrames > 0 && framesRun >= settings.maxFrames;
+    bool last = FrameLimitReached();
     if (last && settings.screenshot && !WriteScreenshot(*settings.screenshot)) {
         exitStatus = 1;
     }
@@ -484,20 +506,25 @@ bool SdlApp::Step() {
         WriteScreenshot(NextScreenshotPath());
     }
     SwapWindow();
-    if (settings.stats) {
-        settings.stats->EndFrame();
-        settings.stats->FirstFramePresented();
+    stats->EndFrame();
+    if (framesRun == 1) {
+        stats->FirstFramePresented();
+        // The first frame did not wait for the programs it does not draw with; the next ones will not either.
+        backend->BuildAllPrograms();
     }
     Pace();
     return !engine.QuitRequested() && !last;
 }
 
+bool SdlApp::FrameLimitReached() const {
+    return (settings.maxFrames > 0 && framesRun >= settings.maxFrames) ||
+           (!settings.frameTimes.empty() && framesRun >= settings.frameTimes.size());
+}
+
 int SdlApp::Run() {
     while (Step()) {
     }
-    if (settings.stats) {
-        settings.stats->Finish();
-    }
+    stats->Finish();
     return exitStatus != 0 ? exitStatus : engine.ExitCode();
 }
 

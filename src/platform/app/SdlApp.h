@@ -10,17 +10,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
-struct _SDL_GameController;
+struct _SDL_GameController; // NOLINT(bugprone-reserved-identifier): SDL's own name for SDL_GameController
 union SDL_Event;
 
 namespace zintor {
 
+class GamepadRumble;
 class GlRenderBackend;
 class Input;
 class RenderWorld;
 class Screen;
+class StatsOverlay;
 
 struct SdlSettings {
     /// Window size in window points (drawn at the drawable size on high-DPI screens).
@@ -40,10 +43,14 @@ struct SdlSettings {
     std::string windowClass;
     /// A PNG shown as the window's icon; a missing or unusable file only costs the icon (a warning).
     std::optional<std::filesystem::path> icon;
-    /// When set, each frame (events, the engine's frame, the swap) is measured into it.
+    /// When set, each frame (events, the engine's frame, the swap) is measured into it; otherwise into
+    /// stats of the window's own, which only its F3 overlay shows.
     FrameStats* stats = nullptr;
     /// Where F12 writes its screenshots (the data folder); the path is logged.
     std::filesystem::path screenshotFolder = ".";
+    /// When not empty, frame i lasts frameTimes[i] of game time instead of the time it took (a
+    /// recording's frames; the window still paces them), and the window closes after the last of them.
+    std::vector<float> frameTimes{};
 };
 
 /// The frame driver with a window: SDL2 for the window, events and the GL context (OpenGL 3.3 core, or
@@ -52,11 +59,14 @@ struct SdlSettings {
 /// feeds Input from touches and the mouse (finger 0 when no real touch is down; positions in drawable
 /// pixels, origin lower left), reports Escape, the Android back key and a gamepad's B or Start as "back",
 /// Space, Enter and a gamepad's A as a tap key, losing focus, minimising and going to the background as
-/// an interruption; F11 toggles desktop fullscreen, F12 writes a screenshot into screenshotFolder; quits with
+/// an interruption; F3 shows or hides the StatsOverlay (the frame figures, live), F11 toggles desktop
+/// fullscreen, F12 writes a screenshot into screenshotFolder; quits with
 /// status 0 when the window is closed or Ctrl+Q is pressed, keeps the screen saver off while the Screen asks
 /// to keep awake, and paces frames to the Screen's target frame rate (vsync where the display has it). Under
 /// SDL_VIDEODRIVER=offscreen every frame is finished before the next (that driver's swap does not wait for
-/// the GPU). Adds Screen, Input and RenderWorld to the engine when it has none.
+/// the GPU). Adds Screen, Input and RenderWorld to the engine when it has none, the gamepads' rumble as
+/// its Haptics when it has none, and the StatsOverlay (after whatever the engine has, so that it draws
+/// over the interface).
 class SdlApp : public AppDriver {
 public:
     /// Opens the window and the GL context; throws std::runtime_error naming what failed.
@@ -82,11 +92,18 @@ public:
     /// Presents the frame drawn last (and waits for it under the offscreen driver). Step does this.
     void SwapWindow();
     GlRenderBackend& Backend() { return *backend; }
+    StatsOverlay& Overlay() { return *overlay; }
+    /// What each frame is measured into (the settings' stats, or the window's own).
+    const FrameStats& Stats() const { return *stats; }
 
 private:
+    /// The frame limit or the last scripted frame is reached.
+    bool FrameLimitReached() const;
     void SetIcon();
     void HandleEvent(const SDL_Event& event);
-    void HandleKey(int32_t key);
+    void HandleKey(int32_t key, double at);
+    /// An event's timestamp (SDL_GetTicks milliseconds) as seconds on Input's clock.
+    static double EventSeconds(uint32_t timestamp);
     void ToggleFullscreen();
     void OpenController(int deviceIndex);
     std::filesystem::path NextScreenshotPath() const;
@@ -101,12 +118,16 @@ private:
 
     Engine& engine;
     SdlSettings settings;
+    FrameStats ownStats{false};
+    FrameStats* stats = nullptr;
     SDL_Window* window = nullptr;
     void* context = nullptr;
     GlRenderBackend* backend = nullptr; // owned by the RenderWorld
+    GamepadRumble* rumble = nullptr;    // owned by the engine, as its Haptics
     Screen* screen = nullptr;
     Input* input = nullptr;
     RenderWorld* world = nullptr;
+    StatsOverlay* overlay = nullptr;
     std::map<int64_t, int> fingers;                      // SDL finger id -> engine finger id
     std::map<int32_t, _SDL_GameController*> controllers; // by joystick instance id
     bool gamepadsOn = false;

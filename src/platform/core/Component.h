@@ -66,11 +66,15 @@ protected:
 
 private:
     friend class Engine;
+    friend class ObjectWorld;
     friend class SceneObject;
     friend class ComponentEvents;
     void RequestDelayedCall(void (Component::*operation)(), const char* name, float seconds);
 
     SceneObject* owner = nullptr;
+    /// The address that stands for the exact type it was added as (SceneObject::AddComponent), so a look-up
+    /// of a final type compares one pointer instead of casting.
+    const void* exactType = nullptr;
     bool enabled = true;
     bool created = false;
     bool live = false;

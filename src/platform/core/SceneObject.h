@@ -48,13 +48,14 @@ public:
     template <class T, class... Args> T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        raw->exactType = &kTypeKey<T>;
         Attach(std::move(component));
         return raw;
     }
     /// The first component of type T on this object, or nullptr.
     template <class T> T* GetComponent() const {
         for (const auto& c : components) {
-            if (auto* match = dynamic_cast<T*>(c.get()); match && !c->destroyed) {
+            if (T* match = Match<T>(c.get()); match && !c->destroyed) {
                 return match;
             }
         }
@@ -83,7 +84,7 @@ public:
     }
     template <class T> void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components) {
-            if (auto* match = dynamic_cast<T*>(c.get()); match && !c->destroyed) {
+            if (T* match = Match<T>(c.get()); match && !c->destroyed) {
                 out.push_back(match);
             }
         }
@@ -100,7 +101,18 @@ public:
 
 private:
     friend class Engine;
+    friend class ObjectWorld;
     void Attach(std::unique_ptr<Component> component);
+    // One address per component type. A final type has no subclasses, so a component is one exactly when
+    // it was added as one: the interface walk asks for these on every object, every frame.
+    template <class T> static constexpr char kTypeKey = 0;
+    template <class T> static T* Match(Component* c) {
+        if constexpr (std::is_final_v<T>) {
+            return c->exactType == &kTypeKey<T> ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
 
     Engine& engine;
     std::string name;

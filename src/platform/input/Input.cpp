@@ -5,17 +5,67 @@
 
 namespace zintor {
 
-void Input::PointerDown(int fingerId, Vector2 position) {
-    queued.push_back({EventKind::Down, fingerId, position});
+void Input::Queue(PointerKind kind, int fingerId, Vector2 position) {
+    if (!playback) {
+        queued.push_back({kind, fingerId, position});
+    }
+}
+void Input::PointerDown(int fingerId, Vector2 position, double at) {
+    Queue(PointerKind::Down, fingerId, position);
+    if (!playback && at != kNoTime) {
+        queuedDownTimes.push_back({fingerId, at});
+    }
+}
+
+void Input::MarkInputTime(double now) {
+    previousInputTime = inputTime;
+    inputTime = now;
+}
+
+float Input::FractionOfFrame(double at) const {
+    if (!useEventTimes || at == kNoTime || previousInputTime == kNoTime || inputTime <= previousInputTime) {
+        return 0;
+    }
+    double fraction = (at - previousInputTime) / (inputTime - previousInputTime);
+    return float(std::clamp(fraction, 0.0, 1.0));
+}
+
+double Input::TakeDownTime(int fingerId) {
+    for (auto it = queuedDownTimes.begin(); it != queuedDownTimes.end(); ++it) {
+        if (it->fingerId == fingerId) {
+            double at = it->at;
+            queuedDownTimes.erase(it);
+            return at;
+        }
+    }
+    return kNoTime;
 }
 void Input::PointerMove(int fingerId, Vector2 position) {
-    queued.push_back({EventKind::Move, fingerId, position});
+    Queue(PointerKind::Move, fingerId, position);
 }
 void Input::PointerUp(int fingerId, Vector2 position) {
-    queued.push_back({EventKind::Up, fingerId, position});
+    Queue(PointerKind::Up, fingerId, position);
 }
 void Input::PointerCancel(int fingerId) {
-    queued.push_back({EventKind::Cancel, fingerId, {}});
+    Queue(PointerKind::Cancel, fingerId, {});
+}
+
+void Input::StartPlayback() {
+    playback = true;
+    queued.clear();
+    queuedText.clear();
+    queuedKeys.clear();
+    backQueued = tapKeyQueued = interruptQueued = false;
+    queuedDownTimes.clear();
+}
+
+void Input::Play(const FrameInput& recorded) {
+    queued.insert(queued.end(), recorded.pointers.begin(), recorded.pointers.end());
+    backQueued = backQueued || recorded.back;
+    tapKeyQueued = tapKeyQueued || recorded.tapKey;
+    interruptQueued = interruptQueued || recorded.interrupted;
+    queuedText += recorded.text;
+    queuedKeys.insert(queuedKeys.end(), recorded.editKeys.begin(), recorded.editKeys.end());
 }
 
 Input::Finger* Input::FindFinger(int fingerId) {
@@ -27,33 +77,36 @@ Input::Finger* Input::FindFinger(int fingerId) {
     return nullptr;
 }
 
-void Input::Apply(const Event& event) {
+void Input::Apply(const PointerEvent& event) {
     Finger* finger = FindFinger(event.fingerId);
     switch (event.kind) {
-    case EventKind::Down:
+    case PointerKind::Down: {
+        double at = TakeDownTime(event.fingerId);
         if (!finger) {
-            fingers.push_back({Touch{event.fingerId, TouchPhase::Began, event.position}});
+            fingers.push_back(
+                {Touch{event.fingerId, TouchPhase::Began, event.position, FractionOfFrame(at)}});
         }
         break;
-    case EventKind::Move:
+    }
+    case PointerKind::Move:
         if (finger) {
             finger->touch.position = event.position;
             finger->movedThisFrame = true;
         }
         break;
-    case EventKind::Up:
-    case EventKind::Cancel:
+    case PointerKind::Up:
+    case PointerKind::Cancel:
         if (!finger) {
             break;
         }
-        if (event.kind == EventKind::Up) {
+        if (event.kind == PointerKind::Up) {
             finger->touch.position = event.position;
         }
         if (finger->touch.phase == TouchPhase::Began) {
             // Keep the press for this frame so the tap is seen; it ends next frame.
-            (event.kind == EventKind::Up ? finger->endPending : finger->cancelPending) = true;
+            (event.kind == PointerKind::Up ? finger->endPending : finger->cancelPending) = true;
         } else {
-            finger->touch.phase = event.kind == EventKind::Up ? TouchPhase::Ended : TouchPhase::Canceled;
+            finger->touch.phase = event.kind == PointerKind::Up ? TouchPhase::Ended : TouchPhase::Canceled;
         }
         break;
     }
@@ -76,14 +129,18 @@ void Input::BeginFrame(Engine&) {
             finger.touch.phase = TouchPhase::Stationary;
         }
     }
-    for (const Event& event : queued) {
+    for (const PointerEvent& event : queued) {
         Apply(event);
     }
+    queuedDownTimes.clear(); // only presses queued for this frame have times
+    taken.pointers = std::move(queued);
     queued.clear();
     typedText = std::move(queuedText);
     queuedText.clear();
     editKeys = std::move(queuedKeys);
     queuedKeys.clear();
+    taken.text = typedText;
+    taken.editKeys = editKeys;
     touches.clear();
     for (auto& finger : fingers) {
         if (finger.touch.phase == TouchPhase::Stationary && finger.movedThisFrame) {
@@ -94,7 +151,11 @@ void Input::BeginFrame(Engine&) {
     backThisFrame = std::exchange(backQueued, false);
     backTaken = false;
     tapKeyThisFrame = std::exchange(tapKeyQueued, false);
+    tapKeyAt = tapKeyThisFrame ? FractionOfFrame(std::exchange(tapKeyQueuedAt, kNoTime)) : 0;
     interruptThisFrame = std::exchange(interruptQueued, false);
+    taken.back = backThisFrame;
+    taken.tapKey = tapKeyThisFrame;
+    taken.interrupted = interruptThisFrame;
 }
 
 } // namespace zintor

@@ -16,26 +16,83 @@ namespace zintor {
 class Input : public EngineSystem {
 public:
     static constexpr int kMouseFinger = 0;
+    /// What a queued press carries when the backend gives no time for it.
+    static constexpr double kNoTime = -1;
 
     // --- Queued by backends ---
-    void PointerDown(int fingerId, Vector2 position);
+    /// A finger went down; at is when, in seconds on the backend's clock (the clock of MarkInputTime),
+    /// or kNoTime.
+    void PointerDown(int fingerId, Vector2 position, double at = kNoTime);
     void PointerMove(int fingerId, Vector2 position);
     void PointerUp(int fingerId, Vector2 position);
     void PointerCancel(int fingerId);
     /// Escape on a keyboard, the back key on Android, a gamepad's B or Start.
-    void BackPressed() { backQueued = true; }
+    void BackPressed() { backQueued = backQueued || !playback; }
     /// A tap that names no place on the screen: Space, Enter, a gamepad's A. It stops the sliding segment
     /// as a finger on the play field does, and presses nothing on the interface.
-    void TapKeyPressed() { tapKeyQueued = true; }
+    /// at is when, as for PointerDown.
+    void TapKeyPressed(double at = kNoTime) {
+        if (!tapKeyQueued && !playback) {
+            tapKeyQueuedAt = at; // two presses in one frame: the first one counts
+        }
+        tapKeyQueued = tapKeyQueued || !playback;
+    }
+    /// Tells the time on the backend's clock (seconds) at which the coming frame's input was gathered,
+    /// once per frame before the frame runs: the times of presses are placed between the previous
+    /// frame's and this one. A backend that never calls it gives every press 0 (see Touch::beganAt).
+    void MarkInputTime(double now);
+    /// Whether presses keep their times (on by default). Off, every tap lands exactly on its frame. A
+    /// recording keeps no times, so recording turns them off: the run then plays back the same.
+    /// Played input (Play) never has times.
+    void UseEventTimes(bool use) { useEventTimes = use; }
     /// The player was taken away from the game: the window lost focus, was minimised, or the app went to
     /// the background. A run in play pauses.
-    void Interrupted() { interruptQueued = true; }
+    void Interrupted() { interruptQueued = interruptQueued || !playback; }
 
     /// Keys that edit typed text.
     enum class EditKey { Backspace, Enter };
+
+    /// One pointer event as a backend queued it (positions in drawable pixels, origin lower left; a
+    /// cancel has none).
+    enum class PointerKind { Down, Move, Up, Cancel };
+    struct PointerEvent {
+        PointerKind kind = PointerKind::Down;
+        int fingerId = 0;
+        Vector2 position;
+        bool operator==(const PointerEvent&) const = default;
+    };
+    /// Everything the backends queued for one frame, in the order it came: what a recording of the
+    /// player keeps, and what Play queues again.
+    struct FrameInput {
+        std::vector<PointerEvent> pointers;
+        bool back = false;
+        bool tapKey = false;
+        bool interrupted = false;
+        std::string text;
+        std::vector<EditKey> editKeys;
+        bool Empty() const {
+            return pointers.empty() && !back && !tapKey && !interrupted && text.empty() && editKeys.empty();
+        }
+        bool operator==(const FrameInput&) const = default;
+    };
+    /// What this frame took in from the backends.
+    const FrameInput& TakenThisFrame() const { return taken; }
+    /// From now on only Play queues input: what the backends queue (the window's mouse and keys) is
+    /// dropped, so a replay plays in place of the player. What they queued before is dropped too.
+    void StartPlayback();
+    /// Queues one frame's recorded input as the backends would have, for the next frame.
+    void Play(const FrameInput& recorded);
     /// Text the keyboard (or an input method) produced, UTF-8; it belongs to the next frame.
-    void TextTyped(const std::string& utf8) { queuedText += utf8; }
-    void EditKeyPressed(EditKey key) { queuedKeys.push_back(key); }
+    void TextTyped(const std::string& utf8) {
+        if (!playback) {
+            queuedText += utf8;
+        }
+    }
+    void EditKeyPressed(EditKey key) {
+        if (!playback) {
+            queuedKeys.push_back(key);
+        }
+    }
     /// This frame's typed text and editing keys, in the order they came.
     const std::string& TypedText() const { return typedText; }
     const std::vector<EditKey>& EditKeys() const { return editKeys; }
@@ -51,6 +108,8 @@ public:
     const std::vector<Touch>& Touches() const { return touches; }
     bool BackPressedThisFrame() const { return backThisFrame; }
     bool TapKeyPressedThisFrame() const { return tapKeyThisFrame; }
+    /// When this frame's tap key was pressed, as Touch::beganAt.
+    float TapKeyPressedAt() const { return tapKeyAt; }
     bool InterruptedThisFrame() const { return interruptThisFrame; }
     /// Answers "back" once: true if it was pressed this frame and nobody has taken it yet. The open panel
     /// takes it before the game's own use of the key (quitting), so one press does one thing.
@@ -68,12 +127,6 @@ public:
     void BeginFrame(Engine&) override;
 
 private:
-    enum class EventKind { Down, Move, Up, Cancel };
-    struct Event {
-        EventKind kind;
-        int fingerId;
-        Vector2 position;
-    };
     struct Finger {
         Touch touch;
         bool movedThisFrame = false;
@@ -81,9 +134,14 @@ private:
         bool cancelPending = false;
     };
     Finger* FindFinger(int fingerId);
-    void Apply(const Event& event);
+    void Queue(PointerKind kind, int fingerId, Vector2 position);
+    void Apply(const PointerEvent& event);
+    /// Where a press at this time falls in the frame being gathered (Touch::beganAt).
+    float FractionOfFrame(double at) const;
+    /// The time queued with the press of this finger, taken out of the queue; kNoTime if none.
+    double TakeDownTime(int fingerId);
 
-    std::vector<Event> queued;
+    std::vector<PointerEvent> queued;
     std::string queuedText, typedText;
     std::vector<EditKey> queuedKeys, editKeys;
     bool wantsText = false;
@@ -97,6 +155,20 @@ private:
     bool interruptThisFrame = false;
     bool backThisFrame = false;
     bool backTaken = false;
+    bool playback = false;
+    FrameInput taken;
+    // Times of the queued presses, by finger, beside the events (a recording keeps none).
+    struct DownTime {
+        int fingerId;
+        double at;
+    };
+    std::vector<DownTime> queuedDownTimes;
+    double tapKeyQueuedAt = kNoTime;
+    float tapKeyAt = 0;
+    bool useEventTimes = true;
+    // The backend's clock at the previous frame's input and at this one's; kNoTime until told.
+    double previousInputTime = kNoTime;
+    double inputTime = kNoTime;
 };
 
 } // namespace zintor

@@ -9,12 +9,16 @@
 namespace zintor {
 
 float Canvas::ScaleFactor(int width, int height) const {
-    if (width <= 0 || height <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) {
+    return ScaleFactor(referenceResolution, matchWidthOrHeight, width, height);
+}
+
+float Canvas::ScaleFactor(Vector2 reference, float match, int width, int height) {
+    if (width <= 0 || height <= 0 || reference.x <= 0 || reference.y <= 0) {
         return 1;
     }
-    float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    float byWidth = std::log2(float(width) / referenceResolution.x);
-    float byHeight = std::log2(float(height) / referenceResolution.y);
+    match = std::clamp(match, 0.0f, 1.0f);
+    float byWidth = std::log2(float(width) / reference.x);
+    float byHeight = std::log2(float(height) / reference.y);
     return std::exp2(byWidth + (byHeight - byWidth) * match);
 }
 

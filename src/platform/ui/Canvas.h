@@ -15,9 +15,12 @@ class UISystem;
 /// window. The scale follows the width, the height, or a blend of the two (logarithmic, so a window
 /// twice as wide and half as tall as the reference keeps scale 1 at 0.5). The canvas's own rectangle
 /// covers the whole screen. Canvases draw in sortOrder (higher on top), their objects in hierarchy order.
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
-    Vector2 referenceResolution{1080, 1920};
+    /// The reference resolution a canvas starts with: a portrait phone screen.
+    static constexpr float kReferenceWidth = 1080;
+    static constexpr float kReferenceHeight = 1920;
+    Vector2 referenceResolution{kReferenceWidth, kReferenceHeight};
     /// 0 matches the width, 1 the height.
     float matchWidthOrHeight = 0;
     int sortOrder = 0;
@@ -35,6 +38,8 @@ public:
 
     /// Screen pixels per canvas unit for a screen of width x height pixels; 1 for an empty screen.
     float ScaleFactor(int width, int height) const;
+    /// The same for any canvas of this reference resolution and match.
+    static float ScaleFactor(Vector2 reference, float match, int width, int height);
     /// The scale of the latest layout.
     float Scale() const { return scale; }
 

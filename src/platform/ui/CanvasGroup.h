@@ -7,7 +7,7 @@ namespace zintor {
 /// Fades and locks a whole subtree of the interface at once: its alpha multiplies the alpha of every
 /// control below it (nested groups multiply), and it can make the subtree ignore touches. Animation
 /// controllers fade panels through it.
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     /// 0..1; values outside are clamped when drawn. A subtree whose combined alpha is 0 takes no touches,
     /// so a faded-out panel never swallows the taps meant for the game behind it.

@@ -6,7 +6,7 @@ namespace zintor {
 
 /// A filled rectangle: a colour (with alpha), optional rounded corners, optionally a picture, and a fill
 /// amount that shows only part of it (a draining timer, a progress bar).
-class Image : public Graphic {
+class Image final : public Graphic {
 public:
     enum class FillMethod {
         /// The whole rectangle, whatever the fill amount.

@@ -25,7 +25,7 @@ class VerticalLayoutGroup;
 ///
 /// Equal anchors give a fixed-size rectangle placed relative to one point of the parent; anchors (0, 0)
 /// and (1, 1) with zero offsets stretch it over the whole parent.
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
@@ -57,7 +57,7 @@ public:
     static Rectangle Resolve(const Rectangle& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin,
                              Vector2 offsetMax);
 
-    // --- Results of the latest layout (phase 7) ---
+    // --- Results of the latest layout (phase 7); kept while a CanvasGroup above fades it to alpha 0 ---
 
     /// In canvas units, relative to the canvas's lower left, before any scaling by Transform scales.
     const Rectangle& LayoutRect() const { return layoutRect; }

@@ -13,7 +13,7 @@ class RectTransform;
 /// anchored and pivoted at its top (the scroll view sets its vertical anchored position). A drag that
 /// starts on a button inside scrolls instead of pressing it once it has moved a few pixels. A flick
 /// glides on and slows down, in real time, so scrolling works while the game is paused.
-class ScrollView : public Component {
+class ScrollView final : public Component {
 public:
     Ref<RectTransform> content;
     /// How fast a flick's glide dies away, per second (0 stops at once).

@@ -16,6 +16,8 @@ public:
     static bool Apply(std::string_view name, Screen& screen, std::string& error);
     /// The names Apply accepts, for the usage text: "none, iphonex".
     static const char* Names() { return "none, iphonex"; }
+    /// Whether Apply accepts this name.
+    static bool Known(std::string_view name) { return name == "none" || name == "iphonex"; }
 };
 
 } // namespace zintor

@@ -16,7 +16,7 @@ class UISystem;
 /// they are drawn on the screen, so the text stays crisp at any window size. The lines are laid out
 /// again only when the text, its size, its rectangle or the canvas scale change: an unchanged text
 /// costs no allocation per frame. Text takes no touches unless asked (labels sit on buttons).
-class Text : public Graphic {
+class Text final : public Graphic {
 public:
     enum class Align { Left, Centre, Right };
     enum class VerticalAlign { Top, Middle, Bottom };

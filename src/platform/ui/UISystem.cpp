@@ -175,8 +175,8 @@ void UISystem::LayOutCanvas(Canvas& canvas, int width, int height, OverlayDrawLi
     Visit(canvas.GetObject(), walk, true);
 }
 
-void UISystem::FitContent(RectTransform& rect, const Walk& walk, Rectangle& placed) {
-    const RectTransform::Parts& parts = rect.GetParts();
+void UISystem::FitContent(RectTransform& rect, const RectTransform::Parts& parts, const Walk& walk,
+                          Rectangle& placed) {
     ContentSizeFitter* fitter = parts.fitter;
     if (!fitter || !fitter->Enabled()) {
         return;
@@ -208,7 +208,7 @@ void UISystem::Visit(SceneObject& object, const Walk& parent, bool isRoot) {
                                   : RectTransform::Resolve(parent.parent, rect->anchorMin, rect->anchorMax,
                                                            rect->offsetMin, rect->offsetMax);
         if (!isRoot) {
-            FitContent(*rect, parent, placed);
+            FitContent(*rect, parts, parent, placed);
         }
         rect->layoutRect = placed;
         // Scale about the pivot: screen = origin + scale * (pivot + k * (q - pivot)).
@@ -227,6 +227,11 @@ void UISystem::Visit(SceneObject& object, const Walk& parent, bool isRoot) {
             walk.alpha *= std::clamp(parts.group->alpha, 0.0f, 1.0f);
             walk.interactable = walk.interactable && parts.group->interactable;
             walk.blocks = walk.blocks && parts.group->blocksTouches;
+            if (walk.alpha <= 0) {
+                // Faded out: it draws nothing and takes no touches, so what it holds is not laid out
+                // until it shows again (most of a frame's interface is panels waiting at alpha 0).
+                return;
+            }
         }
         Selectable* look =
             parts.selectable && parts.selectable->IsActiveAndEnabled() ? parts.selectable : nullptr;
@@ -273,6 +278,13 @@ const UISystem::HitTarget* UISystem::TopmostAt(Vector2 position) const {
 
 bool UISystem::IsOverInterface(Vector2 position) const {
     return TopmostAt(position) != nullptr;
+}
+
+const Selectable* UISystem::ControlAt(Vector2 position) const {
+    const HitTarget* hit = TopmostAt(position);
+    bool pressable = hit && hit->interactable && hit->handler && hit->handler->interactable &&
+                     hit->handler->IsActiveAndEnabled();
+    return pressable ? hit->handler : nullptr;
 }
 
 void UISystem::HandleTouches(Engine& engine) {

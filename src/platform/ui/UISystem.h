@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/EngineConfig.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Rectangle.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/FontFace.h"
 #include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 
 #include <filesystem>
 #include <memory>
@@ -28,8 +30,8 @@ class SceneObject;
 struct UISettings {
     /// The interface fonts. By default the shipped font files, looked up where StoragePaths::Shipped
     /// says; a file that is not there is left as its bare name, which the loading error then names.
-    std::filesystem::path fontPath = ShippedFont(ZINTOR_FONT_FILE);
-    std::filesystem::path boldFontPath = ShippedFont(ZINTOR_FONT_BOLD_FILE);
+    std::filesystem::path fontPath = ShippedFont(build::kFontFile);
+    std::filesystem::path boldFontPath = ShippedFont(build::kBoldFontFile);
     /// How far (pixels at pixel scale 1) a finger moves on a scroll view before it drags instead of
     /// pressing.
     float dragThreshold = 12;
@@ -41,9 +43,11 @@ struct UISettings {
 };
 
 /// The interface toolkit's part of the frame (phase 7): advances the animation controllers, lays out
-/// every active canvas, turns this frame's touches into button and toggle presses and scroll drags, and
-/// fills the OverlayDrawList in hierarchy order. It owns the interface fonts and the glyph atlas, and
-/// answers the input's question whether a touch lies over the interface.
+/// every active canvas (a subtree faded to alpha 0 by a CanvasGroup is skipped: it neither draws nor
+/// takes touches, and keeps the rectangles of its latest layout until it shows again), turns this frame's
+/// touches into button and toggle presses and scroll drags, and fills the OverlayDrawList in hierarchy order.
+/// It owns the interface fonts and the glyph atlas, and answers the input's question whether a touch lies
+/// over the interface.
 class UISystem : public EngineSystem {
 public:
     /// Throws std::runtime_error naming the font file when a font cannot be read.
@@ -64,6 +68,9 @@ public:
     /// touches on a visible canvas, as laid out at the latest update. A control deactivated since
     /// counts as gone at once.
     bool IsOverInterface(Vector2 position) const;
+    /// The control a touch at this screen position would press now, as laid out at the latest update:
+    /// the topmost that takes touches, if it is interactable; null when there is none.
+    const Selectable* ControlAt(Vector2 position) const;
 
     const FontFace& Font(bool bold) const { return bold ? *boldFont : *regularFont; }
     GlyphAtlas& Atlas() { return atlas; }
@@ -123,7 +130,8 @@ private:
     void LayOutCanvas(Canvas& canvas, int screenWidth, int screenHeight, OverlayDrawList* list,
                       bool onScreen);
     void Visit(SceneObject& object, const Walk& walk, bool isRoot);
-    void FitContent(RectTransform& rect, const Walk& walk, Rectangle& placed);
+    void FitContent(RectTransform& rect, const RectTransform::Parts& parts, const Walk& walk,
+                    Rectangle& placed);
     void HandleTouches(Engine& engine);
     void HandleTouch(const Touch& touch, uint64_t frame, float realDeltaTime);
     const HitTarget* TopmostAt(Vector2 position) const;

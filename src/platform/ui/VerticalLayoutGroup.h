@@ -9,7 +9,7 @@ class RectTransform;
 /// Stacks the active children of its object from the top down, each child taking its preferred height
 /// (canvas units), with padding around them and spacing between them. While enabled it rewrites the
 /// children's anchors and offsets at every layout; disabled, the children keep where it last put them.
-class VerticalLayoutGroup : public Component {
+class VerticalLayoutGroup final : public Component {
 public:
     float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
     float spacing = 0;

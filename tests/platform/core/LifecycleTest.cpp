@@ -149,6 +149,29 @@ TEST(Lifecycle, LookupsSkipInactiveObjectsAndFindNearestAncestor) {
     EXPECT_EQ(world.engine.FindWithTag("Nothing"), nullptr);
 }
 
+TEST(Lifecycle, LookupsByFinalAndByBaseTypeFindTheSameComponents) {
+    TestWorld world;
+    struct Base : Component {};
+    struct Exact final : Base {};
+    struct Other final : Base {};
+    SceneObject* object = nullptr;
+    Exact *exact = nullptr, *second = nullptr;
+    world.Build([&] {
+        object = world.engine.CreateObject("Object");
+        exact = object->AddComponent<Exact>();
+        second = object->AddComponent<Exact>();
+    });
+    EXPECT_EQ(object->GetComponent<Exact>(), exact);
+    EXPECT_EQ(object->GetComponent<Base>(), exact) << "a base type still finds what derives from it";
+    EXPECT_EQ(object->GetComponent<Other>(), nullptr) << "a sibling type of the same base is not a match";
+    std::vector<Exact*> all;
+    object->GetComponents(all);
+    EXPECT_EQ(all, (std::vector<Exact*>{exact, second}));
+    world.engine.Destroy(exact);
+    world.Step();
+    EXPECT_EQ(object->GetComponent<Exact>(), second) << "a destroyed component is passed over";
+}
+
 TEST(Lifecycle, DeactivatingInsideEnableKeepsStepsPaired) {
     Log log; // outlives the world, whose teardown still records
     TestWorld world;

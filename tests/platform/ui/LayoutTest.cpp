@@ -1,5 +1,6 @@
 #include "ui/UIWorld.h"
 
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
@@ -129,6 +130,33 @@ TEST(CanvasScale, ScreenRectsArePixelsAndScaleAboutThePivot) {
     ExpectRect({220, 455, 100, 50}, panel->ScreenRect(), "scaled about its centre");
     ExpectRect({220, 455, 50, 50}, child->ScreenRect(), "children follow the scale");
     EXPECT_FLOAT_EQ(child->PixelsPerUnit(), 0.25f);
+}
+
+TEST(CanvasGroups, AFadedOutPanelKeepsItsLayoutAndIsLaidOutAgainTheFrameItShows) {
+    UIWorld world;
+    CanvasGroup* group = nullptr;
+    RectTransform* label = nullptr;
+    world.Build([&] {
+        SceneObject* canvas = world.MakeCanvas();
+        RectTransform* panel = world.MakeRect("Panel", canvas);
+        panel->Stretch();
+        group = panel->GetObject().AddComponent<CanvasGroup>();
+        label = world.MakeRect("Label", &panel->GetObject());
+        label->Place({0, 0}, {100, 100}, {50, 50});
+        label->GetObject().AddComponent<Image>();
+    });
+    world.Step();
+    ASSERT_EQ(world.drawList->quads.size(), 1u);
+    group->alpha = 0;
+    label->Place({0, 0}, {300, 300}, {50, 50});
+    world.Step();
+    EXPECT_TRUE(world.drawList->quads.empty()) << "nothing of a faded-out panel is drawn";
+    ExpectRect({75, 75, 50, 50}, label->LayoutRect(), "its latest layout stays while it is faded out");
+    group->alpha = 0.5f;
+    world.Step();
+    ExpectRect({275, 275, 50, 50}, label->LayoutRect(), "laid out again as soon as it shows");
+    ASSERT_EQ(world.drawList->quads.size(), 1u);
+    EXPECT_FLOAT_EQ(world.drawList->quads[0].colour.a, 0.5f);
 }
 
 TEST(SafeArea, APanelAnchoredToTheSafeAreaCoversItExactly) {
