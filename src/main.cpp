@@ -121,8 +121,9 @@ nlohmann::json ScreenRectOf(Engine& engine, const std::string& name) {
     return {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
 }
 
-/// Where the sliding segment's tube stands across from the end of the track (world units), and how far
-/// it moves in a frame towards where it is heading; null while none slides.
+/// Where the sliding segment's tube stands across from the end of the track (world units), how far it
+/// moved in the last frame and how fast it moves (units a second of game time, signed by where it is
+/// heading); null while none slides.
 nlohmann::json SlideOf(Engine& engine) {
     nlohmann::json slide = nullptr;
     engine.ForEachActive<PathMovement>([&](PathMovement& segment) {
@@ -131,7 +132,8 @@ nlohmann::json SlideOf(Engine& engine) {
             float x = segment.tubeObj->GetTransform().Position().x;
             float direction = segment.nextPos.x > x ? 1.0f : -1.0f;
             slide = {{"dx", x - segment.prevTrack->spawnPoint->GetTransform().Position().x},
-                     {"step", direction * segment.speed * engine.GetTime().FrameTime()}};
+                     {"step", direction * segment.speed * engine.GetTime().FrameTime()},
+                     {"velocity", direction * segment.speed}};
         }
     });
     return slide;

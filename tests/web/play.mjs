@@ -248,17 +248,21 @@ async function main() {
     if (menu && menu.playButton) await tapRect(menu.playButton, menu.screenHeight);
     const ready = await waitFor(page, "the play button opens the game", (s) => s.scene === "Game" && s.slide, 60);
     await page.screenshot({ path: join(shotDir, "start.png") });
-    // The game judges a touch in the frame that takes it in, before the tube moves on, so a player
-    // taps when the tube stands where it should. Software GL at 3x draws only a few frames a second
-    // here, and a touch sent from outside the page lands one to three frames late (half a track's
-    // width), so the timed taps come from inside the page, just before a frame, as the same touch
-    // events a finger makes; every other touch is a real one.
+    // The game stops the tube where it was when the finger went down: where the last frame left it,
+    // moved on for the time since. Software GL at 3x draws only a few frames a second here, and a
+    // touch sent from outside the page lands one to three frames late (half a track's width), so the
+    // timed taps come from inside the page, just before a frame, as the same touch events a finger
+    // makes, when the tube stands at the end of the track by then; every other touch is a real one.
     await page.evaluate(() => {
       Module.zintorTimedTaps = 0;
+      let lastFrameAt = 0;
       Module.preMainLoop = () => {
+        const now = performance.now();
+        const since = (now - lastFrameAt) / 1000;
+        lastFrameAt = now;
         if (Module.zintorTimedTaps <= 0 || !Module.zintorGame) return;
         const s = JSON.parse(UTF8ToString(Module._zintor_web_state(Module.zintorGame)));
-        if (!s.slide || Math.abs(s.slide.dx) > 0.08) return;
+        if (!s.slide || Math.abs(s.slide.dx + s.slide.velocity * since) > 0.08) return;
         --Module.zintorTimedTaps;
         const area = canvas.getBoundingClientRect();
         const at = { clientX: area.left + area.width / 2, clientY: area.top + area.height * 0.6 };
