@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GameConfig.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
@@ -27,12 +28,13 @@ public:
     Ref<Toggle> languagePolishToggle;
     Ref<Toggle> musicToggle;
     Ref<Toggle> soundToggle;
+    Ref<Toggle> vibrationToggle;
     Ref<Toggle> lHandToggle;
     Ref<Toggle> rHandToggle;
     std::vector<Ref<SceneObject>> ballSelection;
     std::vector<Ref<SceneObject>> pathSelection;
     /// The author's website, a fixed address of the build.
-    std::string websiteUrl = ZINTOR_WEBSITE_URL;
+    std::string websiteUrl = build::kWebsiteUrl;
 
     void PlayPressed();
     void SettingsPressed();
@@ -45,6 +47,7 @@ public:
     void LanguagePolishToggle(bool enabled);
     void MusicToggle(Toggle& changed);
     void SoundToggle(Toggle& changed);
+    void VibrationToggle(Toggle& changed);
     void HandToggle(Toggle& changed);
     void BallColourPressed(Image* img);
     void PathColourPressed(Image* img);

@@ -21,7 +21,7 @@ bool ReadFlag(const KeyValueStore* store, const std::string& key) {
 /// The stored language file, if it is one the game ships: the name is later read as a file, so a
 /// settings file edited by hand must not choose any other.
 std::string ReadLanguage(const KeyValueStore* store, Log& log) {
-    const std::string fallback(GameNames::kEnglishFile);
+    std::string fallback(GameNames::kEnglishFile);
     if (!store || !store->HasKey(GameNames::kLanguageSetKey)) {
         return fallback;
     }

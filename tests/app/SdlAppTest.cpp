@@ -1,5 +1,6 @@
 // The SDL driver's input and quitting, with real SDL events pushed into its queue (offscreen driver).
 #include "platform/app/SdlApp.h"
+#include "harness/ScratchFolder.h"
 #include "harness/TestWorld.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
@@ -210,9 +211,8 @@ TEST(SdlAppScreenshot, F12WritesAPictureIntoTheDataFolder) {
     SdlSettings settings;
     settings.width = 120;
     settings.height = 200;
-    settings.screenshotFolder =
-        std::filesystem::temp_directory_path() / ("zintor-f12-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(settings.screenshotFolder);
+    test::ScratchFolder folder("f12");
+    settings.screenshotFolder = folder.path;
     SdlApp app(world.engine, settings);
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -224,7 +224,6 @@ TEST(SdlAppScreenshot, F12WritesAPictureIntoTheDataFolder) {
         pictures += entry.path().extension() == ".png" && entry.file_size() > 0;
     }
     EXPECT_EQ(pictures, 1);
-    std::filesystem::remove_all(settings.screenshotFolder);
 }
 
 } // namespace

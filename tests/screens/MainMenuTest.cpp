@@ -1,4 +1,5 @@
 // The main menu as a player uses it: the real scene, pressed with the mouse.
+#include "GameConfig.h"
 #include "harness/GameProcess.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
@@ -28,7 +29,7 @@ protected:
         menu = nullptr;
         game.reset();
         if (freshFolder) {
-            folder = std::make_unique<TempFolder>();
+            folder = std::make_unique<ScratchFolder>();
         }
         game = std::make_unique<GameProcess>(folder->path, stored);
         ASSERT_TRUE(game->StepUntilScene("MainMenu"));
@@ -53,7 +54,7 @@ protected:
     float Listener() const { return game->engine.GetSystem<AudioMixer>()->ListenerVolume(); }
     RecordingUrlOpener& Opener() const { return *game->engine.GetService<RecordingUrlOpener>(); }
 
-    std::unique_ptr<TempFolder> folder = std::make_unique<TempFolder>();
+    std::unique_ptr<ScratchFolder> folder = std::make_unique<ScratchFolder>();
     std::unique_ptr<GameProcess> game;
     UI_MainMenu* menu = nullptr;
 };
@@ -65,6 +66,7 @@ TEST_F(MenuTest, TheFirstFrameShowsTheStoredSettingsWithoutChangingTheLanguage) 
         bool music, sound, right;
         const char *ballMarked, *pathMarked;
         bool english, polish;
+        bool vibration = true;
     };
     const std::vector<Case> cases = {
         {"nothing stored", {}, true, true, true, "1-----", "1-----", true, false},
@@ -72,12 +74,13 @@ TEST_F(MenuTest, TheFirstFrameShowsTheStoredSettingsWithoutChangingTheLanguage) 
          [](KeyValueStore& s) {
              s.SetInt("MusicEnabled", 0);
              s.SetInt("SoundEnabled", 0);
+             s.SetInt("VibrationEnabled", 0);
              s.SetInt("RightHanded", 0);
              s.SetString("BallColour", "3");
              s.SetString("PathColour", "6");
              s.SetString("LanguageSet", "pl_PL.json");
          },
-         false, false, false, "--3---", "-----6", false, true},
+         false, false, false, "--3---", "-----6", false, true, false},
         {"a colour no swatch bears", [](KeyValueStore& s) { s.SetString("PathColour", "7"); }, true, true,
          true, "1-----", "------", true, false},
     };
@@ -90,6 +93,8 @@ TEST_F(MenuTest, TheFirstFrameShowsTheStoredSettingsWithoutChangingTheLanguage) 
         EXPECT_EQ(Music().audioSrc->Volume(), c.music ? Music().maxVolume : 0.0f);
         EXPECT_EQ(menu->soundToggle->IsOn(), c.sound);
         EXPECT_EQ(Listener(), c.sound ? 1.0f : 0.0f);
+        EXPECT_EQ(menu->vibrationToggle->IsOn(), c.vibration);
+        EXPECT_EQ(SettingsManager::instance->vibrationEnabled, c.vibration);
         EXPECT_EQ(menu->rHandToggle->IsOn(), c.right);
         EXPECT_EQ(menu->lHandToggle->IsOn(), !c.right);
         EXPECT_EQ(Marked(menu->ballSelection), c.ballMarked);
@@ -119,6 +124,11 @@ TEST_F(MenuTest, EverySettingTakesEffectAtOnceAndClosingThePanelSavesIt) {
     EXPECT_FALSE(settings.soundEnabled);
     EXPECT_EQ(Listener(), 0.0f);
     EXPECT_TRUE(Music().audioSrc->IsPlaying()) << "the sound switch leaves the music alone";
+
+    game->Tap(menu->vibrationToggle->GetObject().Name());
+    EXPECT_FALSE(settings.vibrationEnabled);
+    EXPECT_EQ(game->store->GetInt("VibrationEnabled"), 0);
+    EXPECT_EQ(Listener(), 0.0f) << "vibration is its own switch";
 
     for (int press = 0; press < 2; ++press) { // pressing the chosen hand again changes nothing
         game->Tap("L Toggle");
@@ -152,6 +162,7 @@ TEST_F(MenuTest, EverySettingTakesEffectAtOnceAndClosingThePanelSavesIt) {
     EXPECT_TRUE(menu->musicToggle->IsOn()) << "switched off and on again";
     EXPECT_FALSE(menu->soundToggle->IsOn());
     EXPECT_EQ(Listener(), 0.0f);
+    EXPECT_FALSE(menu->vibrationToggle->IsOn());
     EXPECT_TRUE(menu->lHandToggle->IsOn());
     EXPECT_EQ(Marked(menu->ballSelection), "---4--");
     EXPECT_EQ(SettingsManager::instance->ballColour, content.ballColourRange[3]);
@@ -227,14 +238,14 @@ TEST_F(MenuTest, TheCreditsLinksAndThePrivacyPageOpenInTheSystemsHandler) {
         game->Tap(link);
     }
     EXPECT_EQ(Opener().opened,
-              (std::vector<std::string>{ZINTOR_WEBSITE_URL, "https://www.libsdl.org/",
+              (std::vector<std::string>{build::kWebsiteUrl, "https://www.libsdl.org/",
                                         "https://pybullet.org/", "https://dejavu-fonts.github.io/"}));
     game->Tap("CreditsPanel Body Close");
     game->Step(30);
     game->Tap("PrivacyButton");
     game->Step(2);
     ASSERT_EQ(Opener().opened.size(), 5u);
-    EXPECT_EQ(Opener().opened.back(), ZINTOR_PRIVACY_URL);
+    EXPECT_EQ(Opener().opened.back(), build::kPrivacyUrl);
 }
 
 TEST_F(MenuTest, APrivacyPageTheServiceCannotGiveIsLogged) {

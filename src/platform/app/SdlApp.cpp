@@ -507,7 +507,11 @@ bool SdlApp::Step() {
     }
     SwapWindow();
     stats->EndFrame();
-    stats->FirstFramePresented();
+    if (framesRun == 1) {
+        stats->FirstFramePresented();
+        // The first frame did not wait for the programs it does not draw with; the next ones will not either.
+        backend->BuildAllPrograms();
+    }
     Pace();
     return !engine.QuitRequested() && !last;
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 struct SDL_Window;
-struct _SDL_GameController;
+struct _SDL_GameController; // NOLINT(bugprone-reserved-identifier): SDL's own name for SDL_GameController
 union SDL_Event;
 
 namespace zintor {

@@ -143,7 +143,7 @@ float VoiceMixer::TargetGain(const VoiceParams& params, float listener) const {
 
 void VoiceMixer::Render(float* out, int frames) noexcept {
     const MixSnapshot& snapshot = snapshots.Acquire();
-    std::fill(out, out + 2 * frames, 0.0f);
+    std::fill(out, out + 2 * size_t(frames), 0.0f);
     for (int v = 0; v < kMaxVoices; ++v) {
         const VoiceParams& params = snapshot.voices[v];
         if (params.generation == 0 && voices[v].generation == 0 && !voices[v].tail.clip) {
@@ -244,7 +244,7 @@ void VoiceMixer::RenderVoice(int index, const VoiceParams& params, float listene
             if (attackLeft > 0) {
                 level *= 1.0f - static_cast<float>(--attackLeft) * attackStep;
             }
-            out[2 * i] += left * level;
+            out[2 * size_t(i)] += left * level;
             out[2 * i + 1] += right * level;
         } else if (attackLeft > 0) {
             --attackLeft;
@@ -306,7 +306,7 @@ void VoiceMixer::RenderTail(Tail& tail, float* out, int frames) {
         float left = 0, right = 0;
         Sample(*tail.clip, tail.position, tail.loop, left, right);
         float gain = fade * static_cast<float>(tail.framesLeft - i);
-        out[2 * i] += left * gain;
+        out[2 * size_t(i)] += left * gain;
         out[2 * i + 1] += right * gain;
         tail.position += tail.step;
         if (tail.position >= length) {
@@ -324,7 +324,7 @@ void VoiceMixer::Finish(float* out, int frames) {
         out[i] = SoftLimit(out[i]);
     }
     for (int i = 0; i < frames; ++i) {
-        history[historyAt] = out[2 * i];
+        history[historyAt] = out[2 * size_t(i)];
         historyAt = (historyAt + 1) % kSpectrumWindow;
     }
     auto& window = windows.Back();
@@ -335,7 +335,7 @@ void VoiceMixer::Finish(float* out, int frames) {
     windowsPublished.fetch_add(1, std::memory_order_release);
     windowHeard = true;
     if (capturing.load(std::memory_order_acquire)) {
-        capture.Push(out, static_cast<size_t>(2 * frames));
+        capture.Push(out, 2 * static_cast<size_t>(frames));
     }
     framesRendered.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
 }
