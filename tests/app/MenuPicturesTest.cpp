@@ -168,7 +168,7 @@ TEST(MenuPictures, TheInGameMenusKeepEveryControlOnScreenAtEveryWindowShape) {
         {"quitwarning", "QuitButton", {"QuitConfirmButton", "QuitCancelButton"}},
         {"ingamesettings",
          "PauseSettingsButton",
-         {"MusicToggle", "L Toggle", "R Toggle", "InGameSettings Body Close"}},
+         {"MusicToggle", "VibrationToggle", "L Toggle", "R Toggle", "InGameSettings Body Close"}},
     };
     auto tap = [](const char* control) { return [control](Engine& e) { TapControl(e, control); }; };
     for (auto [width, height] : {std::pair{540, 960}, {1920, 1080}}) {
