@@ -18,6 +18,7 @@ void WorldSpaceLabel::OnFrame() {
     if (!target || !camera || !screen || !rect || !canvas) {
         return;
     }
+    // Over the segment as the picture shows it (the camera may magnify its picture).
     Vector clip = (camera->PictureProjection() * camera->ViewMatrix())
                       .MultiplyPoint(target->GetTransform().Position() + worldOffset);
     float scale = canvas->ScaleFactor(screen->Width(), screen->Height());
