@@ -3,6 +3,7 @@
 // is under way (the goal is none); the frame that allocates most and the most CPU one frame took (the
 // game scene's activation). Under callgrind (scripts/bench --instructions) only the frames count.
 #include "app/GameSetup.h"
+#include "harness/ScratchFolder.h"
 #include "platform/app/FrameStats.h"
 #include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
@@ -26,7 +27,8 @@ int Placements() {
 }
 
 void BM_PerfectRun150(benchmark::State& state) {
-    auto folder = std::filesystem::temp_directory_path() / ("zintor-bench-run-" + std::to_string(::getpid()));
+    test::ScratchFolder scratch("bench-run");
+    const std::filesystem::path& folder = scratch.path;
     double simulated = 0, wall = 0, frames = 0;
     double steadyFrames = 0, steadyAllocations = 0, steadyPlacements = 0;
     FrameStats stats;
@@ -72,7 +74,6 @@ void BM_PerfectRun150(benchmark::State& state) {
         simulated += engine.GetTime().RealTimeSinceStart();
         frames += double(frame);
     }
-    std::filesystem::remove_all(folder);
     state.counters["sim_seconds_per_wall_second"] = simulated / wall;
     state.counters["frames"] = frames / double(state.iterations());
     state.counters["us_per_frame"] = wall / frames * 1e6;

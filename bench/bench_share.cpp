@@ -4,6 +4,7 @@
 // runs on the worker and is not counted. Counters: the frame's time and the JPEG's size.
 #include "app/GameSetup.h"
 #include "content/GameContent.h"
+#include "harness/ScratchFolder.h"
 #include "platform/app/SdlApp.h"
 #include "platform/storage/StoragePaths.h"
 #include "run/GameManager.h"
@@ -23,8 +24,8 @@ using namespace zintor;
 void BM_ShareCapture(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    auto folder = std::filesystem::temp_directory_path() / ("zintor-bench-share-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    test::ScratchFolder scratch("bench-share");
+    const std::filesystem::path& folder = scratch.path;
     {
         Engine engine;
         engine.GetLog().SetQuiet(true);
@@ -67,7 +68,6 @@ void BM_ShareCapture(benchmark::State& state) {
         state.counters["frameMs"] = benchmark::Counter(frames * 1000 / double(state.iterations()));
         state.counters["jpegBytes"] = double(std::filesystem::file_size(run->ScreenshotPath()));
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ShareCapture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -6,6 +6,7 @@
 // - the game's allocations per frame in play (its --stats report).
 // Usage: bench_window [--pairs N] [--frames N] [--game PATH]; bench_window --bare FRAMES is the bare
 // program itself.
+#include "harness/ScratchFolder.h"
 #include "platform/app/Histogram.h"
 #include "platform/render/GlHeaders.h"
 
@@ -212,7 +213,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    auto data = std::filesystem::temp_directory_path() / ("zintor-bench-window-" + std::to_string(getpid()));
+    zintor::test::ScratchFolder scratch("bench-window");
+    const std::filesystem::path& data = scratch.path;
     std::vector<double> start[2], cpu[2], peak[2], allocations;
     for (int i = 0; i < pairs; ++i) {
         std::filesystem::remove_all(data);
@@ -232,7 +234,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::filesystem::remove_all(data);
     auto row = [](const char* what, const std::vector<double>* figures, const char* unit) {
         double game = Median(figures[0]), bare = Median(figures[1]);
         std::printf("%-34s game %8.2f %s   bare %8.2f %s   ratio %.2f\n", what, game, unit, bare, unit,

@@ -31,6 +31,9 @@ add_custom_command(OUTPUT ${ZINTOR_WINDOW_ICON}
             ${ZINTOR_WINDOW_ICON}
     DEPENDS ${CMAKE_BINARY_DIR}/icons/hicolor/128x128/apps/${ZINTOR_APP_ID}.png VERBATIM)
 list(APPEND ZINTOR_DESKTOP_OUTPUTS ${ZINTOR_WINDOW_ICON})
+# The game shows it from its first frame, also when only the game is built (scripts/play).
+add_custom_target(zintor_window_icon DEPENDS ${ZINTOR_WINDOW_ICON})
+add_dependencies(zintor zintor_window_icon)
 install(FILES ${ZINTOR_WINDOW_ICON} DESTINATION ${ZINTOR_INSTALL_SHAREDIR})
 
 # help2man runs the game's --help and --version (both answer before anything starts).

@@ -28,7 +28,6 @@ add_dependencies(zintor zintor_shipped_files)
 
 add_executable(zintor_node src/main.cpp)
 target_link_libraries(zintor_node PRIVATE zintor_game)
-target_compile_definitions(zintor_node PRIVATE ZINTOR_APP_ID="${ZINTOR_APP_ID}")
 target_link_options(zintor_node PRIVATE ${ZINTOR_WEB_COMMON_LINK_OPTIONS}
     -sENVIRONMENT=node -sEXIT_RUNTIME=1
     --embed-file ${CMAKE_BINARY_DIR}/assets@/assets)

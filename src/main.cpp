@@ -1,3 +1,4 @@
+#include "GameConfig.h"
 #include "app/GameSetup.h"
 #include "app/InputRecorder.h"
 #include "app/Options.h"
@@ -70,7 +71,7 @@ struct Game {
 /// folder (a browser shows it in its console instead). replay: the recording played in place of the
 /// player, or null.
 std::unique_ptr<Game> StartGame(const Options& options, const StoragePaths& paths, bool logToFile,
-                                std::shared_ptr<const ReplayFile> replay, std::string& error) {
+                                const std::shared_ptr<const ReplayFile>& replay, std::string& error) {
     auto game = std::make_unique<Game>(options);
     Engine& engine = game->engine;
     std::filesystem::path logFile = paths.stateFolder / "zintor.log";
@@ -89,7 +90,7 @@ std::unique_ptr<Game> StartGame(const Options& options, const StoragePaths& path
     }
     game->settings = wired->settings;
     FrameStats* measured = options.stats ? &game->stats : nullptr;
-    game->driver = GameSetup::MakeDriver(engine, options, paths, ZINTOR_APP_ID, measured, error,
+    game->driver = GameSetup::MakeDriver(engine, options, paths, build::kAppId, measured, error,
                                          replay ? replay->frameTimes : std::vector<float>{});
     if (!game->driver) {
         return nullptr;
@@ -250,7 +251,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->version) {
-        std::printf("zintor %s\n", ZINTOR_VERSION);
+        std::printf("zintor %s\n", build::kVersion);
         return 0;
     }
 #ifdef __EMSCRIPTEN__

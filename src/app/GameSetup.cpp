@@ -1,5 +1,6 @@
 #include "app/GameSetup.h"
 
+#include "GameConfig.h"
 #include "app/AutoplayBot.h"
 #include "app/InputRecorder.h"
 #include "app/InputReplay.h"
@@ -8,6 +9,7 @@
 #include "app/RunTrace.h"
 #include "content/GameAudio.h"
 #include "content/GameContent.h"
+#include "platform/EngineConfig.h"
 #include "platform/app/HeadlessApp.h"
 #include "platform/app/SdlApp.h"
 #include "platform/core/Engine.h"
@@ -90,6 +92,11 @@ bool AddRecorder(Engine& engine, const Options& options, std::string& error) {
         return false;
     }
     engine.AddSystem(std::move(recorder));
+    // A recording keeps each tap's frame, not its moment within the frame: taps land on their frames
+    // while recording, so that the replay plays the same run.
+    if (Input* input = engine.GetSystem<Input>()) {
+        input->UseEventTimes(false);
+    }
     return true;
 }
 
@@ -112,7 +119,7 @@ bool AddTrace(Engine& engine, const Options& options, GameEventBus& events, std:
 /// looked for.
 bool FindFonts(const StoragePaths& paths, UISettings& ui, std::string& error) {
     for (auto [name, path] :
-         {std::pair{ZINTOR_FONT_FILE, &ui.fontPath}, std::pair{ZINTOR_FONT_BOLD_FILE, &ui.boldFontPath}}) {
+         {std::pair{build::kFontFile, &ui.fontPath}, std::pair{build::kBoldFontFile, &ui.boldFontPath}}) {
         std::optional<std::filesystem::path> found = paths.FindShippedFile(name);
         if (!found) {
             error = std::string("cannot find the font ") + name + " in " + paths.DescribeShippedFolders() +
@@ -128,7 +135,7 @@ bool FindFonts(const StoragePaths& paths, UISettings& ui, std::string& error) {
 
 std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options, const StoragePaths& paths,
                                           std::function<void(const std::string&)> report, std::string& error,
-                                          WiringDoubles doubles) {
+                                          const WiringDoubles& doubles) {
     GameWiring made;
     made.events = engine.AddService(std::make_unique<GameEventBus>());
     if (!AddBot(engine, options, doubles, report, made, error) ||
@@ -186,7 +193,7 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
             prompt->Ask(std::move(reply));
         });
     }
-    engine.AddSystem(std::make_unique<DataPrivacyService>(ZINTOR_PRIVACY_URL));
+    engine.AddSystem(std::make_unique<DataPrivacyService>(build::kPrivacyUrl));
     engine.AddSystem(std::make_unique<PhysicsWorld>());
     UISettings ui;
     if (!FindFonts(paths, ui, error)) {

@@ -50,7 +50,7 @@ public:
     /// a file the options name cannot be written, a shipped file is missing or a value is bad.
     static std::optional<GameWiring> Wire(Engine& engine, const Options& options, const StoragePaths& paths,
                                           std::function<void(const std::string&)> report, std::string& error,
-                                          WiringDoubles doubles = {});
+                                          const WiringDoubles& doubles = {});
     /// The driver that runs the frames: a window, or headless as fast as the CPU allows. Nothing, with the
     /// reason in error, when the window cannot be made. appId: the desktop entry's id, which names the
     /// window's class and its shipped icon. stats: measured per frame when given.

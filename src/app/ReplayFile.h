@@ -30,7 +30,7 @@ struct ReplayFile {
     static constexpr double kMaxCanvasDistance = 1e6;
     /// Frames a file may hold (two days at 60 frames a second), and the longest line.
     static constexpr uint64_t kMaxFrames = 10'000'000;
-    static constexpr size_t kMaxLineLength = 64 * 1024;
+    static constexpr size_t kMaxLineLength = size_t{64} * 1024;
 
     struct ScreenSize {
         int width = 0;

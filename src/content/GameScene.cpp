@@ -22,6 +22,7 @@
 #include "presentation/BallSound.h"
 #include "presentation/BeatAnalyser.h"
 #include "presentation/CameraFollow.h"
+#include "presentation/CameraShake.h"
 #include "presentation/SFXManager.h"
 #include "presentation/TapHint.h"
 #include "presentation/TextPop.h"
@@ -89,6 +90,8 @@ void BuildCamera(Engine& engine, SceneObject* ball) {
     follow->ball = ball;
     follow->yOffset = GameScene::kCameraHeight;
     follow->zOffset = GameScene::kCameraDistance;
+    // A miss shakes the view over the follow, whatever distance the follow keeps.
+    object->AddComponent<CameraShake>();
 
     // Streaks rush down the screen past the ball, as the track does; the segments' slide speed sets how
     // fast. (Flying straight at the camera, they would stand still under its orthographic projection.)
@@ -317,6 +320,8 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
         pool->itemsToPool.push_back({pieces.segments[kind], kind < 3 ? 5 : 2, true});
     }
     pool->itemsToPool.push_back({pieces.removalBurst, 2, true});
+    // A burst lives about half a second; three cover taps as fast as a player makes them.
+    pool->itemsToPool.push_back({pieces.placementSparks, 3, true});
     SceneObject* effects = engine.CreateObject("SFXManager");
     effects->AddComponent<AudioSource>();
     auto* sfx = effects->AddComponent<SFXManager>();

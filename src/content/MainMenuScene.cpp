@@ -1,5 +1,6 @@
 #include "content/MainMenuScene.h"
 
+#include "GameConfig.h"
 #include "content/GameContent.h"
 #include "content/InterfaceBuilder.h"
 #include "content/SettingsRows.h"
@@ -170,9 +171,9 @@ void BuildServicesRow(Engine& engine, InterfaceBuilder& ui, SceneObject* canvas)
     board->Bind(services, &GameServicesInit::LeaderboardsPressed);
 
     auto* review = engine.CreateObject("ReviewManager")->AddComponent<ReviewManager>();
-    review->contactEmail = ZINTOR_CONTACT_EMAIL;
-    review->appleId = ZINTOR_APPLE_ID;
-    review->androidUrl = ZINTOR_STORE_URL;
+    review->contactEmail = build::kContactEmail;
+    review->appleId = build::kAppleId;
+    review->androidUrl = build::kStoreUrl;
     Button* ask = ui.MakeButton("ReviewButton", canvas, {0.5f, 1}, {0, -670}, {520, 80}, "menu.review",
                                 Colour{1, 1, 1, 0.18f}, 34);
     ask->GetObject().GetTransform().Child(0)->GetObject().GetComponent<Text>()->colour = kDim;

@@ -13,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "presentation/PlacementFeedback.h"
 #include "presentation/WorldSpaceLabel.h"
 #include "run/ClearPath.h"
 #include "run/GameNames.h"
@@ -114,6 +115,8 @@ SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& conten
                                                         kind <= 3 ? content.tubeMat : content.tubeMat2);
     tube->AddComponent<MeshCollider>(content.tubeCollision[int(shape)]);
     tube->AddComponent<RemoveTube>()->pathMovement = path;
+    path->feedback = root->AddComponent<PlacementFeedback>();
+    path->feedback->tubeRender = path->tubeRender;
 
     SceneObject* spawn = engine.CreateObject("SpawnPoint", tube);
     spawn->GetTransform().SetLocalPosition(TrackGeometry::kSpawnPointLocal);
@@ -184,6 +187,25 @@ TrackPieces TrackPieces::Register(Engine& engine, const GameContent& content) {
                                      burst->AddComponent<ReturnToPool>();
                                      return burst;
                                  }});
+    pieces.placementSparks = engine.RegisterTemplate(
+        {GameNames::kPlacementSparks, GameNames::kPlacementSparks, false, [](Engine& e) {
+             SceneObject* sparks = e.CreateObject(GameNames::kPlacementSparks);
+             ParticleSettings settings;
+             settings.burstCount = PlacementFeedback::kPerfectSparks; // the most a burst throws
+             settings.lifetime = 0.5f;
+             settings.speed = 3.5f;
+             settings.speedSpread = 3.5f;
+             settings.direction = Vector::Zero();
+             settings.acceleration = {0, -9.81f, 0};
+             settings.boxSize = {0.35f, 0.1f, 0.1f};
+             settings.size = 0.1f;
+             settings.stretch = 0.045f;
+             settings.maxParticles = settings.burstCount;
+             settings.seed = 11;
+             sparks->AddComponent<ParticleSystem>(settings);
+             sparks->AddComponent<ReturnToPool>();
+             return sparks;
+         }});
     return pieces;
 }
 

@@ -19,6 +19,8 @@ struct Template;
 struct TrackPieces {
     std::array<const Template*, 5> segments{};
     const Template* removalBurst = nullptr;
+    /// Sparks at the joint of a well placed segment.
+    const Template* placementSparks = nullptr;
 
     static TrackPieces Register(Engine& engine, const GameContent& content);
     /// Builds one segment of a kind now (the scene's own start piece and first sliding segment).

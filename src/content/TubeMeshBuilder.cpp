@@ -48,6 +48,7 @@ std::vector<float> Sections(TubeShape shape, const Resolution& resolution) {
     int body = shape == TubeShape::Straight ? 1 : resolution.bodySections;
     const int mouth = resolution.mouthSections;
     std::vector<float> t;
+    t.reserve(size_t(mouth) + size_t(body) + 1);
     for (int i = 0; i < mouth; ++i) {
         t.push_back(kMouthLength * float(i) / mouth);
     }

@@ -30,6 +30,9 @@ inline std::string SegmentTag(int kind) {
 
 // Pooled effects and the objects found by name.
 inline constexpr const char* kRemovalBurst = "P_TrackRemovalParticle_01";
+/// Sparks at the joint of a well placed segment. Short enough to be held without allocating, so a
+/// lookup by it in play costs no memory.
+inline constexpr const char* kPlacementSparks = "P_Sparks_01";
 inline constexpr const char* kBall = "SM_Ball_01";
 inline constexpr const char* kSpeedStreaks = "Particle System";
 inline constexpr const char* kMainCamera = "Main Camera";
@@ -121,6 +124,7 @@ inline constexpr const char* kBallColourKey = "BallColour";
 inline constexpr const char* kPathColourKey = "PathColour";
 inline constexpr const char* kRightHandedKey = "RightHanded";
 inline constexpr const char* kLanguageSetKey = "LanguageSet";
+inline constexpr const char* kVibrationEnabledKey = "VibrationEnabled";
 /// Placements counted towards learning the tap (the first runs' hint stops at three).
 inline constexpr const char* kTapHintPlacementsKey = "TapHintPlacements";
 

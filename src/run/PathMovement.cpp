@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "presentation/CameraFollow.h"
 #include "presentation/MusicManager.h"
+#include "presentation/PlacementFeedback.h"
 #include "presentation/SFXManager.h"
 #include "presentation/TapHint.h"
 #include "run/BallTracker.h"
@@ -121,7 +122,7 @@ void PathMovement::ApplyTier() {
 
 void PathMovement::OnFrame() {
     HandleTap();
-    Slide();
+    Slide(GetTime().FrameTime());
 }
 
 void PathMovement::HandleTap() {
@@ -144,6 +145,12 @@ void PathMovement::HandleTap() {
     if (run && run->GameEnded()) {
         return;
     }
+    // The tube stops where it was when the finger went down: at the top tier a whole frame moves it
+    // further than the PERFECT band is wide. A tap without a time lands where the last frame left it.
+    float tapAt = fingerTap ? input->GetTouch(0).beganAt : input->TapKeyPressedAt();
+    if (tapAt > 0) {
+        Slide(GetTime().FrameTime() * tapAt);
+    }
     canMove = false;
     canPlace = false;
     StartSequence(EndUse());
@@ -155,12 +162,12 @@ void PathMovement::HandleTap() {
     }
 }
 
-void PathMovement::Slide() {
+void PathMovement::Slide(float seconds) {
     if (!canMove || !tubeObj || !leftPoint || !rightPoint) {
         return;
     }
     Transform& tube = tubeObj->GetTransform();
-    tube.SetPosition(MoveTowards(tube.Position(), nextPos, speed * GetTime().FrameTime()));
+    tube.SetPosition(MoveTowards(tube.Position(), nextPos, speed * seconds));
     float x = tube.Position().x;
     if (x <= leftPoint->GetTransform().Position().x) {
         nextPos = rightPoint->GetTransform().Position();
@@ -239,6 +246,11 @@ Sequence PathMovement::EndUse() {
     bool perfect = result == Judgement::Perfect;
     GameManager* run = GameManager::instance.Get();
     const int streak = AnswerTap(result);
+    if (feedback) {
+        // Where the two tubes meet: this one's entry, beside the previous one's exit.
+        Vector joint = prevTrack->spawnPoint->GetTransform().Position();
+        feedback->Answer(result, {(x + h) * 0.5f, joint.y, joint.z});
+    }
     TapHint::NotePlacement(GetEngine());
     if (judgedWell) {
         if (pathText) {

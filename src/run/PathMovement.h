@@ -18,6 +18,7 @@ class ClearPath;
 class Material;
 class MeshRenderer;
 class ParticleSpeed;
+class PlacementFeedback;
 class SceneObject;
 class Text;
 
@@ -48,6 +49,8 @@ public:
     Ref<Text> pathText;
     /// The second line under the judged text: "x3" on the third PERFECT in a row, empty otherwise.
     Ref<Text> streakText;
+    /// Answers the stop in sight and touch: flash and shake on a miss, sparks on a good stop.
+    Ref<PlacementFeedback> feedback;
 
     /// The placement sequence: judge, pay, apply the pickup, wait for the camera, chain, retire.
     Sequence EndUse();
@@ -74,7 +77,8 @@ protected:
 private:
     Sequence FadeIn();
     void HandleTap();
-    void Slide();
+    /// Moves the tube towards nextPos for seconds of scaled time and turns it at an end point.
+    void Slide(float seconds);
     void ApplyTier();
     void ShowBurst();
     void TakeRemovalPickup();

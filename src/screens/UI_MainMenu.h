@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GameConfig.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
@@ -32,7 +33,7 @@ public:
     std::vector<Ref<SceneObject>> ballSelection;
     std::vector<Ref<SceneObject>> pathSelection;
     /// The author's website, a fixed address of the build.
-    std::string websiteUrl = ZINTOR_WEBSITE_URL;
+    std::string websiteUrl = build::kWebsiteUrl;
 
     void PlayPressed();
     void SettingsPressed();

@@ -21,7 +21,7 @@ bool ReadFlag(const KeyValueStore* store, const std::string& key) {
 /// The stored language file, if it is one the game ships: the name is later read as a file, so a
 /// settings file edited by hand must not choose any other.
 std::string ReadLanguage(const KeyValueStore* store, Log& log) {
-    const std::string fallback(GameNames::kEnglishFile);
+    std::string fallback(GameNames::kEnglishFile);
     if (!store || !store->HasKey(GameNames::kLanguageSetKey)) {
         return fallback;
     }
@@ -61,6 +61,7 @@ void SettingsManager::OnCreate() {
     const KeyValueStore* store = engine.GetService<KeyValueStore>();
     musicEnabled = ReadFlag(store, GameNames::kMusicEnabledKey);
     soundEnabled = ReadFlag(store, GameNames::kSoundEnabledKey);
+    vibrationEnabled = ReadFlag(store, GameNames::kVibrationEnabledKey);
     ballColour =
         SwatchColour(ballColourRange, store ? store->GetString(GameNames::kBallColourKey, "1") : "1");
     pathColour =

@@ -20,6 +20,8 @@ public:
 
     bool musicEnabled = true;
     bool soundEnabled = true;
+    /// Rumble on PERFECT and on a miss, where the player's device has motors.
+    bool vibrationEnabled = true;
     Colour ballColour;
     Colour pathColour;
     std::vector<Colour> ballColourRange;

@@ -96,7 +96,7 @@ public:
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
 
-    TempFolder folder;
+    ScratchFolder folder;
     GameProcess game;
     Picture picture;
 };

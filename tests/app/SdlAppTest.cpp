@@ -1,9 +1,9 @@
 // The SDL driver's input and quitting, with real SDL events pushed into its queue (offscreen driver).
 #include "platform/app/SdlApp.h"
+#include "harness/ScratchFolder.h"
 #include "harness/TestWorld.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
-#include "platform/storage/HostileFiles.h"
 
 #include <SDL2/SDL.h>
 #include <filesystem>

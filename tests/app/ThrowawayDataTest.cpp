@@ -19,7 +19,7 @@ TEST(ThrowawayData, BotAndHeadlessRunsKeepTheirScoresOutOfThePlayersFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        TempFolder home;
+        ScratchFolder home;
         std::string env = "XDG_DATA_HOME=" + (home.path / "data").string() +
                           " XDG_CONFIG_HOME=" + (home.path / "config").string() +
                           " XDG_STATE_HOME=" + (home.path / "state").string();
@@ -30,7 +30,7 @@ TEST(ThrowawayData, BotAndHeadlessRunsKeepTheirScoresOutOfThePlayersFolder) {
             << run.output;
     }
     // With a folder of its own, a bot run keeps its scores there.
-    TempFolder own;
+    ScratchFolder own;
     GameRun run =
         RunGame("--headless --autoplay human --bot-spread 300 --runs 1 --data-dir " + own.path.string());
     ASSERT_EQ(run.status, 0) << run.output;

@@ -129,7 +129,7 @@ public:
         }
     }
 
-    TempFolder folder;
+    ScratchFolder folder;
     Engine engine;
     AutoplayBot* bot = nullptr;
     Input* input = nullptr;

@@ -83,7 +83,7 @@ void ExpectEveryTextTranslated(Engine& engine, const std::unordered_map<std::str
 TEST(LanguageFiles, EveryTextOfEveryScenePassesThroughTheChosenLanguage) {
     for (const char* language : {"en_GB.json", "pl_PL.json"}) {
         SCOPED_TRACE(language);
-        TempFolder folder;
+        ScratchFolder folder;
         GameProcess game(folder.path,
                          [&](KeyValueStore& store) { store.SetString("LanguageSet", language); });
         auto table = ShippedTable(language);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "harness/ScratchFolder.h"
 #include "harness/TestWorld.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
@@ -23,37 +24,15 @@
 #include "run/PathMovement.h"
 #include "run/ScoreManager.h"
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <variant>
 #include <vector>
 
 namespace zintor::test {
-
-/// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        static std::atomic<int> serial{0};
-        path = std::filesystem::temp_directory_path() /
-               ("zintor-game-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::filesystem::path path;
-};
 
 /// A unit cube about the origin: something a camera can see and lose sight of.
 inline std::shared_ptr<const Mesh> UnitCube() {
@@ -199,7 +178,7 @@ public:
         return s;
     }
 
-    TempFolder folder;
+    ScratchFolder folder;
     TestWorld world;
     Engine& engine;
     Screen* screen = nullptr;

@@ -1,17 +1,22 @@
 #include "content/InterfaceBuilder.h"
 #include "harness/GameWorld.h"
+#include "platform/input/RecordingHaptics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/AnimationController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "presentation/CameraShake.h"
 #include "presentation/MusicManager.h"
+#include "presentation/PlacementFeedback.h"
 #include "presentation/SFXManager.h"
 #include "run/BallTracker.h"
 #include "run/GameNames.h"
 #include "run/GameRules.h"
 #include "run/ObjectPooler.h"
+#include "settings/SettingsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +46,8 @@ protected:
         ball->AddComponent<SphereCollider>(0.25f);
         body = ball->AddComponent<RigidBody>();
         tracker = ball->AddComponent<BallTracker>();
-        w.MakeCamera({0, 10, 0}, ball);
+        w.MakeCamera({0, 10, 0}, ball)->GetObject().AddComponent<CameraShake>();
+        haptics = e.AddService(std::make_unique<RecordingHaptics>());
 
         pool = w.Object("Pool")->AddComponent<ObjectPooler>();
         for (int kind = 1; kind <= 5; ++kind) {
@@ -54,6 +60,16 @@ protected:
             e.RegisterTemplate({"P_TrackRemovalParticle_01", "P_TrackRemovalParticle_01", false,
                                 [](Engine& en) { return en.CreateObject("Burst"); }});
         pool->itemsToPool.push_back({burst, 1, false});
+        const Template* sparks = e.RegisterTemplate(
+            {GameNames::kPlacementSparks, GameNames::kPlacementSparks, false, [](Engine& en) {
+                 ParticleSettings settings;
+                 settings.burstCount = PlacementFeedback::kPerfectSparks;
+                 settings.direction = Vector::Zero();
+                 SceneObject* o = en.CreateObject("Sparks");
+                 o->AddComponent<ParticleSystem>(settings);
+                 return o;
+             }});
+        pool->itemsToPool.push_back({sparks, 1, false});
 
         previous = w.MakePrevious({0, -1, 0});
         w.Step(); // first frames: the pool fills, the ball is held
@@ -72,6 +88,8 @@ protected:
         SceneObject* pickup = w.Object("RemovePickup", s.tube, {0, 1, 0});
         pickup->SetActive(false);
         s.path->removePickupObj = pickup;
+        s.path->feedback = s.root->AddComponent<PlacementFeedback>();
+        s.path->feedback->tubeRender = s.renderer;
         s.root->SetActive(true);
         return s;
     }
@@ -81,6 +99,13 @@ protected:
         Vector p = s.tube->GetTransform().Position();
         s.tube->GetTransform().SetPosition({x, p.y, p.z});
         w.Tap();
+    }
+    /// Takes a placed segment and its successor, if one slides yet, out of play.
+    void Retire(Segment& s) {
+        if (SceneObject* next = SuccessorOf(s)) {
+            next->SetActive(false);
+        }
+        s.root->SetActive(false);
     }
     /// The pool copy placed after s, if one is in play.
     SceneObject* SuccessorOf(const Segment& s) {
@@ -108,6 +133,7 @@ protected:
     RigidBody* body = nullptr;
     BallTracker* tracker = nullptr;
     ObjectPooler* pool = nullptr;
+    RecordingHaptics* haptics = nullptr;
     Segment previous;
     Segment segment;
 };
@@ -399,6 +425,126 @@ TEST_F(SegmentTest, PickupsTakeEffectOnlyWhenPlacedWell) {
         w.run->setTimescale = 1;
         w.engine.GetTime().SetScale(1);
         w.run->StopAllSequences();
+    }
+}
+
+// A tap stops the tube where it was when the finger went down within the frame: the frame's input is
+// gathered at t = 1 + 1/60 s, the previous frame's at t = 1 s, and the tube slides at 6 units a second.
+TEST_F(SegmentTest, ATapStopsTheTubeWhereItWasWhenTheFingerWentDown) {
+    segment.root->SetActive(false);
+    const double previousFrame = 1, thisFrame = 1 + 1.0 / 60;
+    const float frameTravel = 6.0f / 60;
+    struct Case {
+        const char* name;
+        double at;
+        bool key;
+        bool timesUsed;
+        float travelled; // fraction of the frame's travel before the stop
+    };
+    const std::vector<Case> cases = {
+        {"no time: where the last frame left it", Input::kNoTime, false, true, 0},
+        {"a quarter into the frame", previousFrame + 0.25 / 60, false, true, 0.25f},
+        {"just before the frame", thisFrame, false, true, 1},
+        {"before the previous frame", previousFrame - 0.5, false, true, 0},
+        {"after this frame's input", thisFrame + 0.5, false, true, 1},
+        {"a tap key, half way", previousFrame + 0.5 / 60, true, true, 0.5f},
+        {"times switched off", previousFrame + 0.5 / 60, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Segment s = MakeSliding("P_Tube_01");
+        s.path->speed = 6;
+        s.path->nextPos = s.path->rightPoint->GetTransform().Position();
+        Vector p = s.tube->GetTransform().Position();
+        s.tube->GetTransform().SetPosition({-0.5f, p.y, p.z});
+        w.input->UseEventTimes(c.timesUsed);
+        w.input->MarkInputTime(previousFrame);
+        c.key ? w.input->TapKeyPressed(c.at) : w.input->PointerDown(Input::kMouseFinger, {270, 600}, c.at);
+        w.input->MarkInputTime(thisFrame);
+        w.Step();
+        ASSERT_TRUE(w.Last<GameEvents::Placed>());
+        EXPECT_NEAR(w.Last<GameEvents::Placed>()->dx, -0.5f + c.travelled * frameTravel, 1e-5f);
+        EXPECT_FALSE(s.path->canMove);
+        w.input->PointerUp(Input::kMouseFinger, {270, 600});
+        w.Step();
+        EXPECT_NEAR(s.tube->GetTransform().Position().x, -0.5f + c.travelled * frameTravel, 1e-5f)
+            << "stopped for good";
+        Retire(s);
+        w.events.clear();
+    }
+    w.input->UseEventTimes(true);
+
+    // At the top tier a frame moves the tube further than the PERFECT band is wide: only the time of the
+    // touch tells a PERFECT from a GOOD.
+    Segment s = MakeSliding("P_Tube_01");
+    s.path->speed = 10;
+    s.path->nextPos = s.path->rightPoint->GetTransform().Position();
+    Vector p = s.tube->GetTransform().Position();
+    s.tube->GetTransform().SetPosition({-0.1f, p.y, p.z});
+    w.input->MarkInputTime(previousFrame);
+    w.input->PointerDown(Input::kMouseFinger, {270, 600}, previousFrame + 0.6 / 60);
+    w.input->MarkInputTime(thisFrame);
+    w.Step();
+    EXPECT_EQ(w.Last<GameEvents::Placed>()->judgement, GameEvents::Judgement::Perfect);
+}
+
+// A stop is answered in sight and touch: a miss darkens the tube for a moment, shakes the view (not the
+// camera's object, which the follow moves) and rumbles; a good stop throws sparks from the joint in the
+// track colour, and a PERFECT rumbles lightly. The rumble stays still with the vibration setting off.
+TEST_F(SegmentTest, AStopIsAnsweredWithFlashShakeSparksAndRumble) {
+    using enum GameEvents::Judgement;
+    segment.root->SetActive(false);
+    SceneObject* settingsObject = w.Object("Settings");
+    settingsObject->SetActive(false);
+    auto* settings = settingsObject->AddComponent<SettingsManager>();
+    settings->pathColourRange = {Colour{0, 1, 0, 1}};
+    settingsObject->SetActive(true);
+    CameraShake* shake = CameraShake::OnMainCamera(w.engine);
+    Camera* camera = shake->GetObject().GetComponent<Camera>();
+    struct Case {
+        float x;
+        GameEvents::Judgement result;
+        bool vibration;
+        int sparks;
+        size_t pulses;
+    };
+    const std::vector<Case> cases = {
+        {0.5f, Miss, true, 0, 1},  {0.1f, Good, true, 24, 0},     {0.0f, Perfect, true, 44, 1},
+        {0.5f, Miss, false, 0, 0}, {0.0f, Perfect, false, 44, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + (c.vibration ? " vibrating" : " still"));
+        settings->vibrationEnabled = c.vibration;
+        haptics->pulses.clear();
+        Segment s = MakeSliding("P_Tube_01");
+        TapAt(s, c.x);
+        ASSERT_EQ(w.Last<GameEvents::Placed>()->judgement, c.result);
+        EXPECT_EQ(haptics->pulses.size(), c.pulses);
+        SceneObject* sparks = ActiveWithTag(GameNames::kPlacementSparks);
+        EXPECT_EQ(sparks != nullptr, c.sparks > 0);
+        if (sparks) {
+            auto* particles = sparks->GetComponent<ParticleSystem>();
+            EXPECT_EQ(int(particles->Particles().size()), c.sparks);
+            EXPECT_EQ(sparks->GetTransform().Position(), (Vector{c.x / 2, -1, 0})) << "at the joint";
+            Colour colour = particles->settings.colour;
+            EXPECT_GT(colour.g, 0.99f);
+            EXPECT_LT(colour.r, 0.5f) << "the track's green, whitened a little";
+            sparks->SetActive(false);
+            EXPECT_EQ(s.renderer->tint, Colour::White());
+            EXPECT_FALSE(shake->Shaking());
+        } else {
+            EXPECT_LT(s.renderer->tint.r, 0.5f) << "dark at once";
+            EXPECT_GT(camera->viewOffset.Length(), 0.05f);
+            w.Step(12); // 0.2 s in: lighter, still shaking
+            EXPECT_GT(s.renderer->tint.r, 0.3f);
+            EXPECT_LT(s.renderer->tint.r, 1.0f);
+            w.Step(10); // 0.35 s: both are over
+            EXPECT_EQ(s.renderer->tint, Colour::White());
+            EXPECT_FALSE(shake->Shaking());
+            EXPECT_EQ(camera->viewOffset, Vector::Zero());
+        }
+        Retire(s);
+        EXPECT_EQ(s.renderer->tint, Colour::White()) << "a retired copy goes back unflashed";
     }
 }
 

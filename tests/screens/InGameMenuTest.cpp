@@ -71,7 +71,7 @@ protected:
         return anim->CurrentStateName() == GameNames::kShownState;
     }
 
-    TempFolder folder;
+    ScratchFolder folder;
     std::unique_ptr<GameProcess> game;
     UI_InGame* menu = nullptr;
     GameManager* run = nullptr;

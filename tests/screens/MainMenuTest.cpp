@@ -1,4 +1,5 @@
 // The main menu as a player uses it: the real scene, pressed with the mouse.
+#include "GameConfig.h"
 #include "harness/GameProcess.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
@@ -28,7 +29,7 @@ protected:
         menu = nullptr;
         game.reset();
         if (freshFolder) {
-            folder = std::make_unique<TempFolder>();
+            folder = std::make_unique<ScratchFolder>();
         }
         game = std::make_unique<GameProcess>(folder->path, stored);
         ASSERT_TRUE(game->StepUntilScene("MainMenu"));
@@ -53,7 +54,7 @@ protected:
     float Listener() const { return game->engine.GetSystem<AudioMixer>()->ListenerVolume(); }
     RecordingUrlOpener& Opener() const { return *game->engine.GetService<RecordingUrlOpener>(); }
 
-    std::unique_ptr<TempFolder> folder = std::make_unique<TempFolder>();
+    std::unique_ptr<ScratchFolder> folder = std::make_unique<ScratchFolder>();
     std::unique_ptr<GameProcess> game;
     UI_MainMenu* menu = nullptr;
 };
@@ -227,14 +228,14 @@ TEST_F(MenuTest, TheCreditsLinksAndThePrivacyPageOpenInTheSystemsHandler) {
         game->Tap(link);
     }
     EXPECT_EQ(Opener().opened,
-              (std::vector<std::string>{ZINTOR_WEBSITE_URL, "https://www.libsdl.org/",
+              (std::vector<std::string>{build::kWebsiteUrl, "https://www.libsdl.org/",
                                         "https://pybullet.org/", "https://dejavu-fonts.github.io/"}));
     game->Tap("CreditsPanel Body Close");
     game->Step(30);
     game->Tap("PrivacyButton");
     game->Step(2);
     ASSERT_EQ(Opener().opened.size(), 5u);
-    EXPECT_EQ(Opener().opened.back(), ZINTOR_PRIVACY_URL);
+    EXPECT_EQ(Opener().opened.back(), build::kPrivacyUrl);
 }
 
 TEST_F(MenuTest, APrivacyPageTheServiceCannotGiveIsLogged) {

@@ -98,7 +98,7 @@ public:
     }
     double RealTime() const { return world.engine.GetTime().RealTimeSinceStart(); }
 
-    TempFolder folder;
+    ScratchFolder folder;
     TestWorld world;
     std::unique_ptr<SdlApp> app;
     RecordingShareSheet* sheet = nullptr;
@@ -163,7 +163,7 @@ TEST(ShareScore, ASecondPressWhileOneRunsIsIgnoredAndALaterShareStartsFromAFresh
 }
 
 TEST(ShareScore, APictureThatCannotBeWrittenStopsTheShareAndSaysSo) {
-    TempFolder scratch;
+    ScratchFolder scratch;
     struct Case {
         const char* name;
         std::filesystem::path folder;

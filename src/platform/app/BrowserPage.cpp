@@ -10,8 +10,11 @@ namespace zintor::BrowserPage {
 
 #ifndef __EMSCRIPTEN__
 
+// Taken by value because the page keeps them; the desktop has no page.
+// NOLINTBEGIN(performance-unnecessary-value-param)
 void RunFrames(std::function<bool()>, std::function<void()>) {}
 void OnVisibilityChange(std::function<void(bool)>) {}
+// NOLINTEND(performance-unnecessary-value-param)
 void MarkFirstFrame() {}
 
 #else

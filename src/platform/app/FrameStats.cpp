@@ -109,7 +109,7 @@ std::string FrameStats::Report(double simulatedSeconds) const {
     std::string report(text, size_t(n > 0 ? n : 0));
     if (steadyAllocations.Count() > 0) {
         std::snprintf(text, sizeof text, "allocations per frame from frame %llu on: mean %.3f  max %.0f\n",
-                      static_cast<unsigned long long>(kSteadyFrom + 1), steadyAllocations.Mean(),
+                      static_cast<unsigned long long>(kSteadyFrom) + 1, steadyAllocations.Mean(),
                       steadyAllocations.Max());
         report += text;
     }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace zintor {
@@ -28,7 +29,7 @@ struct HeadlessSettings {
 /// chosen length. One frame per Step call, so no loop blocks the caller.
 class HeadlessApp : public AppDriver {
 public:
-    HeadlessApp(Engine& engine, HeadlessSettings settings) : engine(engine), settings(settings) {}
+    HeadlessApp(Engine& engine, HeadlessSettings settings) : engine(engine), settings(std::move(settings)) {}
 
     /// Runs one frame; false once the game asked to quit or the frame limit is reached.
     bool Step();

@@ -1,4 +1,5 @@
 #include "platform/app/SdlApp.h"
+#include "platform/app/GamepadRumble.h"
 
 #include "platform/app/PngReader.h"
 #include "platform/app/PngWriter.h"
@@ -117,12 +118,18 @@ SdlApp::SdlApp(Engine& e, SdlSettings s)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw;
     }
+    if (gamepadsOn && !engine.GetService<Haptics>()) {
+        rumble = engine.AddService(std::make_unique<GamepadRumble>(&controllers));
+    }
     UpdateScreen();
     lastCounter = SDL_GetPerformanceCounter();
     nextFrameCounter = lastCounter;
 }
 
 SdlApp::~SdlApp() {
+    if (rumble) {
+        rumble->Detach(); // the service outlives this driver and its controllers
+    }
     for (const auto& [id, controller] : controllers) {
         SDL_GameControllerClose(controller);
     }
@@ -198,7 +205,7 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
         if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL)) {
             engine.RequestQuit(0);
         } else if (!event.key.repeat) {
-            HandleKey(event.key.keysym.sym);
+            HandleKey(event.key.keysym.sym, EventSeconds(event.key.timestamp));
         }
         break;
     case SDL_CONTROLLERDEVICEADDED:
@@ -212,7 +219,7 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
         break;
     case SDL_CONTROLLERBUTTONDOWN:
         if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-            input->TapKeyPressed();
+            input->TapKeyPressed(EventSeconds(event.cbutton.timestamp));
         } else if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
                    event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
             input->BackPressed();
@@ -231,7 +238,8 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
             !AnyRealTouch() && !mouseDown) {
             mouseDown = true;
             input->PointerDown(Input::kMouseFinger,
-                               WindowToDrawable(float(event.button.x), float(event.button.y)));
+                               WindowToDrawable(float(event.button.x), float(event.button.y)),
+                               EventSeconds(event.button.timestamp));
         }
         break;
     case SDL_MOUSEMOTION:
@@ -257,7 +265,7 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
             break;
         }
         if (event.type == SDL_FINGERDOWN) {
-            input->PointerDown(id, p);
+            input->PointerDown(id, p, EventSeconds(event.tfinger.timestamp));
         } else if (event.type == SDL_FINGERMOTION) {
             input->PointerMove(id, p);
         } else {
@@ -288,7 +296,11 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
     }
 }
 
-void SdlApp::HandleKey(SDL_Keycode key) {
+double SdlApp::EventSeconds(uint32_t timestamp) {
+    return double(timestamp) / 1000.0;
+}
+
+void SdlApp::HandleKey(SDL_Keycode key, double at) {
     switch (key) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
@@ -297,7 +309,7 @@ void SdlApp::HandleKey(SDL_Keycode key) {
     case SDLK_SPACE:
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        input->TapKeyPressed();
+        input->TapKeyPressed(at);
         break;
     case SDLK_F3:
         overlay->Toggle();
@@ -481,6 +493,9 @@ bool SdlApp::Step() {
     if (!settings.frameTimes.empty()) {
         frameTime = settings.frameTimes[framesRun];
     }
+    // On the clock of the events' timestamps (SDL's milliseconds), so that a tap is placed within the
+    // frame: the tube stops where it was when the finger went down, not where this frame finds it.
+    input->MarkInputTime(EventSeconds(SDL_GetTicks()));
     engine.Frame(frameTime);
     ++framesRun;
     bool last = FrameLimitReached();
@@ -492,7 +507,11 @@ bool SdlApp::Step() {
     }
     SwapWindow();
     stats->EndFrame();
-    stats->FirstFramePresented();
+    if (framesRun == 1) {
+        stats->FirstFramePresented();
+        // The first frame did not wait for the programs it does not draw with; the next ones will not either.
+        backend->BuildAllPrograms();
+    }
     Pace();
     return !engine.QuitRequested() && !last;
 }

@@ -13,11 +13,12 @@
 #include <vector>
 
 struct SDL_Window;
-struct _SDL_GameController;
+struct _SDL_GameController; // NOLINT(bugprone-reserved-identifier): SDL's own name for SDL_GameController
 union SDL_Event;
 
 namespace zintor {
 
+class GamepadRumble;
 class GlRenderBackend;
 class Input;
 class RenderWorld;
@@ -63,8 +64,9 @@ struct SdlSettings {
 /// status 0 when the window is closed or Ctrl+Q is pressed, keeps the screen saver off while the Screen asks
 /// to keep awake, and paces frames to the Screen's target frame rate (vsync where the display has it). Under
 /// SDL_VIDEODRIVER=offscreen every frame is finished before the next (that driver's swap does not wait for
-/// the GPU). Adds Screen, Input and RenderWorld to the engine when it has none, and the StatsOverlay (after
-/// whatever the engine has, so that it draws over the interface).
+/// the GPU). Adds Screen, Input and RenderWorld to the engine when it has none, the gamepads' rumble as
+/// its Haptics when it has none, and the StatsOverlay (after whatever the engine has, so that it draws
+/// over the interface).
 class SdlApp : public AppDriver {
 public:
     /// Opens the window and the GL context; throws std::runtime_error naming what failed.
@@ -99,7 +101,9 @@ private:
     bool FrameLimitReached() const;
     void SetIcon();
     void HandleEvent(const SDL_Event& event);
-    void HandleKey(int32_t key);
+    void HandleKey(int32_t key, double at);
+    /// An event's timestamp (SDL_GetTicks milliseconds) as seconds on Input's clock.
+    static double EventSeconds(uint32_t timestamp);
     void ToggleFullscreen();
     void OpenController(int deviceIndex);
     std::filesystem::path NextScreenshotPath() const;
@@ -119,6 +123,7 @@ private:
     SDL_Window* window = nullptr;
     void* context = nullptr;
     GlRenderBackend* backend = nullptr; // owned by the RenderWorld
+    GamepadRumble* rumble = nullptr;    // owned by the engine, as its Haptics
     Screen* screen = nullptr;
     Input* input = nullptr;
     RenderWorld* world = nullptr;

@@ -23,7 +23,7 @@ constexpr const char* kFigureCharacters = "0123456789.-+einfa ";
 } // namespace
 
 StatsOverlay::StatsOverlay(const FrameStats& s) : stats(s) {
-    quads.reserve(4 * 96);
+    quads.reserve(size_t{4} * 96);
 }
 
 void StatsOverlay::Toggle() {

@@ -33,7 +33,7 @@ void FrequencyAnalyser::Analyse(const std::array<float, kWindow>& samples,
         int stride = kWindow / (2 * span);
         for (int start = 0; start < kWindow; start += 2 * span) {
             for (int j = 0; j < span; ++j) {
-                std::complex<float> odd = twiddles[j * stride] * work[start + j + span];
+                std::complex<float> odd = twiddles[size_t(j) * size_t(stride)] * work[start + j + span];
                 work[start + j + span] = work[start + j] - odd;
                 work[start + j] += odd;
             }

@@ -1,13 +1,35 @@
 #include "platform/audio/SdlAudioDevice.h"
 
+#include "platform/EngineConfig.h"
 #include "platform/audio/VoiceMixer.h"
 
 #include <SDL2/SDL.h>
 #include <cstring>
+#if ZINTOR_WITH_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 namespace zintor {
 
+namespace {
+
+#if ZINTOR_WITH_ALSA
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+/// ALSA prints each step of a failed open to the terminal (eight lines when there is no sound card),
+/// and SDL's error already says what went wrong: the game warns once with it. SDL loads the same
+/// library, so the handler set here is the one it meets.
+void QuietSoundLibrary() {
+#if ZINTOR_WITH_ALSA
+    snd_lib_error_set_handler(&IgnoreAlsaMessage);
+#endif
+}
+
+} // namespace
+
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(int sampleRate, std::string& error) {
+    QuietSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("cannot start SDL audio: ") + SDL_GetError();
         return nullptr;

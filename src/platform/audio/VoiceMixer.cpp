@@ -84,6 +84,42 @@ float Glide(float value, float target, float k, float minStep) {
     return value + delta;
 }
 
+// Moves position on by up to n additions of step, to the very bits that n repeated additions give, and
+// stops short of limit; returns how many it made. Within one binary magnitude of the position every sum
+// rounds to the same grid, so each addition adds the same multiple of the grid: many additions are one
+// multiplication. It makes none where that would not hold (a step halfway between two grid points, a sum
+// that would reach the next magnitude or limit); the caller adds those one by one.
+int JumpAdditions(double& position, double step, int n, double limit) {
+    int made = 0;
+    while (made < n && std::isnormal(position) && position > 0 && step > 0) {
+        int exponent = 0;
+        std::frexp(position, &exponent); // position lies in [2^(exponent-1), 2^exponent)
+        const double top = std::ldexp(1.0, exponent);
+        const double grid = std::ldexp(1.0, exponent - 53);
+        const double units = step / grid; // exact: grid is a power of two
+        if (units - std::floor(units) == 0.5) {
+            break; // a tie: how it rounds depends on the position's last bit
+        }
+        const double added = std::round(units) * grid;
+        if (added == 0) {
+            return n; // too small a step to move the position at all
+        }
+        // Every sum must stay below the next magnitude (with a grid step to spare) and below limit.
+        const double room = std::min(top - grid, limit) - position;
+        auto k = static_cast<int64_t>(std::floor(room / added)) - 1;
+        k = std::min<int64_t>(k, n - made);
+        while (k > 0 && !(position + static_cast<double>(k) * added < std::min(top - grid, limit))) {
+            --k;
+        }
+        if (k <= 0) {
+            break;
+        }
+        position += static_cast<double>(k) * added; // exact: both are multiples of grid, the sum below top
+        made += static_cast<int>(k);
+    }
+    return made;
+}
+
 float PitchFade(float pitch) {
     return std::clamp((pitch - VoiceMixer::kSilentPitch) / (3.0f * VoiceMixer::kSilentPitch), 0.0f, 1.0f);
 }
@@ -107,7 +143,7 @@ float VoiceMixer::TargetGain(const VoiceParams& params, float listener) const {
 
 void VoiceMixer::Render(float* out, int frames) noexcept {
     const MixSnapshot& snapshot = snapshots.Acquire();
-    std::fill(out, out + 2 * frames, 0.0f);
+    std::fill(out, out + 2 * size_t(frames), 0.0f);
     for (int v = 0; v < kMaxVoices; ++v) {
         const VoiceParams& params = snapshot.voices[v];
         if (params.generation == 0 && voices[v].generation == 0 && !voices[v].tail.clip) {
@@ -208,7 +244,7 @@ void VoiceMixer::RenderVoice(int index, const VoiceParams& params, float listene
             if (attackLeft > 0) {
                 level *= 1.0f - static_cast<float>(--attackLeft) * attackStep;
             }
-            out[2 * i] += left * level;
+            out[2 * size_t(i)] += left * level;
             out[2 * i + 1] += right * level;
         } else if (attackLeft > 0) {
             --attackLeft;
@@ -231,13 +267,16 @@ void VoiceMixer::RenderVoice(int index, const VoiceParams& params, float listene
         // The very additions the loop above would make, so that a play ends on the same sample.
         const double step = pitch * rateRatio;
         const int settledAt = i;
-        for (; coasting && i < frames; ++i) {
-            position += step;
+        while (coasting && i < frames) {
+            i += JumpAdditions(position, step, frames - i, length);
+            if (i >= frames) {
+                break;
+            }
+            position += step; // across a magnitude, a tie or the end: one by one
+            ++i;
             if (position >= length) {
                 if (!loop || length == 0) {
-                    ended = true;
-                    coasting = false;
-                    ++i; // the sample that ran off the end was played
+                    ended = true; // the sample that ran off the end was played
                     break;
                 }
                 position = std::fmod(position, length);
@@ -267,7 +306,7 @@ void VoiceMixer::RenderTail(Tail& tail, float* out, int frames) {
         float left = 0, right = 0;
         Sample(*tail.clip, tail.position, tail.loop, left, right);
         float gain = fade * static_cast<float>(tail.framesLeft - i);
-        out[2 * i] += left * gain;
+        out[2 * size_t(i)] += left * gain;
         out[2 * i + 1] += right * gain;
         tail.position += tail.step;
         if (tail.position >= length) {
@@ -285,7 +324,7 @@ void VoiceMixer::Finish(float* out, int frames) {
         out[i] = SoftLimit(out[i]);
     }
     for (int i = 0; i < frames; ++i) {
-        history[historyAt] = out[2 * i];
+        history[historyAt] = out[2 * size_t(i)];
         historyAt = (historyAt + 1) % kSpectrumWindow;
     }
     auto& window = windows.Back();
@@ -296,7 +335,7 @@ void VoiceMixer::Finish(float* out, int frames) {
     windowsPublished.fetch_add(1, std::memory_order_release);
     windowHeard = true;
     if (capturing.load(std::memory_order_acquire)) {
-        capture.Push(out, static_cast<size_t>(2 * frames));
+        capture.Push(out, 2 * static_cast<size_t>(frames));
     }
     framesRendered.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
 }

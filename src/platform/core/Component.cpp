@@ -20,7 +20,7 @@ void Component::SetEnabled(bool value) {
     }
     enabled = value;
     if (owner && owner->InPlay()) {
-        GetEngine().RefreshComponent(*this);
+        GetEngine().world.RefreshComponent(*this);
     }
 }
 
@@ -29,7 +29,7 @@ void Component::StartSequence(Sequence sequence) {
 }
 
 void Component::StopAllSequences() {
-    GetEngine().StopSequences(*this);
+    GetEngine().scheduler.Stop(*this);
 }
 
 void Component::RequestDelayedCall(void (Component::*operation)(), const char* name, float seconds) {
@@ -37,24 +37,15 @@ void Component::RequestDelayedCall(void (Component::*operation)(), const char* n
     if (destroyed) {
         return;
     }
-    engine.delayedCalls.push_back({this, operation, name, engine.GetTime().TimeSinceStart() + seconds});
+    engine.scheduler.RequestCall(*this, operation, name, engine.GetTime().TimeSinceStart() + seconds);
 }
 
 void Component::CancelInvoke(const std::string& name) {
-    for (auto& call : GetEngine().delayedCalls) {
-        if (call.owner == this && call.name == name) {
-            call.owner = nullptr;
-        }
-    }
+    GetEngine().scheduler.CancelCalls(*this, name);
 }
 
 bool Component::IsInvoking(const std::string& name) const {
-    for (const auto& call : GetEngine().delayedCalls) {
-        if (call.owner == this && call.name == name) {
-            return true;
-        }
-    }
-    return false;
+    return GetEngine().scheduler.HasCall(*this, name);
 }
 
 } // namespace zintor

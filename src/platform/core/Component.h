@@ -66,6 +66,7 @@ protected:
 
 private:
     friend class Engine;
+    friend class ObjectWorld;
     friend class SceneObject;
     friend class ComponentEvents;
     void RequestDelayedCall(void (Component::*operation)(), const char* name, float seconds);

@@ -10,7 +10,7 @@ class Component;
 /// The created components of each type that the game looks up by type, in creation order: a look-up
 /// visits just those instead of testing every component with a type check. A type's list is made on its
 /// first request, from the components created so far, and from then on kept up to date as components
-/// are created and destroyed (Engine calls Created and RemoveDestroyed).
+/// are created and destroyed (ObjectWorld calls Created and RemoveDestroyed).
 class ComponentIndex {
 public:
     /// The components that are a T (T itself or derived), in creation order.

@@ -1,43 +1,48 @@
 #pragma once
 
-#include "platform/core/ComponentIndex.h"
 #include "platform/core/EngineService.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/core/FramePhase.h"
 #include "platform/core/Log.h"
+#include "platform/core/ObjectWorld.h"
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneLoad.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/SequenceScheduler.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zintor {
-
-/// Loading a scene whose name was never registered.
-class SceneError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct EngineSettings {
     uint64_t seed = 1;
     float fixedStep = 0.02f;
 };
 
-/// The world of scene objects and the frame that drives them: objects and their lifecycle, time and the
-/// fixed physics step, sequences and delayed calls, scenes, templates, and the systems (physics,
-/// rendering, input, audio) that take part in each frame. Everything runs on the thread that calls Frame.
+/// Engine::Frame called while a frame is running (from a component's step, a sequence, a system): a
+/// frame runs only from the driver's loop.
+class ReentrantFrameError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+/// The world of scene objects and the frame that drives them. The engine is the one handle the game
+/// holds: objects and their lifecycle live in an ObjectWorld, sequences and delayed calls in a
+/// SequenceScheduler, scenes in a SceneLoader; the engine owns them, the time, the random numbers, the
+/// systems (physics, rendering, input, audio) that take part in each frame and the services that do not,
+/// and runs the frame's phases in order. Everything runs on the thread that calls Frame.
 class Engine {
 public:
     explicit Engine(EngineSettings settings = {});
@@ -54,70 +59,64 @@ public:
 
     /// A new active object at the origin. Outside a build it is in play at once (components added to it
     /// run their steps as they are added); inside a scene or template build it waits for the build's end.
-    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr) {
+        return world.CreateObject(std::move(name), parent);
+    }
     /// Runs builder as one build: objects made inside it get their creation and enable steps together at
     /// the end, object by object in build order.
-    void Build(const std::function<void()>& builder);
-    /// Destroys the object and its subtree at the end of the frame (phase 10).
-    void Destroy(SceneObject* object);
-    void Destroy(Component* component);
+    void Build(const std::function<void()>& builder) { world.Build(builder); }
+    /// Destroys the object and its subtree at the end of the frame (the cleanup phase).
+    void Destroy(SceneObject* object) { world.Destroy(object); }
+    void Destroy(Component* component) { world.Destroy(component); }
 
     /// The first active object with this name, in build order.
-    SceneObject* FindObject(std::string_view name) const;
+    SceneObject* FindObject(std::string_view name) const { return world.FindObject(name); }
     /// The first active object with this tag, and all of them.
-    SceneObject* FindWithTag(std::string_view tag) const;
-    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+    SceneObject* FindWithTag(std::string_view tag) const { return world.FindWithTag(tag); }
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const { return world.FindAllWithTag(tag); }
     /// The first T on an active object, in build order.
-    template <class T> T* FindComponent() const {
-        for (const auto& object : objects) {
-            if (object->ActiveInHierarchy()) {
-                if (T* match = object->GetComponent<T>()) {
-                    return match;
-                }
-            }
-        }
-        return nullptr;
-    }
+    template <class T> T* FindComponent() const { return world.FindComponent<T>(); }
     /// Calls visit with every active and enabled T, in creation order. Only the Ts are visited (a list per
     /// type, made on the first call); a steady call allocates nothing.
     template <class T, class Visit> void ForEachActive(Visit&& visit) const {
-        const std::vector<Component*>& members = index.Of<T>(creationOrder);
-        // By index: a visit may create components, which join the list and are visited too.
-        for (size_t i = 0; i < members.size(); ++i) {
-            if (auto* match = static_cast<T*>(members[i]); match->IsActiveAndEnabled()) {
-                visit(*match);
-            }
-        }
+        world.ForEachActive<T>(std::forward<Visit>(visit));
     }
-    size_t ObjectCount() const { return objects.size(); }
+    size_t ObjectCount() const { return world.ObjectCount(); }
 
     // --- Templates -----------------------------------------------------------------------------------
 
     /// Registers a template; the returned pointer stays valid for the engine's life.
-    const Template* RegisterTemplate(Template source);
-    const Template* FindTemplate(const std::string& name) const;
+    const Template* RegisterTemplate(Template source) { return world.RegisterTemplate(std::move(source)); }
+    const Template* FindTemplate(const std::string& name) const { return world.FindTemplate(name); }
     /// A fresh copy of the template, optionally under parent. A copy of an active template has run its
     /// creation and enable steps when this returns (unless made inside a scene build).
-    SceneObject* Instantiate(const Template& source, SceneObject* parent = nullptr);
+    SceneObject* Instantiate(const Template& source, SceneObject* parent = nullptr) {
+        return world.Instantiate(source, parent);
+    }
 
     // --- Scenes --------------------------------------------------------------------------------------
 
-    void RegisterScene(std::string name, std::function<void(Engine&)> build);
-    bool HasScene(const std::string& name) const { return scenes.count(name) != 0; }
+    void RegisterScene(std::string name, std::function<void(Engine&)> build) {
+        scenes.Register(std::move(name), std::move(build));
+    }
+    bool HasScene(const std::string& name) const { return scenes.Has(name); }
     /// Replaces the current scene now: every object not marked to survive goes, the new scene is built
     /// and activated, and the scene-loaded notification is sent. Throws SceneError for an unknown name.
+    /// Inside a frame the replacement waits for that frame's end.
     void LoadScene(const std::string& name);
     /// Starts a background load in single mode (see SceneLoad), superseding any earlier one not yet
     /// activated. Throws SceneError for an unknown name; nothing is torn down or superseded then.
-    std::shared_ptr<SceneLoad> LoadSceneInBackground(const std::string& name);
-    const std::string& ActiveSceneName() const { return activeScene; }
+    std::shared_ptr<SceneLoad> LoadSceneInBackground(const std::string& name) {
+        return scenes.LoadInBackground(name);
+    }
+    const std::string& ActiveSceneName() const { return scenes.ActiveSceneName(); }
     /// Calls handler on owner after each scene activation, with the scene's name; skipped once owner is
     /// destroyed.
     template <class T> void OnSceneLoaded(T* owner, void (T::*handler)(const std::string&)) {
-        sceneLoadedHandlers.push_back(
+        scenes.AddLoadedHandler(
             {Ref<Component>(owner), static_cast<void (Component::*)(const std::string&)>(handler)});
     }
-    void RemoveSceneLoadedHandlers(Component* owner);
+    void RemoveSceneLoadedHandlers(Component* owner) { scenes.RemoveLoadedHandlers(owner); }
 
     // --- Systems -------------------------------------------------------------------------------------
 
@@ -166,8 +165,11 @@ public:
 
     // --- The frame -----------------------------------------------------------------------------------
 
-    /// Runs one frame of realFrameTime seconds of wall time, in the ten phases of the engine's frame.
+    /// Runs one frame of realFrameTime seconds of wall time, phase by phase (FramePhase). Throws
+    /// ReentrantFrameError, running nothing, when called while a frame is running.
     void Frame(float realFrameTime);
+    /// The phase the running frame is in; FramePhase::None between frames.
+    FramePhase Phase() const { return phase; }
     void RequestQuit(int exitCode = 0);
     /// Lets every system prepare a camera that is about to draw on request (EngineSystem::PrepareCamera).
     void PrepareCamera(Camera& camera);
@@ -175,83 +177,38 @@ public:
     int ExitCode() const { return exitCode; }
 
     /// Called by Transform and SceneObject when activity in a hierarchy may have changed.
-    void RefreshHierarchy(SceneObject& root);
+    void RefreshHierarchy(SceneObject& root) { world.RefreshHierarchy(root); }
 
 private:
     friend class Component;
     friend class SceneObject;
 
-    struct SequenceSlot {
-        Sequence::Handle handle;
-        Component* owner;
-        bool running = false;
-        bool stopped = false;
-    };
-    struct DelayedCall {
-        Component* owner;
-        void (Component::*operation)();
-        std::string name;
-        double dueTime;
-    };
-    struct SceneLoadedHandler {
-        Ref<Component> owner;
-        void (Component::*handler)(const std::string&);
-    };
     struct FoundSystem {
         const void* key;
         EngineSystem* system;
     };
     // One address per system type, compared as a pointer.
     template <class T> static constexpr char kSystemKey = 0;
-    struct BuildContext {
-        std::vector<std::unique_ptr<SceneObject>>* storage;
-        std::vector<SceneObject*> made;
-    };
 
-    void RefreshComponent(Component& c);
-    void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const;
-    void BringIntoPlay(const std::vector<SceneObject*>& made);
     void StartSequence(Component& owner, Sequence sequence);
-    void StopSequences(Component& owner);
-    /// Resumes, in start order, the sequences whose wait is one of kinds and is due.
-    void ResumeWaiting(std::initializer_list<WaitKind> kinds);
-    bool IsDue(const Sequence::promise_type& p, WaitKind kind) const;
-    void RunDelayedCalls();
+    void RunFirstFrameSteps();
     void RunPhysicsSteps();
-    void DestroyPending();
-    void TearDown(SceneObject& object);
-    void TearDownComponent(Component& component);
-    void ForgetDestroyedCalls();
-    void RemoveDeleted();
-    void BuildScene(SceneLoad& load);
-    void ActivateScene(SceneLoad& load);
-    void ProcessSceneLoads();
-    friend void detail::MarkWait(Sequence::promise_type&, WaitKind, double);
+    void RunFrameSteps();
+    void CleanUp();
 
     Time time;
     Random random;
     Log log;
-    std::vector<std::unique_ptr<SceneObject>> objects; // every object in play or built, in build order
-    std::vector<Component*> creationOrder;             // components whose creation step has run
-    mutable ComponentIndex index;                      // the same, by type, for the types looked up
+    FramePhase phase = FramePhase::None; // None exactly when no frame is running
+    // Declared in this order: the world stops sequences, the scenes build into the world.
+    SequenceScheduler scheduler{time, phase};
+    ObjectWorld world{*this, scheduler};
+    SceneLoader scenes{*this, world};
     mutable std::vector<FoundSystem> systemsFound;
-    std::vector<SceneObject*> subtreeScratch;
-    std::vector<SequenceSlot> sequences;
-    std::vector<DelayedCall> delayedCalls;
-    std::vector<Ref<SceneObject>> pendingObjects;
-    std::vector<Ref<Component>> pendingComponents;
-    std::vector<BuildContext*> builds;
-    std::deque<std::unique_ptr<Template>> templates;
-    std::map<std::string, std::function<void(Engine&)>> scenes;
-    std::shared_ptr<SceneLoad> pendingLoad; // the one background load that can still activate
-    std::vector<SceneLoadedHandler> sceneLoadedHandlers;
     std::vector<std::unique_ptr<EngineSystem>> systems;
     std::vector<std::unique_ptr<EngineService>> services;
-    std::string activeScene;
     bool quitRequested = false;
     int exitCode = 0;
-    bool inFrame = false;
-    int phase = 0;
 };
 
 } // namespace zintor

@@ -89,9 +89,8 @@ std::optional<std::string> Log::ThrottleWarning(const std::string& line) {
     double now = clock();
     if (repeats.size() >= kTrackedRepeats) {
         // Forget the warnings whose minute is over; they would be said again anyway.
-        std::erase_if(repeats, [now](const auto& entry) {
-            return now - entry.second.lastSaid >= kRepeatSeconds;
-        });
+        std::erase_if(repeats,
+                      [now](const auto& entry) { return now - entry.second.lastSaid >= kRepeatSeconds; });
     }
     auto [it, first] = repeats.try_emplace(line, Repeat{now, 0});
     Repeat& repeat = it->second;

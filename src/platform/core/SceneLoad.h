@@ -30,7 +30,7 @@ public:
     bool IsActivated() const { return done && !superseded; }
 
 private:
-    friend class Engine;
+    friend class SceneLoader;
     std::string sceneName;
     std::vector<std::unique_ptr<SceneObject>> objects;
     bool built = false;

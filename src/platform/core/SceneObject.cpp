@@ -26,7 +26,7 @@ void SceneObject::SetActive(bool active) {
         return;
     }
     activeSelf = active;
-    engine.RefreshHierarchy(*this);
+    engine.world.RefreshHierarchy(*this);
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
@@ -34,7 +34,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     added.owner = this;
     components.push_back(std::move(component));
     if (inPlay) {
-        engine.RefreshComponent(added);
+        engine.world.RefreshComponent(added);
     }
 }
 

@@ -101,6 +101,7 @@ public:
 
 private:
     friend class Engine;
+    friend class ObjectWorld;
     void Attach(std::unique_ptr<Component> component);
     // One address per component type. A final type has no subclasses, so a component is one exactly when
     // it was added as one: the interface walk asks for these on every object, every frame.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Coroutine.h"
+#include "platform/core/FramePhase.h"
 
 #include <cstdint>
 #include <exception>
@@ -9,8 +10,8 @@
 
 namespace zintor {
 
-class Engine;
 class Component;
+class SequenceScheduler;
 
 /// What a suspended sequence is waiting for.
 enum class WaitKind { None, Frame, EndOfFrame, PhysicsStep, RealSeconds, Condition };
@@ -24,11 +25,11 @@ enum class WaitKind { None, Frame, EndOfFrame, PhysicsStep, RealSeconds, Conditi
 class Sequence {
 public:
     struct promise_type {
-        Engine* engine = nullptr;
+        SequenceScheduler* scheduler = nullptr;
         WaitKind wait = WaitKind::None;
         uint64_t waitSetInFrame = 0;
         uint64_t waitSetInPhysicsStep = 0;
-        int waitSetInPhase = 0;
+        FramePhase waitSetInPhase = FramePhase::None;
         double resumeAtRealTime = 0;
         bool (*condition)(const void*) = nullptr;
         const void* conditionState = nullptr;

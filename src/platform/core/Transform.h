@@ -68,7 +68,7 @@ public:
     unsigned Version() const { return version; }
 
 private:
-    friend class Engine;
+    friend class ObjectWorld;
     void Detach();
 
     SceneObject& owner;

@@ -7,8 +7,15 @@ std::vector<char32_t> Utf8::Decode(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t value = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        int length = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xE  ? 3
+                     : (lead >> 3) == 0x1E ? 4
+                                           : 0;
+        char32_t value = length == 1   ? lead
+                         : length == 2 ? lead & 0x1F
+                         : length == 3 ? lead & 0x0F
+                                       : lead & 0x07;
         bool valid = length > 0 && i + size_t(length) <= text.size();
         for (int k = 1; valid && k < length; ++k) {
             auto next = static_cast<unsigned char>(text[i + size_t(k)]);
@@ -16,7 +23,8 @@ std::vector<char32_t> Utf8::Decode(std::string_view text) {
             value = (value << 6) | (next & 0x3F);
         }
         static const char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-        valid = valid && value >= kSmallest[length] && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+        valid =
+            valid && value >= kSmallest[length] && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
         if (valid) {
             out.push_back(value);
             i += size_t(length);

@@ -10,8 +10,35 @@ void Input::Queue(PointerKind kind, int fingerId, Vector2 position) {
         queued.push_back({kind, fingerId, position});
     }
 }
-void Input::PointerDown(int fingerId, Vector2 position) {
+void Input::PointerDown(int fingerId, Vector2 position, double at) {
     Queue(PointerKind::Down, fingerId, position);
+    if (!playback && at != kNoTime) {
+        queuedDownTimes.push_back({fingerId, at});
+    }
+}
+
+void Input::MarkInputTime(double now) {
+    previousInputTime = inputTime;
+    inputTime = now;
+}
+
+float Input::FractionOfFrame(double at) const {
+    if (!useEventTimes || at == kNoTime || previousInputTime == kNoTime || inputTime <= previousInputTime) {
+        return 0;
+    }
+    double fraction = (at - previousInputTime) / (inputTime - previousInputTime);
+    return float(std::clamp(fraction, 0.0, 1.0));
+}
+
+double Input::TakeDownTime(int fingerId) {
+    for (auto it = queuedDownTimes.begin(); it != queuedDownTimes.end(); ++it) {
+        if (it->fingerId == fingerId) {
+            double at = it->at;
+            queuedDownTimes.erase(it);
+            return at;
+        }
+    }
+    return kNoTime;
 }
 void Input::PointerMove(int fingerId, Vector2 position) {
     Queue(PointerKind::Move, fingerId, position);
@@ -29,6 +56,7 @@ void Input::StartPlayback() {
     queuedText.clear();
     queuedKeys.clear();
     backQueued = tapKeyQueued = interruptQueued = false;
+    queuedDownTimes.clear();
 }
 
 void Input::Play(const FrameInput& recorded) {
@@ -52,11 +80,14 @@ Input::Finger* Input::FindFinger(int fingerId) {
 void Input::Apply(const PointerEvent& event) {
     Finger* finger = FindFinger(event.fingerId);
     switch (event.kind) {
-    case PointerKind::Down:
+    case PointerKind::Down: {
+        double at = TakeDownTime(event.fingerId);
         if (!finger) {
-            fingers.push_back({Touch{event.fingerId, TouchPhase::Began, event.position}});
+            fingers.push_back(
+                {Touch{event.fingerId, TouchPhase::Began, event.position, FractionOfFrame(at)}});
         }
         break;
+    }
     case PointerKind::Move:
         if (finger) {
             finger->touch.position = event.position;
@@ -101,6 +132,7 @@ void Input::BeginFrame(Engine&) {
     for (const PointerEvent& event : queued) {
         Apply(event);
     }
+    queuedDownTimes.clear(); // only presses queued for this frame have times
     taken.pointers = std::move(queued);
     queued.clear();
     typedText = std::move(queuedText);
@@ -119,6 +151,7 @@ void Input::BeginFrame(Engine&) {
     backThisFrame = std::exchange(backQueued, false);
     backTaken = false;
     tapKeyThisFrame = std::exchange(tapKeyQueued, false);
+    tapKeyAt = tapKeyThisFrame ? FractionOfFrame(std::exchange(tapKeyQueuedAt, kNoTime)) : 0;
     interruptThisFrame = std::exchange(interruptQueued, false);
     taken.back = backThisFrame;
     taken.tapKey = tapKeyThisFrame;

@@ -16,9 +16,13 @@ namespace zintor {
 class Input : public EngineSystem {
 public:
     static constexpr int kMouseFinger = 0;
+    /// What a queued press carries when the backend gives no time for it.
+    static constexpr double kNoTime = -1;
 
     // --- Queued by backends ---
-    void PointerDown(int fingerId, Vector2 position);
+    /// A finger went down; at is when, in seconds on the backend's clock (the clock of MarkInputTime),
+    /// or kNoTime.
+    void PointerDown(int fingerId, Vector2 position, double at = kNoTime);
     void PointerMove(int fingerId, Vector2 position);
     void PointerUp(int fingerId, Vector2 position);
     void PointerCancel(int fingerId);
@@ -26,7 +30,21 @@ public:
     void BackPressed() { backQueued = backQueued || !playback; }
     /// A tap that names no place on the screen: Space, Enter, a gamepad's A. It stops the sliding segment
     /// as a finger on the play field does, and presses nothing on the interface.
-    void TapKeyPressed() { tapKeyQueued = tapKeyQueued || !playback; }
+    /// at is when, as for PointerDown.
+    void TapKeyPressed(double at = kNoTime) {
+        if (!tapKeyQueued && !playback) {
+            tapKeyQueuedAt = at; // two presses in one frame: the first one counts
+        }
+        tapKeyQueued = tapKeyQueued || !playback;
+    }
+    /// Tells the time on the backend's clock (seconds) at which the coming frame's input was gathered,
+    /// once per frame before the frame runs: the times of presses are placed between the previous
+    /// frame's and this one. A backend that never calls it gives every press 0 (see Touch::beganAt).
+    void MarkInputTime(double now);
+    /// Whether presses keep their times (on by default). Off, every tap lands exactly on its frame. A
+    /// recording keeps no times, so recording turns them off: the run then plays back the same.
+    /// Played input (Play) never has times.
+    void UseEventTimes(bool use) { useEventTimes = use; }
     /// The player was taken away from the game: the window lost focus, was minimised, or the app went to
     /// the background. A run in play pauses.
     void Interrupted() { interruptQueued = interruptQueued || !playback; }
@@ -90,6 +108,8 @@ public:
     const std::vector<Touch>& Touches() const { return touches; }
     bool BackPressedThisFrame() const { return backThisFrame; }
     bool TapKeyPressedThisFrame() const { return tapKeyThisFrame; }
+    /// When this frame's tap key was pressed, as Touch::beganAt.
+    float TapKeyPressedAt() const { return tapKeyAt; }
     bool InterruptedThisFrame() const { return interruptThisFrame; }
     /// Answers "back" once: true if it was pressed this frame and nobody has taken it yet. The open panel
     /// takes it before the game's own use of the key (quitting), so one press does one thing.
@@ -116,6 +136,10 @@ private:
     Finger* FindFinger(int fingerId);
     void Queue(PointerKind kind, int fingerId, Vector2 position);
     void Apply(const PointerEvent& event);
+    /// Where a press at this time falls in the frame being gathered (Touch::beganAt).
+    float FractionOfFrame(double at) const;
+    /// The time queued with the press of this finger, taken out of the queue; kNoTime if none.
+    double TakeDownTime(int fingerId);
 
     std::vector<PointerEvent> queued;
     std::string queuedText, typedText;
@@ -133,6 +157,18 @@ private:
     bool backTaken = false;
     bool playback = false;
     FrameInput taken;
+    // Times of the queued presses, by finger, beside the events (a recording keeps none).
+    struct DownTime {
+        int fingerId;
+        double at;
+    };
+    std::vector<DownTime> queuedDownTimes;
+    double tapKeyQueuedAt = kNoTime;
+    float tapKeyAt = 0;
+    bool useEventTimes = true;
+    // The backend's clock at the previous frame's input and at this one's; kNoTime until told.
+    double previousInputTime = kNoTime;
+    double inputTime = kNoTime;
 };
 
 } // namespace zintor

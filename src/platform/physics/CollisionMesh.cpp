@@ -61,7 +61,10 @@ CollisionMesh::~CollisionMesh() = default;
 
 Vector CollisionMesh::SmoothNormal(size_t triangle, Vector point) const {
     const int* corner = &indices[triangle * 3];
-    auto at = [&](int i) { return Vector{vertices[i * 3], vertices[i * 3 + 1], vertices[i * 3 + 2]}; };
+    auto at = [&](int i) {
+        const float* v = &vertices[size_t(i) * 3];
+        return Vector{v[0], v[1], v[2]};
+    };
     Vector a = at(corner[0]), b = at(corner[1]), c = at(corner[2]);
     // Barycentric weights of the point's projection onto the triangle, clamped so that a point just past
     // an edge takes the normals of that edge.

@@ -146,10 +146,20 @@ bool SmoothInternalEdges(btManifoldPoint& point, const btCollisionObjectWrapper*
     return true;
 }
 
+/// Bullet's default pools hold 4,096 contact manifolds and as many collision algorithms, some 4 MB
+/// that it writes through at start, for worlds far busier than a ball among a few tubes; a world that
+/// outgrows these smaller ones goes on with heap blocks, the same contacts.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 } // namespace
 
 struct PhysicsWorld::Bullet {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

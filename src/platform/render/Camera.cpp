@@ -21,11 +21,14 @@ ClipPoint ToClip(const Matrix& m, Vector p) {
 }
 } // namespace
 
+Vector Camera::ViewPosition() const {
+    return GetTransform().Position() + viewOffset;
+}
+
 Matrix Camera::ViewMatrix() const {
-    const Transform& t = GetTransform();
     Matrix flip = Matrix::Identity();
     flip(2, 2) = -1; // the camera looks along +z in the world, down -z in camera space
-    return flip * Matrix::TRS(t.Position(), t.Rotation(), Vector::One()).Inverse();
+    return flip * Matrix::TRS(ViewPosition(), GetTransform().Rotation(), Vector::One()).Inverse();
 }
 
 float Camera::Aspect() const {

@@ -69,7 +69,13 @@ public:
     const std::shared_ptr<RenderTarget>& GetTarget() const { return target; }
     void SetTarget(std::shared_ptr<RenderTarget> t) { target = std::move(t); }
 
-    /// World to camera space (camera space looks down -z, as the projections expect).
+    /// World units added to where the camera sits when it draws and sees, its object left where it is:
+    /// a shake laid over whatever moves the object, which never sees it.
+    Vector viewOffset;
+    /// Where the camera draws from: its object's world position plus viewOffset.
+    Vector ViewPosition() const;
+
+    /// World to camera space (camera space looks down -z, as the projections expect), from ViewPosition.
     Matrix ViewMatrix() const;
     /// Width / height of the target, or of the screen (the Screen system; 9:16 without one).
     float Aspect() const;

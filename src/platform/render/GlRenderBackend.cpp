@@ -13,6 +13,9 @@ namespace {
 constexpr int kMeshFloatsPerVertex = 8;     // position, normal, uv
 constexpr int kOverlayFloatsPerVertex = 14; // position, uv, colour, local, shape
 constexpr uint64_t kTextureKeepFrames = 120;
+// A quad this transparent changes no 8-bit channel under it by half a step, so blending rounds every
+// pixel back to what it was: it is left out (a fade that starts from nothing builds no texture for it).
+constexpr float kInvisibleAlpha = 0.5f / 255.0f;
 
 GLuint MakeTexture(int w, int h, GLenum filter, const void* pixels = nullptr) {
     GLuint texture = 0;
@@ -74,17 +77,58 @@ bool IsOrthographic(const Matrix& projection) {
     return projection(3, 3) > 0.5f;
 }
 
+/// A byte offset into the bound vertex buffer, in the pointer GL takes it as.
+const void* BufferOffset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes); // NOLINT(performance-no-int-to-ptr): GL's own convention
+}
+
 } // namespace
 
+GlProgram& GlRenderBackend::Program(Pass pass) {
+    std::unique_ptr<GlProgram>& slot = programs[int(pass)];
+    if (slot) {
+        return *slot;
+    }
+    switch (pass) {
+    case Pass::Lit:
+        slot = std::make_unique<GlProgram>("lit", shaders::kLitVertex, shaders::kLitFragment);
+        break;
+    case Pass::Gradient:
+        slot =
+            std::make_unique<GlProgram>("gradient", shaders::kFullScreenVertex, shaders::kGradientFragment);
+        break;
+    case Pass::Particle:
+        slot = std::make_unique<GlProgram>("particle", shaders::kParticleVertex, shaders::kParticleFragment);
+        break;
+    case Pass::Blur:
+        slot = std::make_unique<GlProgram>("blur", shaders::kFullScreenVertex, shaders::kBlurFragment);
+        break;
+    case Pass::Composite:
+        slot =
+            std::make_unique<GlProgram>("composite", shaders::kFullScreenVertex, shaders::kCompositeFragment);
+        break;
+    case Pass::Overlay:
+        slot = std::make_unique<GlProgram>("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment);
+        break;
+    }
+    return *slot;
+}
+
+void GlRenderBackend::BuildAllPrograms() {
+    for (int pass = 0; pass < kPasses; ++pass) {
+        Program(Pass(pass));
+    }
+}
+
+int GlRenderBackend::ProgramsBuilt() const {
+    return int(
+        std::count_if(std::begin(programs), std::end(programs), [](const auto& p) { return bool(p); }));
+}
+
 GlRenderBackend::GlRenderBackend() {
-    lit = std::make_unique<GlProgram>("lit", shaders::kLitVertex, shaders::kLitFragment);
-    gradient =
-        std::make_unique<GlProgram>("gradient", shaders::kFullScreenVertex, shaders::kGradientFragment);
-    particle = std::make_unique<GlProgram>("particle", shaders::kParticleVertex, shaders::kParticleFragment);
-    blur = std::make_unique<GlProgram>("blur", shaders::kFullScreenVertex, shaders::kBlurFragment);
-    composite =
-        std::make_unique<GlProgram>("composite", shaders::kFullScreenVertex, shaders::kCompositeFragment);
-    overlay = std::make_unique<GlProgram>("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment);
+    // Building a program costs the start; the ones a frame may not need wait for their first use.
+    Program(Pass::Composite);
+    Program(Pass::Overlay);
 
     glGenVertexArrays(1, &emptyVao);
 
@@ -96,7 +140,7 @@ GlRenderBackend::GlRenderBackend() {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
-                          reinterpret_cast<const void*>(offsetof(ParticleVertex, colour)));
+                          BufferOffset(offsetof(ParticleVertex, colour)));
 
     glGenVertexArrays(1, &overlayVao);
     glGenBuffers(1, &overlayBuffer);
@@ -107,7 +151,7 @@ GlRenderBackend::GlRenderBackend() {
     size_t offset = 0;
     for (GLuint i = 0; i < 5; ++i) {
         glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, BufferOffset(offset));
         offset += size_t(sizes[i]) * sizeof(float);
     }
     glBindVertexArray(0);
@@ -178,9 +222,9 @@ const GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const std::shared_ptr<co
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(6 * sizeof(float)));
     glBindVertexArray(0);
     gpu.indexCount = GLsizei(d.indices.size());
     return gpu;
@@ -307,6 +351,7 @@ void GlRenderBackend::FreeUnused() {
 void GlRenderBackend::BeginFrame(int w, int h, const SceneLighting& l) {
     ++frame;
     drawCalls = 0;
+    glowDrawn = false;
     lighting = l;
     if (frame % 30 == 0) {
         FreeUnused();
@@ -343,11 +388,12 @@ void GlRenderBackend::Clear(const CameraDraw& draw, bool glowImage) {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
-        gradient->Use();
+        GlProgram& gradient = Program(Pass::Gradient);
+        gradient.Use();
         const Colour& top = draw.clearColour;
         const Colour& bottom = draw.gradientBottom;
-        glUniform4f(gradient->Uniform("uTop"), top.r, top.g, top.b, top.a);
-        glUniform4f(gradient->Uniform("uBottom"), bottom.r, bottom.g, bottom.b, bottom.a);
+        glUniform4f(gradient.Uniform("uTop"), top.r, top.g, top.b, top.a);
+        glUniform4f(gradient.Uniform("uBottom"), bottom.r, bottom.g, bottom.b, bottom.a);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++drawCalls;
@@ -358,19 +404,20 @@ void GlRenderBackend::DrawMeshes(const CameraDraw& draw, const std::vector<MeshD
     if (list.empty()) {
         return;
     }
-    lit->Use();
-    SetMatrix(lit->Uniform("uViewProjection"), draw.projection * draw.view);
+    GlProgram& lit = Program(Pass::Lit);
+    lit.Use();
+    SetMatrix(lit.Uniform("uViewProjection"), draw.projection * draw.view);
     Vector light = lighting.lightDirection;
-    glUniform3f(lit->Uniform("uLightDirection"), light.x, light.y, light.z);
-    SetColour3(lit->Uniform("uLightColour"), lighting.lightColour);
-    SetColour3(lit->Uniform("uAmbient"), lighting.ambient);
-    glUniform3f(lit->Uniform("uCameraPosition"), draw.position.x, draw.position.y, draw.position.z);
+    glUniform3f(lit.Uniform("uLightDirection"), light.x, light.y, light.z);
+    SetColour3(lit.Uniform("uLightColour"), lighting.lightColour);
+    SetColour3(lit.Uniform("uAmbient"), lighting.ambient);
+    glUniform3f(lit.Uniform("uCameraPosition"), draw.position.x, draw.position.y, draw.position.z);
     // The camera's back (towards the viewer) is the view matrix's third row.
-    glUniform3f(lit->Uniform("uCameraBack"), draw.view(2, 0), draw.view(2, 1), draw.view(2, 2));
-    glUniform1f(lit->Uniform("uOrthographic"), IsOrthographic(draw.projection) ? 1.0f : 0.0f);
-    GLint model = lit->Uniform("uModel"), normal = lit->Uniform("uNormalMatrix");
-    GLint base = lit->Uniform("uBaseColour"), emission = lit->Uniform("uEmission"),
-          gloss = lit->Uniform("uGloss");
+    glUniform3f(lit.Uniform("uCameraBack"), draw.view(2, 0), draw.view(2, 1), draw.view(2, 2));
+    glUniform1f(lit.Uniform("uOrthographic"), IsOrthographic(draw.projection) ? 1.0f : 0.0f);
+    GLint model = lit.Uniform("uModel"), normal = lit.Uniform("uNormalMatrix");
+    GLint base = lit.Uniform("uBaseColour"), emission = lit.Uniform("uEmission"),
+          gloss = lit.Uniform("uGloss");
     for (const MeshDraw& item : list) {
         const GpuMesh& gpu = Upload(item.mesh);
         const Material& m = *item.material;
@@ -383,11 +430,12 @@ void GlRenderBackend::DrawMeshes(const CameraDraw& draw, const std::vector<MeshD
         SetMatrix(model, item.model);
         std::array<float, 9> n = NormalMatrix(item.model);
         glUniformMatrix3fv(normal, 1, GL_FALSE, n.data());
+        const Colour& tint = item.tint;
         Colour c = m.GetColour();
-        glUniform4f(base, c.r, c.g, c.b, c.a);
+        glUniform4f(base, c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a);
         Colour e = m.IsKeywordEnabled(Material::kEmissionKeyword) ? m.GetColour(Material::kEmissionColour)
                                                                   : Colour::Black();
-        SetColour3(emission, e);
+        SetColour3(emission, {e.r * tint.r, e.g * tint.g, e.b * tint.b, 1});
         glUniform1f(gloss, std::clamp(m.gloss, 0.0f, 1.0f));
         glBindVertexArray(gpu.vao);
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -403,8 +451,9 @@ void GlRenderBackend::DrawParticles(const CameraDraw& draw) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE); // streaks add light
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    particle->Use();
-    SetMatrix(particle->Uniform("uViewProjection"), draw.projection * draw.view);
+    GlProgram& particle = Program(Pass::Particle);
+    particle.Use();
+    SetMatrix(particle.Uniform("uViewProjection"), draw.projection * draw.view);
     glBindVertexArray(particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(draw.particles.size() * sizeof(ParticleVertex)),
@@ -424,6 +473,9 @@ void GlRenderBackend::DrawCamera(const CameraDraw& draw) {
         glViewport(0, 0, draw.target->Width(), draw.target->Height());
     }
     Clear(draw, toScreen);
+    if (toScreen && (!draw.opaque.empty() || !draw.transparent.empty() || !draw.particles.empty())) {
+        glowDrawn = true;
+    }
     glFrontFace(Mirrors(draw.view) ? GL_CW : GL_CCW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -449,9 +501,10 @@ void GlRenderBackend::Blur() {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao);
-    blur->Use();
-    glUniform1i(blur->Uniform("uImage"), 0);
-    GLint step = blur->Uniform("uStep");
+    GlProgram& blur = Program(Pass::Blur);
+    blur.Use();
+    glUniform1i(blur.Uniform("uImage"), 0);
+    GLint step = blur.Uniform("uStep");
     glViewport(0, 0, blurWidth, blurHeight);
     glActiveTexture(GL_TEXTURE0);
     // Two rounds of horizontal then vertical; the first reads the full-size glow (linear filtering
@@ -472,7 +525,9 @@ void GlRenderBackend::Blur() {
 }
 
 void GlRenderBackend::FinishScene() {
-    bool bloom = lighting.bloomStrength > 0;
+    // Blurring a black glow image gives black, which adds nothing: without a glowing draw the scene goes
+    // to the screen as it is.
+    bool bloom = lighting.bloomStrength > 0 && glowDrawn;
     if (bloom) {
         Blur();
     }
@@ -483,10 +538,11 @@ void GlRenderBackend::FinishScene() {
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(emptyVao);
-    composite->Use();
-    glUniform1i(composite->Uniform("uScene"), 0);
-    glUniform1i(composite->Uniform("uGlow"), 1);
-    glUniform1f(composite->Uniform("uBloom"), bloom ? lighting.bloomStrength : 0.0f);
+    GlProgram& composite = Program(Pass::Composite);
+    composite.Use();
+    glUniform1i(composite.Uniform("uScene"), 0);
+    glUniform1i(composite.Uniform("uGlow"), 1);
+    glUniform1f(composite.Uniform("uBloom"), bloom ? lighting.bloomStrength : 0.0f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloom ? blurImage[1] : whiteTexture);
     glActiveTexture(GL_TEXTURE0);
@@ -531,9 +587,10 @@ void GlRenderBackend::DrawQuads(GLuint framebuffer, int imageWidth, int imageHei
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    overlay->Use();
-    glUniform2f(overlay->Uniform("uScreen"), float(imageWidth), float(imageHeight));
-    glUniform1i(overlay->Uniform("uTexture"), 0);
+    GlProgram& overlay = Program(Pass::Overlay);
+    overlay.Use();
+    glUniform2f(overlay.Uniform("uScreen"), float(imageWidth), float(imageHeight));
+    glUniform1i(overlay.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer);
@@ -542,7 +599,7 @@ void GlRenderBackend::DrawQuads(GLuint framebuffer, int imageWidth, int imageHei
     Rectangle batchClip;
     size_t batchVertices = 0;
     for (const OverlayQuad& q : quads) {
-        if (q.rect.width <= 0 || q.rect.height <= 0 || q.radialFill <= 0 || q.colour.a <= 0) {
+        if (q.rect.width <= 0 || q.rect.height <= 0 || q.radialFill <= 0 || q.colour.a < kInvisibleAlpha) {
             continue;
         }
         GLuint texture = TextureFor(q.texture);

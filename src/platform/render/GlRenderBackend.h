@@ -12,12 +12,15 @@ namespace zintor {
 /// Draws with OpenGL 3.3 core / OpenGL ES 3.0 in the context current on the calling thread. The scene
 /// is drawn into an image of its own with a second "glow" image (emission and highlights), which is
 /// blurred at a quarter of the size and added back on the screen (the bloom); the interface goes over
-/// that. Meshes, targets and interface textures get their GPU side the first time they are drawn; the
-/// GPU side of one that no longer exists is freed within a frame or two. Every GL object is freed by the
-/// destructor, which must run while the context is still current.
+/// that; a frame in which nothing drew into the glow image (no mesh, no particle) skips the blur, which
+/// would only add black. Meshes, targets and interface textures get their GPU side the first time they are
+/// drawn; the GPU side of one that no longer exists is freed within a frame or two. Every GL object is freed
+/// by the destructor, which must run while the context is still current.
 class GlRenderBackend : public RenderBackend {
 public:
-    /// Throws std::runtime_error when a shader does not build or the scene image cannot be made.
+    /// Builds the programs that every frame draws with (the composite and the interface); the others are
+    /// built when first drawn with, or by BuildAllPrograms. Throws std::runtime_error when a shader does
+    /// not build (here or at that first draw) or the scene image cannot be made.
     GlRenderBackend();
     ~GlRenderBackend() override;
 
@@ -32,6 +35,11 @@ public:
 
     /// Draw calls issued since the last BeginFrame (for the benchmark).
     int DrawCallsThisFrame() const { return drawCalls; }
+    /// Builds the programs not drawn with yet, so that no later frame waits for one: the window calls it
+    /// once its first frame is on the screen. Throws like the constructor.
+    void BuildAllPrograms();
+    /// How many of the programs are built.
+    int ProgramsBuilt() const;
 
 private:
     struct GpuMesh {
@@ -71,7 +79,12 @@ private:
                    const std::vector<OverlayQuad>& quads);
     void FlushOverlay(size_t vertexCount, GLuint texture, const Rectangle& clip);
 
-    std::unique_ptr<GlProgram> lit, gradient, particle, blur, composite, overlay;
+    enum class Pass { Lit, Gradient, Particle, Blur, Composite, Overlay };
+    static constexpr int kPasses = int(Pass::Overlay) + 1;
+    /// The program of a pass, built now if it is not yet.
+    GlProgram& Program(Pass pass);
+
+    std::unique_ptr<GlProgram> programs[kPasses];
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const RenderTarget*, GpuTarget> targets;
     std::unordered_map<const OverlayTexture*, GpuTexture> textures;
@@ -87,6 +100,7 @@ private:
     SceneLighting lighting;
     uint64_t frame = 0;
     int drawCalls = 0;
+    bool glowDrawn = false; ///< something drew into the glow image this frame
     std::vector<float> overlayVertices;
 };
 

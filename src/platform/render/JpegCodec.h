@@ -30,7 +30,7 @@ struct Image {
 /// The image held by JPEG bytes (outside input: anything that is not a whole JPEG of at most
 /// maxPixels pixels gives nothing, with the reason in error).
 std::optional<Image> Decode(const std::vector<uint8_t>& jpeg, std::string* error = nullptr,
-                            int64_t maxPixels = 16 * 1024 * 1024);
+                            int64_t maxPixels = int64_t{16} * 1024 * 1024);
 
 } // namespace JpegCodec
 } // namespace zintor

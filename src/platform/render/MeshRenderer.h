@@ -30,6 +30,10 @@ public:
 
     Bounds WorldBounds() const override;
 
+    /// Multiplies the colour and glow (rgb) of whatever material is drawn, leaving the material alone:
+    /// a flash that survives a change of material. White draws the material as it is.
+    Colour tint = Colour::White();
+
 private:
     bool IsOwnCopy(const std::shared_ptr<Material>& m) const;
 

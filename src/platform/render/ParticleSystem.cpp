@@ -7,10 +7,17 @@
 
 namespace zintor {
 
-ParticleSystem::ParticleSystem(ParticleSettings s) : Renderer(Kind::Particles), settings(s), random(s.seed) {}
+ParticleSystem::ParticleSystem(ParticleSettings s) : Renderer(Kind::Particles), settings(s), random(s.seed) {
+    // A pooled burst plays again and again: its room is made once, not at each play.
+    particles.reserve(size_t(std::clamp(s.burstCount, 0, s.maxParticles)));
+}
 
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
+    // Activated again (a pooled burst handed out anew), it starts afresh: what was left of its last
+    // play is gone.
+    particles.clear();
+    emitCarry = 0;
     if (settings.burstCount > 0) {
         Emit(settings.burstCount);
     }
@@ -49,6 +56,7 @@ void ParticleSystem::Simulate(float seconds) {
     }
     for (Particle& p : particles) {
         p.age += seconds;
+        p.velocity += settings.acceleration * seconds;
         p.position += p.velocity * seconds;
     }
     std::erase_if(particles, [](const Particle& p) { return p.age >= p.lifetime; });

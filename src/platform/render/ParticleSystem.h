@@ -24,6 +24,8 @@ struct ParticleSettings {
     float speedSpread = 0;
     /// Direction in the object's local space; a zero vector sends each particle in a random direction.
     Vector direction{0, 0, 1};
+    /// Change of every particle's velocity, world units per second squared (sparks fall: (0, -9.81, 0)).
+    Vector acceleration{0, 0, 0};
     /// Size of the emission box in the object's local space, centred on the object.
     Vector boxSize{0, 0, 0};
     /// Width of a particle quad, world units.
@@ -54,6 +56,7 @@ struct ParticleVertex {
 /// Speed streaks and bursts: emits per its settings, simulates on each frame step with the scaled frame
 /// time times the simulation speed, and is drawn as camera-facing quads (additive, unlit). It is a
 /// renderer: its bounds are the box around its live particles, so a finished burst leaves the view.
+/// Each activation starts with no particles and plays the burst.
 class ParticleSystem : public Renderer {
 public:
     explicit ParticleSystem(ParticleSettings settings = {});

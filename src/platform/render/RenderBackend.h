@@ -34,6 +34,8 @@ struct MeshDraw {
     std::shared_ptr<const Material> material;
     Matrix model;
     float viewDepth = 0; // distance along the view, for sorting see-through meshes back to front
+    /// The renderer's tint: multiplies the material's colour and glow (rgb).
+    Colour tint = Colour::White();
 };
 
 /// Everything one camera draws, gathered by the RenderWorld for a backend.

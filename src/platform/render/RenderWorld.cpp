@@ -100,7 +100,7 @@ void RenderWorld::Gather(Camera& camera, CameraDraw& out) {
     camera.UpdateAutomaticProjection();
     out.view = camera.ViewMatrix();
     out.projection = camera.GetProjection();
-    out.position = camera.GetTransform().Position();
+    out.position = camera.ViewPosition();
     out.clearMode = camera.clearMode;
     out.clearColour = camera.clearColour;
     out.gradientBottom = camera.gradientBottom;
@@ -137,7 +137,8 @@ void RenderWorld::GatherLists(Camera& camera, CameraDraw& out) {
         Matrix model = meshRenderer->GetTransform().LocalToWorld();
         Vector centre = model.MultiplyPoint(meshRenderer->GetMesh()->LocalBounds().Centre());
         float viewDepth = -out.view.MultiplyPoint(centre).z;
-        MeshDraw item{meshRenderer->GetMesh(), meshRenderer->SharedMaterial(), model, viewDepth};
+        MeshDraw item{meshRenderer->GetMesh(), meshRenderer->SharedMaterial(), model, viewDepth,
+                      meshRenderer->tint};
         (meshRenderer->SharedMaterial()->GetColour().a < 1 ? out.transparent : out.opaque)
             .push_back(std::move(item));
     }

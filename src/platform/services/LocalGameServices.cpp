@@ -192,8 +192,11 @@ void LocalGameServices::WriteFile() {
     for (const LeaderboardEntry& e : entries) {
         board.push_back({{"score", e.score}, {"name", e.name}, {"date", e.date}});
     }
-    nlohmann::json document = {{"highScore", highScore}, {"leaderboard", board},      {"signedIn", signedIn},
-                               {"signedOut", signedOut}, {"profile", {{"name", profileName}}}};
+    nlohmann::json document = {{"highScore", highScore},
+                               {"leaderboard", board},
+                               {"signedIn", signedIn},
+                               {"signedOut", signedOut},
+                               {"profile", {{"name", profileName}}}};
     std::string error;
     // The log belongs to the engine, which outlives every save.
     auto stored = [&log = log, file = file](bool ok, const std::string& why) {
@@ -272,8 +275,9 @@ void LocalGameServices::SubmitScore(const std::string& leaderboardId, int64_t sc
         return;
     }
     LeaderboardEntry entry{score, signedIn ? profileName : std::string(), Today()};
-    auto after = std::upper_bound(entries.begin(), entries.end(), entry,
-                                  [](const LeaderboardEntry& a, const LeaderboardEntry& b) { return a.score > b.score; });
+    auto after = std::upper_bound(
+        entries.begin(), entries.end(), entry,
+        [](const LeaderboardEntry& a, const LeaderboardEntry& b) { return a.score > b.score; });
     entries.insert(after, std::move(entry));
     if (entries.size() > kKeptEntries) {
         entries.resize(kKeptEntries);

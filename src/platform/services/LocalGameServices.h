@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +40,8 @@ public:
     /// answer may come in any later frame.
     using NamePrompt = std::function<void(std::function<void(std::optional<std::string>)>)>;
     /// Shows the leaderboard's entries, best first, with the signed-in player's name.
-    using LeaderboardPresenter = std::function<void(const std::vector<LeaderboardEntry>&, const std::string&)>;
+    using LeaderboardPresenter =
+        std::function<void(const std::vector<LeaderboardEntry>&, const std::string&)>;
 
     LocalGameServices(std::filesystem::path file, Log& log);
     ~LocalGameServices() override { *alive = false; }

@@ -11,6 +11,8 @@ namespace zintor::PersistentStore {
 
 #ifndef __EMSCRIPTEN__
 
+// Taken by value because the browser's storage keeps them until it answers; the desktop answers at once.
+// NOLINTBEGIN(performance-unnecessary-value-param)
 void Mount(const std::vector<std::filesystem::path>&, Done done) {
     if (done) {
         done(true, "");
@@ -22,6 +24,7 @@ void Flush(Done done) {
         done(true, "");
     }
 }
+// NOLINTEND(performance-unnecessary-value-param)
 
 int PendingFlushes() {
     return 0;

@@ -1,5 +1,7 @@
 #include "platform/storage/StoragePaths.h"
 
+#include "platform/EngineConfig.h"
+
 #include <cstdlib>
 
 namespace zintor {
@@ -45,7 +47,7 @@ StoragePaths StoragePaths::Shipped() {
 #endif
     if (auto exe = ExecutableFolder(); !exe.empty()) {
         paths.shippedFolders.push_back(exe / "assets");
-        paths.shippedFolders.push_back((exe / ZINTOR_SHIPPED_FROM_BINARY).lexically_normal());
+        paths.shippedFolders.push_back((exe / build::kShippedFromBinary).lexically_normal());
     }
     return paths;
 }

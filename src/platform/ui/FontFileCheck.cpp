@@ -246,7 +246,7 @@ private:
         if (p + uint64_t(contours) * 2 + 2 > end) {
             return false;
         }
-        uint32_t points = contours ? uint32_t(bytes.U16(p + (contours - 1) * 2)) + 1 : 0;
+        uint32_t points = contours ? uint32_t(bytes.U16(p + uint64_t(contours - 1) * 2)) + 1 : 0;
         p += uint64_t(contours) * 2;
         p += 2 + bytes.U16(p); // instructions
         uint64_t coordinateBytes = 0;

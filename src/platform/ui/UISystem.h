@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/EngineConfig.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Rectangle.h"
 #include "platform/core/Ref.h"
@@ -29,8 +30,8 @@ class SceneObject;
 struct UISettings {
     /// The interface fonts. By default the shipped font files, looked up where StoragePaths::Shipped
     /// says; a file that is not there is left as its bare name, which the loading error then names.
-    std::filesystem::path fontPath = ShippedFont(ZINTOR_FONT_FILE);
-    std::filesystem::path boldFontPath = ShippedFont(ZINTOR_FONT_BOLD_FILE);
+    std::filesystem::path fontPath = ShippedFont(build::kFontFile);
+    std::filesystem::path boldFontPath = ShippedFont(build::kBoldFontFile);
     /// How far (pixels at pixel scale 1) a finger moves on a scroll view before it drags instead of
     /// pressing.
     float dragThreshold = 12;

@@ -1,6 +1,8 @@
 #include "platform/app/PngReader.h"
 #include "platform/app/PngWriter.h"
 
+#include "harness/ScratchFolder.h"
+
 #include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,13 +13,6 @@ namespace {
 
 class PngReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / ("zintor-png-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     std::filesystem::path WriteRgb(const std::string& name, int width, int height) {
         std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
         for (size_t i = 0; i < rgb.size(); ++i) {
@@ -36,7 +31,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    std::filesystem::path folder;
+    test::ScratchFolder scratch{"png"};
+    std::filesystem::path folder = scratch.path;
 };
 
 TEST_F(PngReaderTest, ReadsAPictureAsOpaqueRgba) {

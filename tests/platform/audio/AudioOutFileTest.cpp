@@ -2,6 +2,7 @@
 #include "platform/audio/WavReader.h"
 
 #include "harness/RunGame.h"
+#include "harness/ScratchFolder.h"
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -19,12 +20,8 @@ namespace {
 
 class AudioOut : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / ("zintor_audio_out_" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::filesystem::path folder;
+    test::ScratchFolder scratch{"audio-out"};
+    std::filesystem::path folder = scratch.path;
 };
 
 TEST_F(AudioOut, HeadlessRunWritesTheMusicItPlayedAsAWav) {

@@ -28,6 +28,9 @@ VoiceParams Playing(const AudioClip& clip, float pitch = 1, float volume = 1, bo
 TEST(VoiceMixer, AdvancingUnheardMatchesMixingSampleForSample) {
     auto shortClip = Constant(30011, 0.3f, 44100);
     auto loopClip = Constant(4799, 0.3f);
+    // Long enough that its positions cross many powers of two, where an unheard voice's additions round
+    // differently; the music plays clips like this.
+    auto longClip = Constant(100003, 0.3f, 44100);
     struct Case {
         const char* name;
         Script script;
@@ -52,6 +55,10 @@ TEST(VoiceMixer, AdvancingUnheardMatchesMixingSampleForSample) {
              p.playSerial = uint32_t(1 + c / 11);
              return p;
          }},
+        {"a long clip ends at an odd rate", [&](int) { return Playing(*longClip, 1.37f); }},
+        {"a long loop wraps at an odd rate", [&](int) { return Playing(*longClip, 2.9f, 1.0f, true); }},
+        {"a long loop at a step halfway between grid points",
+         [&](int) { return Playing(*longClip, 1.0f + 1.0f / 1024, 1.0f, true); }},
         {"a new clip mid-play",
          [&](int c) { return c < 20 ? Playing(*shortClip, 1.2f) : Playing(*loopClip, 1.1f, 1.0f, true); }},
     };

@@ -1,9 +1,11 @@
 // Real GL under SDL_VIDEODRIVER=offscreen (Mesa llvmpipe): drawing, read-back, interface quads.
+#include "harness/ScratchFolder.h"
 #include "harness/TestWorld.h"
 #include "platform/app/PngWriter.h"
 #include "platform/app/SdlApp.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlRenderBackend.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
@@ -181,6 +183,31 @@ TEST_F(GlRenderTest, InterfaceQuadsGoOverTheSceneWithClipAndRoundedCorners) {
 
 // The look a player sees: gradient, glossy dark tubes with glowing rims, streaks, interface. Written
 // to the build folder as render_demo.png for a person to look at.
+TEST_F(GlRenderTest, TheBloomRunsOnlyAfterAGlowingDrawAndProgramsWaitForTheirFirstUse) {
+    // The window built the interface's program and the composite, then the rest after its first frame.
+    GlRenderBackend fresh;
+    EXPECT_EQ(fresh.ProgramsBuilt(), 2);
+    fresh.BuildAllPrograms();
+    EXPECT_EQ(fresh.ProgramsBuilt(), 6);
+
+    Camera* camera = AddCamera(Colour::FromBytes(18, 26, 82));
+    ASSERT_GT(renderWorld->lighting.bloomStrength, 0);
+    world.Step();
+    // Only the scene to the screen: no blur of a black glow image.
+    EXPECT_EQ(app->Backend().DrawCallsThisFrame(), 1);
+    auto glowing = std::make_shared<Material>("glow", Colour::Black());
+    glowing->EnableKeyword(Material::kEmissionKeyword);
+    glowing->SetColour(Material::kEmissionColour, {0, 1, 0, 1});
+    SceneObject* square = world.engine.CreateObject("Square");
+    square->AddComponent<MeshRenderer>(Square(0, 0, 1), glowing);
+    world.Step();
+    EXPECT_EQ(app->Backend().DrawCallsThisFrame(), 1 + 4 + 1) << "the square, two blur rounds, the scene";
+    // Into a target instead, the square leaves the screen's glow image black again.
+    camera->SetTarget(std::make_shared<RenderTarget>(16, 16));
+    world.Step();
+    EXPECT_EQ(app->Backend().DrawCallsThisFrame(), 1 + 1);
+}
+
 TEST_F(GlRenderTest, DemoSceneShowsTubesGlowAndStreaks) {
     Camera* camera = AddCamera(Colour::FromBytes(18, 26, 82));
     camera->useGradient = true;
@@ -224,7 +251,8 @@ TEST_F(GlRenderTest, DemoSceneShowsTubesGlowAndStreaks) {
     int w = app->DrawableWidth(), h = app->DrawableHeight();
     ASSERT_TRUE(renderWorld->ReadScreen({0, 0, float(w), float(h)}, rgb));
     std::string error;
-    EXPECT_TRUE(WritePng("render_demo.png", w, h, rgb, error)) << error;
+    test::ScratchFolder folder("render-demo");
+    EXPECT_TRUE(WritePng(folder.path / "render_demo.png", w, h, rgb, error)) << error;
     // The tubes' rims glow cyan somewhere: a pixel far greener and bluer than the background.
     bool glow = false;
     for (size_t i = 0; i + 2 < rgb.size(); i += 3) {

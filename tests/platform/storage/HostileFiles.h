@@ -1,5 +1,7 @@
 #pragma once
 
+#include "harness/ScratchFolder.h"
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -12,23 +14,6 @@
 #include <vector>
 
 namespace zintor::test {
-
-/// A fresh folder for one test, removed with all it holds when the test ends.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::string& name)
-        : path(std::filesystem::temp_directory_path() /
-               ("zintor-" + name + "-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(path, ec);
-    }
-    std::filesystem::path path;
-};
 
 inline void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

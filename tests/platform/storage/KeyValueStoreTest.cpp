@@ -15,16 +15,13 @@ namespace {
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("zintor-store-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
         file = folder / "settings.json";
         log.SetQuiet(true);
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
-    std::filesystem::path folder;
+    test::ScratchFolder scratch{"store"};
+    // Not there yet: saving makes it.
+    std::filesystem::path folder = scratch.path / "config";
     std::filesystem::path file;
     Log log;
 };

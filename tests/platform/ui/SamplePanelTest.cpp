@@ -1,3 +1,4 @@
+#include "harness/ScratchFolder.h"
 #include "ui/OverlayRasteriser.h"
 #include "ui/UIWorld.h"
 
@@ -108,9 +109,10 @@ TEST(SamplePanel, ReadsWellAtHalfAndFullResolution) {
         world.Step();
         OverlayRasteriser image(width, height, kBackground);
         image.Draw(world.drawList->quads);
-        std::string path = (std::filesystem::current_path() /
-                            ("ui_sample_" + std::to_string(width) + "x" + std::to_string(height) + ".png"))
-                               .string();
+        test::ScratchFolder folder("ui-sample");
+        std::string path =
+            (folder.path / ("ui_sample_" + std::to_string(width) + "x" + std::to_string(height) + ".png"))
+                .string();
         ASSERT_TRUE(image.WritePng(path)) << path;
 
         Rectangle timer = sample.timerRect->ScreenRect();

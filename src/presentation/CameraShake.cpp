@@ -1,0 +1,64 @@
+#include "presentation/CameraShake.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderWorld.h"
+
+#include <cmath>
+
+namespace zintor {
+
+namespace {
+constexpr float kTwoPi = 6.2831853f;
+} // namespace
+
+CameraShake* CameraShake::OnMainCamera(Engine& engine) {
+    RenderWorld* world = engine.GetSystem<RenderWorld>();
+    Camera* main = world ? world->MainCamera() : nullptr;
+    return main ? main->GetObject().GetComponent<CameraShake>() : nullptr;
+}
+
+Vector2 CameraShake::OffsetAt(float t) const {
+    if (t < 0 || t >= seconds) {
+        return {0, 0};
+    }
+    float left = 1 - t / seconds;
+    float strength = amplitude * left * left;
+    // Sideways leads; a smaller, faster vertical swing keeps it from reading as a slide.
+    float phase = kTwoPi * frequency * t;
+    return {strength * std::cos(phase), 0.6f * strength * std::sin(1.37f * phase)};
+}
+
+void CameraShake::Shake() {
+    elapsed = 0;
+    Apply();
+}
+
+void CameraShake::OnFrame() {
+    if (elapsed < 0) {
+        return;
+    }
+    elapsed += GetTime().RealFrameTime();
+    if (elapsed >= seconds) {
+        elapsed = -1;
+    }
+    Apply();
+}
+
+void CameraShake::OnDisable() {
+    elapsed = -1;
+    Apply();
+}
+
+void CameraShake::Apply() {
+    Camera* camera = GetObject().GetComponent<Camera>();
+    if (!camera) {
+        return;
+    }
+    Vector2 offset = OffsetAt(elapsed);
+    const Transform& t = GetTransform();
+    camera->viewOffset = t.Right() * offset.x + t.Up() * offset.y;
+}
+
+} // namespace zintor

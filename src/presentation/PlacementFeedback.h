@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/core/Colour.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Vector.h"
+#include "run/GameEvents.h"
+
+namespace zintor {
+
+class MeshRenderer;
+
+/// How a segment answers its stop in sight and touch (its sound is the effect player's): a miss
+/// flashes the tube dark, shakes the main camera and pulses the rumble; a GOOD or a PERFECT throws
+/// sparks in the track colour from the joint, and a PERFECT pulses too. Rumble only while the
+/// vibration setting is on. The flash runs in real time and is gone when the segment is retired.
+class PlacementFeedback : public Component {
+public:
+    Ref<MeshRenderer> tubeRender;
+    /// The tube's tint at the height of a miss's flash, and how long it takes to fade back (real s).
+    Colour flashTint{0.12f, 0.12f, 0.16f, 1};
+    float flashSeconds = 0.35f;
+    /// Sparks thrown by a GOOD and by a PERFECT (the pooled burst is made with room for the larger).
+    static constexpr int kPerfectSparks = 44;
+    int goodSparks = 24;
+    int perfectSparks = kPerfectSparks;
+    /// Rumble pulses: strength 0..1 and seconds.
+    float missPulseStrength = 0.8f;
+    float missPulseSeconds = 0.12f;
+    float perfectPulseStrength = 0.45f;
+    float perfectPulseSeconds = 0.05f;
+
+    /// Answers a judged stop; joint is where this segment meets the one before it (world units).
+    void Answer(GameEvents::Judgement result, Vector joint);
+    /// The tube's tint t seconds into a flash: flashTint at 0, eased back to white at flashSeconds.
+    Colour FlashTintAt(float t) const;
+
+protected:
+    void OnFrame() override;
+    void OnDisable() override;
+
+private:
+    void Flash();
+    void ThrowSparks(Vector joint, bool perfect);
+    void Pulse(float strength, float seconds);
+    void ApplyFlash();
+
+    float flashElapsed = -1; // seconds into the flash under way, -1 when none
+};
+
+} // namespace zintor
