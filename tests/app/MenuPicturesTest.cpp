@@ -253,8 +253,9 @@ TEST(MenuPictures, TheEndPanelAndTheServicePanelsKeepEveryControlInTheSafeArea) 
         int width, height;
         const char* device;
     };
-    // A portrait window's safe area is the whole window, which the other pictures cover already.
-    for (Display d : {Display{1920, 1080, "none"}, Display{1125, 2436, "iphonex"}}) {
+    // A portrait window's safe area is the whole window, which the other pictures cover already. The
+    // layout depends on the shape only, so a wide window and the phone are drawn small (to keep it quick).
+    for (Display d : {Display{960, 540, "none"}, Display{375, 812, "iphonex"}}) {
         for (const Case& c : cases) {
             std::string name = std::string(c.name) + "-" + d.device + "-" + std::to_string(d.width) + "x" +
                                std::to_string(d.height);
