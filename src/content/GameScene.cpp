@@ -253,7 +253,7 @@ void BuildQuitWarning(InterfaceBuilder& ui, SceneObject* canvas, UI_InGame& menu
 
 void BuildInGameSettings(InterfaceBuilder& ui, SceneObject* canvas, UI_InGame& menu,
                          const GameContent& content) {
-    InterfaceBuilder::Panel panel = ui.MakePanel("InGameSettings", canvas, {960, 920});
+    InterfaceBuilder::Panel panel = ui.MakePanel("InGameSettings", canvas, {960, 980});
     menu.settingsPanelAnim = panel.anim;
     ui.FramePanel(panel.body, "settings.title")->Bind(&menu, &UI_InGame::SettingsPanel, false);
     SettingsRows::Build(ui, panel.body, menu, content);

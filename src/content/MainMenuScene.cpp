@@ -32,7 +32,7 @@ const Colour kDim{1, 1, 1, 0.7f};
 const Colour kLight{1, 1, 1, 0.9f};
 
 // The panels' card: no taller than a landscape window's 1080 canvas units.
-constexpr Vector2 kPanelSize{960, 1010};
+constexpr Vector2 kPanelSize{960, 1070};
 
 void BuildCamera(Engine& engine) {
     SceneObject* object = engine.CreateObject(GameNames::kMainCamera);
@@ -76,12 +76,12 @@ void BuildSettingsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& 
     close->Bind(&menu, &UI_MainMenu::SettingsClosedPressed);
     SettingsRows::Build(ui, body, menu, content);
 
-    SettingsRows::Label(ui, body, "LanguageLabel", {-290, -800}, 300, "settings.language");
+    SettingsRows::Label(ui, body, "LanguageLabel", {-290, -860}, 300, "settings.language");
     menu.languageEnglishToggle =
-        ui.MakeChoice("EnglishToggle", body, {0.5f, 1}, {SettingsRows::kFirstChoiceX, -800},
+        ui.MakeChoice("EnglishToggle", body, {0.5f, 1}, {SettingsRows::kFirstChoiceX, -860},
                       SettingsRows::kChoiceSize, "settings.english");
     menu.languagePolishToggle =
-        ui.MakeChoice("PolishToggle", body, {0.5f, 1}, {SettingsRows::kSecondChoiceX, -800},
+        ui.MakeChoice("PolishToggle", body, {0.5f, 1}, {SettingsRows::kSecondChoiceX, -860},
                       SettingsRows::kChoiceSize, "settings.polish");
     menu.languageEnglishToggle->Bind(&menu, &UI_MainMenu::LanguageEnglishToggle);
     menu.languagePolishToggle->Bind(&menu, &UI_MainMenu::LanguagePolishToggle);

@@ -10,9 +10,9 @@
 
 namespace zintor {
 
-/// The rows both settings panels share, laid out from the top of the panel's card: music and sound,
-/// hand, ball colours, track colours. Menu is the controller whose handlers the controls call (the
-/// main menu's or the in-game one); it has the toggles and swatch rows as fields.
+/// The rows both settings panels share, laid out from the top of the panel's card: music, sound and
+/// vibration, hand, ball colours, track colours. Menu is the controller whose handlers the controls call
+/// (the main menu's or the in-game one); it has the toggles and swatch rows as fields.
 class SettingsRows {
 public:
     /// A row's two choices (hand, language), from the card's centre: the pair ends as far from the card's
@@ -23,35 +23,44 @@ public:
 
     template <class Menu>
     static void Build(InterfaceBuilder& ui, SceneObject* body, Menu& menu, const GameContent& content) {
-        Label(ui, body, "MusicLabel", {-290, -185}, 300, "settings.music");
-        menu.musicToggle = ui.MakeSwitch("MusicToggle", body, {0.5f, 1}, {-110, -185});
+        // Three switches side by side, each under its label.
+        menu.musicToggle = Switch(ui, body, "Music", -300, "settings.music");
         menu.musicToggle->Bind(&menu, &Menu::MusicToggle);
-        Label(ui, body, "SoundLabel", {180, -185}, 300, "settings.sound");
-        menu.soundToggle = ui.MakeSwitch("SoundToggle", body, {0.5f, 1}, {360, -185});
+        menu.soundToggle = Switch(ui, body, "Sound", 0, "settings.sound");
         menu.soundToggle->Bind(&menu, &Menu::SoundToggle);
+        menu.vibrationToggle = Switch(ui, body, "Vibration", 300, "settings.vibration");
+        menu.vibrationToggle->Bind(&menu, &Menu::VibrationToggle);
 
-        Label(ui, body, "HandLabel", {-290, -295}, 300, "settings.hand");
-        menu.lHandToggle = ui.MakeChoice(GameNames::kLeftHandToggle, body, {0.5f, 1}, {kFirstChoiceX, -295},
+        Label(ui, body, "HandLabel", {-290, -355}, 300, "settings.hand");
+        menu.lHandToggle = ui.MakeChoice(GameNames::kLeftHandToggle, body, {0.5f, 1}, {kFirstChoiceX, -355},
                                          kChoiceSize, "settings.left");
-        menu.rHandToggle = ui.MakeChoice(GameNames::kRightHandToggle, body, {0.5f, 1}, {kSecondChoiceX, -295},
+        menu.rHandToggle = ui.MakeChoice(GameNames::kRightHandToggle, body, {0.5f, 1}, {kSecondChoiceX, -355},
                                          kChoiceSize, "settings.right");
         menu.lHandToggle->Bind(&menu, &Menu::HandToggle);
         menu.rHandToggle->Bind(&menu, &Menu::HandToggle);
 
-        Label(ui, body, "BallLabel", {0, -385}, 880, "settings.ballColour");
-        menu.ballSelection = ui.MakeSwatchRow("BallSwatches", body, {0.5f, 1}, {0, -480},
+        Label(ui, body, "BallLabel", {0, -445}, 880, "settings.ballColour");
+        menu.ballSelection = ui.MakeSwatchRow("BallSwatches", body, {0.5f, 1}, {0, -540},
                                               content.ballColourRange, content.swatchRing.get());
         for (const Ref<SceneObject>& swatch : menu.ballSelection) {
             swatch->GetComponent<Button>()->Bind(&menu, &Menu::BallColourPressed,
                                                  swatch->GetComponent<Image>());
         }
-        Label(ui, body, "PathLabel", {0, -585}, 880, "settings.trackColour");
-        menu.pathSelection = ui.MakeSwatchRow("PathSwatches", body, {0.5f, 1}, {0, -680},
+        Label(ui, body, "PathLabel", {0, -645}, 880, "settings.trackColour");
+        menu.pathSelection = ui.MakeSwatchRow("PathSwatches", body, {0.5f, 1}, {0, -740},
                                               content.pathColourRange, content.swatchRing.get());
         for (const Ref<SceneObject>& swatch : menu.pathSelection) {
             swatch->GetComponent<Button>()->Bind(&menu, &Menu::PathColourPressed,
                                                  swatch->GetComponent<Image>());
         }
+    }
+
+    /// A switch ("<name>Toggle") centred at x under its label ("<name>Label"), in the top row.
+    static Toggle* Switch(InterfaceBuilder& ui, SceneObject* body, const std::string& name, float x,
+                          const char* key) {
+        ui.MakeLabel(ui.Place(name + "Label", body, {0.5f, 1}, {x, -165}, {290, 70}), key, 44,
+                     Colour::White(), Text::Align::Centre);
+        return ui.MakeSwitch(name + "Toggle", body, {0.5f, 1}, {x, -240});
     }
 
     /// A row's label, left-aligned at position from the card's top centre.

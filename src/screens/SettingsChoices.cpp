@@ -43,11 +43,15 @@ void SettingsChoices::ShowStoredSettings(Engine& engine, const Controls& control
     }
     // Copied first: a toggle's handler may change the store as the toggles are set.
     bool music = settings->musicEnabled, sound = settings->soundEnabled, right = settings->rightHanded;
+    bool vibration = settings->vibrationEnabled;
     if (controls.music) {
         controls.music->SetIsOn(music);
     }
     if (controls.sound) {
         controls.sound->SetIsOn(sound);
+    }
+    if (controls.vibration) {
+        controls.vibration->SetIsOn(vibration);
     }
     if (controls.leftHand) {
         controls.leftHand->SetIsOn(!right);
@@ -81,6 +85,13 @@ void SettingsChoices::SetSound(Engine& engine, bool on) {
     if (AudioMixer* mixer = engine.GetSystem<AudioMixer>()) {
         mixer->SetListenerVolume(on ? 1.0f : 0.0f);
     }
+}
+
+void SettingsChoices::SetVibration(Engine& engine, bool on) {
+    if (SettingsManager* settings = SettingsManager::instance.Get()) {
+        settings->vibrationEnabled = on;
+    }
+    StoreFlag(engine, GameNames::kVibrationEnabledKey, on);
 }
 
 void SettingsChoices::SetHand(Engine& engine, const Toggle& changed, Toggle* leftHand, Toggle* rightHand) {

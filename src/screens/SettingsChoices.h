@@ -32,6 +32,7 @@ public:
         Toggle* rightHand = nullptr;
         const SwatchRow* ballRow = nullptr;
         const SwatchRow* pathRow = nullptr;
+        Toggle* vibration = nullptr;
     };
     static void ShowStoredSettings(Engine& engine, const Controls& controls);
 
@@ -41,6 +42,9 @@ public:
     /// Sound on or off: the store, "SoundEnabled", and the listener volume (1 or 0), which the music
     /// ignores.
     static void SetSound(Engine& engine, bool on);
+    /// Vibration on or off: the store, "VibrationEnabled", and the settings store's flag, which the
+    /// rumble on PERFECT and on a miss reads.
+    static void SetVibration(Engine& engine, bool on);
     /// A hand toggle changed: the one switched on (named "L Toggle" or "R Toggle") chooses the hand and
     /// switches the other off; a toggle switched off does nothing.
     static void SetHand(Engine& engine, const Toggle& changed, Toggle* leftHand, Toggle* rightHand);

@@ -35,7 +35,8 @@ bool UI_InGame::IsShown(const Ref<AnimationController>& anim) {
 
 void UI_InGame::OnFirstFrame() {
     SettingsChoices::ShowStoredSettings(GetEngine(), {musicToggle.Get(), soundToggle.Get(), lHandToggle.Get(),
-                                                      rHandToggle.Get(), &ballSelection, &pathSelection});
+                                                      rHandToggle.Get(), &ballSelection, &pathSelection,
+                                                      vibrationToggle.Get()});
 }
 
 void UI_InGame::OnFrame() {
@@ -167,6 +168,10 @@ void UI_InGame::MusicToggle(Toggle& changed) {
 
 void UI_InGame::SoundToggle(Toggle& changed) {
     SettingsChoices::SetSound(GetEngine(), changed.IsOn());
+}
+
+void UI_InGame::VibrationToggle(Toggle& changed) {
+    SettingsChoices::SetVibration(GetEngine(), changed.IsOn());
 }
 
 void UI_InGame::HandToggle(Toggle& changed) {

@@ -32,6 +32,7 @@ public:
     Ref<AnimationController> settingsPanelAnim;
     Ref<Toggle> musicToggle;
     Ref<Toggle> soundToggle;
+    Ref<Toggle> vibrationToggle;
     Ref<Toggle> lHandToggle;
     Ref<Toggle> rHandToggle;
     std::vector<Ref<SceneObject>> ballSelection;
@@ -50,6 +51,7 @@ public:
     void QuitPressed(bool showWarning);
     void MusicToggle(Toggle& changed);
     void SoundToggle(Toggle& changed);
+    void VibrationToggle(Toggle& changed);
     /// Either way the run controller places the removal button for the hand again.
     void HandToggle(Toggle& changed);
     void BallColourPressed(Image* img);

@@ -39,7 +39,8 @@ void UI_MainMenu::OnFirstFrame() {
         }
     }
     SettingsChoices::ShowStoredSettings(GetEngine(), {musicToggle.Get(), soundToggle.Get(), lHandToggle.Get(),
-                                                      rHandToggle.Get(), &ballSelection, &pathSelection});
+                                                      rHandToggle.Get(), &ballSelection, &pathSelection,
+                                                      vibrationToggle.Get()});
 }
 
 void UI_MainMenu::OnFrame() {
@@ -143,6 +144,10 @@ void UI_MainMenu::MusicToggle(Toggle& changed) {
 
 void UI_MainMenu::SoundToggle(Toggle& changed) {
     SettingsChoices::SetSound(GetEngine(), changed.IsOn());
+}
+
+void UI_MainMenu::VibrationToggle(Toggle& changed) {
+    SettingsChoices::SetVibration(GetEngine(), changed.IsOn());
 }
 
 void UI_MainMenu::HandToggle(Toggle& changed) {

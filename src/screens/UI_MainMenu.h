@@ -28,6 +28,7 @@ public:
     Ref<Toggle> languagePolishToggle;
     Ref<Toggle> musicToggle;
     Ref<Toggle> soundToggle;
+    Ref<Toggle> vibrationToggle;
     Ref<Toggle> lHandToggle;
     Ref<Toggle> rHandToggle;
     std::vector<Ref<SceneObject>> ballSelection;
@@ -46,6 +47,7 @@ public:
     void LanguagePolishToggle(bool enabled);
     void MusicToggle(Toggle& changed);
     void SoundToggle(Toggle& changed);
+    void VibrationToggle(Toggle& changed);
     void HandToggle(Toggle& changed);
     void BallColourPressed(Image* img);
     void PathColourPressed(Image* img);

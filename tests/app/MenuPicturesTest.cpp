@@ -182,7 +182,8 @@ TEST(MenuPictures, TheInGameMenusKeepEveryControlOnScreenAtEveryWindowShape) {
         {"ingamesettings",
          "PauseSettingsButton",
          "InGameSettings Body",
-         {"MusicToggle", "SoundToggle", "L Toggle", "R Toggle", "InGameSettings Body Close"}},
+         {"MusicToggle", "SoundToggle", "VibrationToggle", "L Toggle", "R Toggle",
+          "InGameSettings Body Close"}},
     };
     auto tap = [](const char* control) { return [control](Engine& e) { TapControl(e, control); }; };
     for (auto [width, height] : {std::pair{540, 960}, {1920, 1080}}) {

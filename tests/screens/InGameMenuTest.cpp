@@ -238,6 +238,8 @@ TEST_F(InGameTest, SettingsChangeMidRunAndAHandToggleSwitchedOffStillPlacesTheRe
 
     game->Tap(menu->soundToggle->GetObject().Name());
     EXPECT_FALSE(SettingsManager::instance->soundEnabled);
+    game->Tap(menu->vibrationToggle->GetObject().Name());
+    EXPECT_FALSE(SettingsManager::instance->vibrationEnabled);
     game->Tap(menu->ballSelection[2].Get());
     EXPECT_EQ(game->store->GetString("BallColour"), "3");
     game->Tap(GameNames::kInGameSettingsClose);
@@ -245,6 +247,7 @@ TEST_F(InGameTest, SettingsChangeMidRunAndAHandToggleSwitchedOffStillPlacesTheRe
     std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(std::regex_search(text, std::regex("\"SoundEnabled\"\\s*:\\s*0")))
         << "saved on close: " << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("\"VibrationEnabled\"\\s*:\\s*0"))) << text;
 }
 
 TEST_F(InGameTest, BackPausesInPlayAndLosingThePlayerPausesWithoutResumingByItself) {

@@ -66,6 +66,7 @@ TEST_F(MenuTest, TheFirstFrameShowsTheStoredSettingsWithoutChangingTheLanguage) 
         bool music, sound, right;
         const char *ballMarked, *pathMarked;
         bool english, polish;
+        bool vibration = true;
     };
     const std::vector<Case> cases = {
         {"nothing stored", {}, true, true, true, "1-----", "1-----", true, false},
@@ -73,12 +74,13 @@ TEST_F(MenuTest, TheFirstFrameShowsTheStoredSettingsWithoutChangingTheLanguage) 
          [](KeyValueStore& s) {
              s.SetInt("MusicEnabled", 0);
              s.SetInt("SoundEnabled", 0);
+             s.SetInt("VibrationEnabled", 0);
              s.SetInt("RightHanded", 0);
              s.SetString("BallColour", "3");
              s.SetString("PathColour", "6");
              s.SetString("LanguageSet", "pl_PL.json");
          },
-         false, false, false, "--3---", "-----6", false, true},
+         false, false, false, "--3---", "-----6", false, true, false},
         {"a colour no swatch bears", [](KeyValueStore& s) { s.SetString("PathColour", "7"); }, true, true,
          true, "1-----", "------", true, false},
     };
@@ -91,6 +93,8 @@ TEST_F(MenuTest, TheFirstFrameShowsTheStoredSettingsWithoutChangingTheLanguage) 
         EXPECT_EQ(Music().audioSrc->Volume(), c.music ? Music().maxVolume : 0.0f);
         EXPECT_EQ(menu->soundToggle->IsOn(), c.sound);
         EXPECT_EQ(Listener(), c.sound ? 1.0f : 0.0f);
+        EXPECT_EQ(menu->vibrationToggle->IsOn(), c.vibration);
+        EXPECT_EQ(SettingsManager::instance->vibrationEnabled, c.vibration);
         EXPECT_EQ(menu->rHandToggle->IsOn(), c.right);
         EXPECT_EQ(menu->lHandToggle->IsOn(), !c.right);
         EXPECT_EQ(Marked(menu->ballSelection), c.ballMarked);
@@ -120,6 +124,11 @@ TEST_F(MenuTest, EverySettingTakesEffectAtOnceAndClosingThePanelSavesIt) {
     EXPECT_FALSE(settings.soundEnabled);
     EXPECT_EQ(Listener(), 0.0f);
     EXPECT_TRUE(Music().audioSrc->IsPlaying()) << "the sound switch leaves the music alone";
+
+    game->Tap(menu->vibrationToggle->GetObject().Name());
+    EXPECT_FALSE(settings.vibrationEnabled);
+    EXPECT_EQ(game->store->GetInt("VibrationEnabled"), 0);
+    EXPECT_EQ(Listener(), 0.0f) << "vibration is its own switch";
 
     for (int press = 0; press < 2; ++press) { // pressing the chosen hand again changes nothing
         game->Tap("L Toggle");
@@ -153,6 +162,7 @@ TEST_F(MenuTest, EverySettingTakesEffectAtOnceAndClosingThePanelSavesIt) {
     EXPECT_TRUE(menu->musicToggle->IsOn()) << "switched off and on again";
     EXPECT_FALSE(menu->soundToggle->IsOn());
     EXPECT_EQ(Listener(), 0.0f);
+    EXPECT_FALSE(menu->vibrationToggle->IsOn());
     EXPECT_TRUE(menu->lHandToggle->IsOn());
     EXPECT_EQ(Marked(menu->ballSelection), "---4--");
     EXPECT_EQ(SettingsManager::instance->ballColour, content.ballColourRange[3]);

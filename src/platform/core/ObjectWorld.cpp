@@ -208,6 +208,7 @@ void ObjectWorld::TearDown(SceneObject& root) {
         }
         object->deleted = true;
     }
+    tornDown = true;
     root.transform.Detach();
     subtree.clear();
     subtreeScratch.swap(subtree);
@@ -253,6 +254,10 @@ void ObjectWorld::DestroyPending() {
 }
 
 void ObjectWorld::RemoveDeleted() {
+    if (!tornDown) {
+        return; // nothing was torn down since the last sweep: most frames
+    }
+    tornDown = false;
     scheduler.ForgetCallsOfDestroyed();
     creationOrder.erase(std::remove_if(creationOrder.begin(), creationOrder.end(),
                                        [](const Component* c) { return c->destroyed; }),

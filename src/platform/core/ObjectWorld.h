@@ -107,6 +107,7 @@ private:
     std::vector<Component*> creationOrder;             // components whose creation step has run
     mutable ComponentIndex index;                      // the same, by type, for the types looked up
     std::vector<SceneObject*> subtreeScratch;
+    bool tornDown = false; // a subtree was torn down since RemoveDeleted last swept
     std::vector<Ref<SceneObject>> pendingObjects;
     std::vector<Ref<Component>> pendingComponents;
     std::vector<BuildContext*> builds;
