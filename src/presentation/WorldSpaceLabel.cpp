@@ -18,8 +18,7 @@ void WorldSpaceLabel::OnFrame() {
     if (!target || !camera || !screen || !rect || !canvas) {
         return;
     }
-    Vector clip = (camera->GetProjection() * camera->ViewMatrix())
-                      .MultiplyPoint(target->GetTransform().Position() + worldOffset);
+    Vector clip = camera->ViewProjection().MultiplyPoint(target->GetTransform().Position() + worldOffset);
     float scale = canvas->ScaleFactor(screen->Width(), screen->Height());
     Vector2 pixels{(clip.x * 0.5f + 0.5f) * screen->Width(), (clip.y * 0.5f + 0.5f) * screen->Height()};
     rect->anchorMin = rect->anchorMax = {0, 0};

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <algorithm>
+#include <cmath>
 
 namespace zintor {
 
@@ -14,7 +15,7 @@ void GamepadRumble::Pulse(float strength, float seconds) {
     // The heavy (low) motor carries the pulse, the light one gives it an edge.
     auto low = Uint16(strength * 0xFFFF);
     auto high = Uint16(strength * 0.6f * 0xFFFF);
-    auto ms = Uint32(seconds * 1000 + 0.5f);
+    auto ms = Uint32(std::lround(seconds * 1000));
     for (const auto& [id, controller] : *controllers) {
         SDL_GameControllerRumble(controller, low, high, ms);
     }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <map>
 
-struct _SDL_GameController;
+struct _SDL_GameController; // NOLINT(bugprone-reserved-identifier): SDL's own name for SDL_GameController
 
 namespace zintor {
 

@@ -105,6 +105,9 @@ void StatsOverlay::Lay(UISystem& ui, int pixelSize, int screenHeight) {
 
 void StatsOverlay::Append(Engine& engine) {
     if (OverlayDrawList* list = engine.GetSystem<OverlayDrawList>()) {
+        // Room for the longest text the overlay can show, so a figure that grows a digit does not grow
+        // the list (the interface's own quads may have left it just big enough for the latest text).
+        list->quads.reserve(list->quads.size() + quads.capacity());
         list->quads.insert(list->quads.end(), quads.begin(), quads.end());
     }
 }

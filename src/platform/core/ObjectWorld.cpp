@@ -169,6 +169,7 @@ void ObjectWorld::RefreshComponent(Component& c) {
     bool shouldLive = objectActive() && c.enabled && c.created && !c.destroyed;
     if (shouldLive && !c.live) {
         c.live = true;
+        firstFramePending = firstFramePending || !c.started;
         c.OnEnable();
     } else if (!shouldLive && c.live) {
         c.live = false;
@@ -208,6 +209,7 @@ void ObjectWorld::TearDown(SceneObject& root) {
         }
         object->deleted = true;
     }
+    tornDown = true;
     root.transform.Detach();
     subtree.clear();
     subtreeScratch.swap(subtree);
@@ -253,6 +255,10 @@ void ObjectWorld::DestroyPending() {
 }
 
 void ObjectWorld::RemoveDeleted() {
+    if (!tornDown) {
+        return; // nothing was torn down since the last sweep: most frames
+    }
+    tornDown = false;
     scheduler.ForgetCallsOfDestroyed();
     creationOrder.erase(std::remove_if(creationOrder.begin(), creationOrder.end(),
                                        [](const Component* c) { return c->destroyed; }),

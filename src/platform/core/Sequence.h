@@ -2,7 +2,9 @@
 
 #include "platform/core/Coroutine.h"
 #include "platform/core/FramePhase.h"
+#include "platform/core/SequenceFrames.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <type_traits>
@@ -42,6 +44,11 @@ public:
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
+        // Frames are reused from sequence to sequence (SequenceFrames).
+        static void* operator new(std::size_t size) { return SequenceFrames::Take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            SequenceFrames::Give(frame, size);
+        }
     };
     using Handle = coro::coroutine_handle<promise_type>;
 

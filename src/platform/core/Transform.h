@@ -66,6 +66,12 @@ public:
 
     /// Counts every change of this transform; physics compares it to know what moved.
     unsigned Version() const { return version; }
+    /// Changes whenever LocalToWorld does (this transform or an ancestor changed, or it was re-parented),
+    /// so a result worked out from where it stands in the world can be kept while this stays the same.
+    uint64_t WorldStamp() const {
+        LocalToWorld();
+        return stamp;
+    }
 
 private:
     friend class ObjectWorld;

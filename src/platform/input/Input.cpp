@@ -133,11 +133,12 @@ void Input::BeginFrame(Engine&) {
         Apply(event);
     }
     queuedDownTimes.clear(); // only presses queued for this frame have times
-    taken.pointers = std::move(queued);
+    // Swapped, not moved: each list keeps its room for the next frame's events.
+    taken.pointers.swap(queued);
     queued.clear();
-    typedText = std::move(queuedText);
+    typedText.swap(queuedText);
     queuedText.clear();
-    editKeys = std::move(queuedKeys);
+    editKeys.swap(queuedKeys);
     queuedKeys.clear();
     taken.text = typedText;
     taken.editKeys = editKeys;

@@ -25,10 +25,30 @@ Vector Camera::ViewPosition() const {
     return GetTransform().Position() + viewOffset;
 }
 
-Matrix Camera::ViewMatrix() const {
-    Matrix flip = Matrix::Identity();
-    flip(2, 2) = -1; // the camera looks along +z in the world, down -z in camera space
-    return flip * Matrix::TRS(ViewPosition(), GetTransform().Rotation(), Vector::One()).Inverse();
+const Matrix& Camera::ViewMatrix() const {
+    const Transform& t = GetTransform();
+    uint64_t stamp = t.WorldStamp();
+    if (!viewKnown || stamp != viewStamp || !(viewOffset == viewFromOffset)) {
+        Matrix flip = Matrix::Identity();
+        flip(2, 2) = -1; // the camera looks along +z in the world, down -z in camera space
+        view = flip * Matrix::TRS(ViewPosition(), t.Rotation(), Vector::One()).Inverse();
+        viewStamp = stamp;
+        viewFromOffset = viewOffset;
+        viewKnown = true;
+        ++viewVersion;
+    }
+    return view;
+}
+
+const Matrix& Camera::ViewProjection() const {
+    const Matrix& v = ViewMatrix();
+    if (!viewProjectionKnown || viewVersion != viewProjectionVersion || !(projection == viewProjectionOf)) {
+        viewProjection = projection * v;
+        viewProjectionOf = projection;
+        viewProjectionVersion = viewVersion;
+        viewProjectionKnown = true;
+    }
+    return viewProjection;
 }
 
 float Camera::Aspect() const {

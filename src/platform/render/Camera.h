@@ -76,7 +76,8 @@ public:
     Vector ViewPosition() const;
 
     /// World to camera space (camera space looks down -z, as the projections expect), from ViewPosition.
-    Matrix ViewMatrix() const;
+    /// Kept until the camera's transform (or an ancestor) or viewOffset changes.
+    const Matrix& ViewMatrix() const;
     /// Width / height of the target, or of the screen (the Screen system; 9:16 without one).
     float Aspect() const;
     /// Keeps the automatic projection in step with the aspect; called by the RenderWorld each frame.
@@ -84,8 +85,8 @@ public:
     /// Whether any part of the box may be inside the view (tested against the six clip planes, so
     /// boxes near a frustum corner can count as seen: never the other way round).
     bool Sees(const Bounds& worldBounds) const;
-    /// Projection x view: world to clip space.
-    Matrix ViewProjection() const { return projection * ViewMatrix(); }
+    /// Projection x view: world to clip space. Kept until the view or the projection changes.
+    const Matrix& ViewProjection() const;
     /// Sees, for a camera whose ViewProjection() is viewProjection (worked out once for many boxes).
     static bool Sees(const Matrix& viewProjection, const Bounds& worldBounds);
 
@@ -104,6 +105,17 @@ private:
     std::shared_ptr<RenderTarget> target;
     OverlayDrawList overlay;
     RenderWorld* world = nullptr;
+    // The latest view and view-projection, and what they were worked out from: several systems and
+    // labels ask for them each frame.
+    mutable Matrix view;
+    mutable uint64_t viewStamp = 0;
+    mutable Vector viewFromOffset;
+    mutable bool viewKnown = false;
+    mutable uint64_t viewVersion = 0; // counts the views worked out
+    mutable Matrix viewProjection;
+    mutable Matrix viewProjectionOf;
+    mutable uint64_t viewProjectionVersion = 0;
+    mutable bool viewProjectionKnown = false;
 };
 
 } // namespace zintor

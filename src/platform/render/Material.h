@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace zintor {
 
@@ -22,6 +23,8 @@ public:
 
     const std::string& Name() const { return name; }
     void SetName(std::string n) { name = std::move(n); }
+    /// Becomes a copy of original named "<its name><suffix>", reusing this material's memory.
+    void CopyFrom(const Material& original, std::string_view suffix);
 
     /// The main colour: the same value as the property "_BaseColor".
     Colour GetColour() const { return GetColour(kBaseColour); }

@@ -14,19 +14,32 @@ std::shared_ptr<Material> MeshRenderer::GetMaterial() {
     if (!material || IsOwnCopy(material)) {
         return material;
     }
-    auto copy = std::make_shared<Material>(*material);
-    copy->SetName(material->Name() + " (Instance)");
     std::erase_if(copies, [](const auto& c) { return c.expired(); });
-    copies.push_back(copy);
-    material = copy;
-    return copy;
+    // The latest copy, once nothing but this renderer holds it, is made again in place: a segment that
+    // fades in every time it is placed copies its material without allocating.
+    if (!spareCopy || spareCopy.use_count() > 1) {
+        spareCopy = std::make_shared<Material>("");
+        copies.push_back(spareCopy);
+    }
+    spareCopy->CopyFrom(*material, " (Instance)");
+    material = spareCopy;
+    return material;
 }
 
 Bounds MeshRenderer::WorldBounds() const {
     if (!mesh) {
         return {};
     }
-    return mesh->LocalBounds().Transformed(GetTransform().LocalToWorld());
+    uint64_t stamp = GetTransform().WorldStamp();
+    const Bounds& local = mesh->LocalBounds();
+    if (worldBoundsMesh != mesh.get() || stamp != worldBoundsStamp || !(local.min == worldBoundsOf.min) ||
+        !(local.max == worldBoundsOf.max)) {
+        worldBounds = local.Transformed(GetTransform().LocalToWorld());
+        worldBoundsOf = local;
+        worldBoundsMesh = mesh.get();
+        worldBoundsStamp = stamp;
+    }
+    return worldBounds;
 }
 
 } // namespace zintor

@@ -28,6 +28,7 @@ public:
     std::shared_ptr<Material> GetMaterial();
     void SetMaterial(std::shared_ptr<Material> m) { material = std::move(m); }
 
+    /// Kept until the transform (or an ancestor) or the mesh changes.
     Bounds WorldBounds() const override;
 
     /// Multiplies the colour and glow (rgb) of whatever material is drawn, leaving the material alone:
@@ -40,6 +41,12 @@ private:
     std::shared_ptr<const Mesh> mesh;
     std::shared_ptr<Material> material;
     std::vector<std::weak_ptr<Material>> copies; // every copy this renderer made
+    std::shared_ptr<Material> spareCopy;         // the latest of them
+    // The latest world bounds and what they came from.
+    mutable Bounds worldBounds;
+    mutable Bounds worldBoundsOf;
+    mutable const Mesh* worldBoundsMesh = nullptr;
+    mutable uint64_t worldBoundsStamp = 0;
 };
 
 } // namespace zintor

@@ -93,7 +93,15 @@ bool KeyValueStore::Save(std::function<void(bool stored)> onStored) {
     return true;
 }
 
-int KeyValueStore::GetInt(const std::string& key, int fallback) const {
+void KeyValueStore::SetInt(std::string_view key, int value) {
+    if (auto it = values.find(key); it != values.end()) {
+        it->second = value;
+    } else {
+        values.emplace(std::string(key), value);
+    }
+}
+
+int KeyValueStore::GetInt(std::string_view key, int fallback) const {
     auto it = values.find(key);
     if (it == values.end()) {
         return fallback;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace zintor {
@@ -30,10 +31,11 @@ public:
     /// false (and a warning) when the browser's storage refused it; never after a save that failed.
     bool Save(std::function<void(bool stored)> onStored = {});
 
-    void SetInt(const std::string& key, int value) { values[key] = value; }
+    // Keys are looked up as string views: a literal key longer than 15 characters makes no string.
+    void SetInt(std::string_view key, int value);
     void SetString(const std::string& key, std::string value) { values[key] = std::move(value); }
     /// The stored value, or fallback when the key is missing or holds the other type.
-    int GetInt(const std::string& key, int fallback = 0) const;
+    int GetInt(std::string_view key, int fallback = 0) const;
     std::string GetString(const std::string& key, const std::string& fallback = "") const;
     bool HasKey(const std::string& key) const { return values.count(key) != 0; }
     void DeleteKey(const std::string& key) { values.erase(key); }
@@ -47,7 +49,7 @@ private:
     std::filesystem::path file;
     Log* log;
     bool savingBlocked = false;
-    std::map<std::string, std::variant<int, std::string>> values;
+    std::map<std::string, std::variant<int, std::string>, std::less<>> values;
 };
 
 } // namespace zintor

@@ -1,4 +1,5 @@
 #include "harness/TestWorld.h"
+#include "platform/core/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,12 @@ public:
             ticks->push_back("tick");
             co_await WaitFrame();
         }
+    }
+
+    int finished = 0;
+    Sequence Brief() {
+        co_await WaitFrame();
+        ++finished;
     }
 
     void Ping() { trace.push_back("ping@" + std::to_string(GetTime().FrameCount())); }
@@ -121,6 +128,24 @@ TEST(Sequence, StopsOnDeactivationDestructionAndStopAllButNotOnDisable) {
         world.Step(3);
         EXPECT_EQ(ticks.size(), c.ticksAfter) << c.name;
     }
+}
+
+TEST(Sequence, StartingAndFinishingSequencesOverAndOverAllocatesNothingOnceUnderWay) {
+    SequenceWorld world;
+    auto round = [&] {
+        world.runner->StartSequence(world.runner->Brief());
+        world.runner->StartSequence(world.runner->Brief());
+        world.Step();
+    };
+    for (int i = 0; i < 3; ++i) {
+        round(); // the engine's own lists grow to their size
+    }
+    uint64_t before = AllocationsSoFar();
+    for (int i = 0; i < 50; ++i) {
+        round();
+    }
+    EXPECT_EQ(AllocationsSoFar() - before, 0u) << "a finished sequence's frame is reused by the next";
+    EXPECT_EQ(world.runner->finished, 106);
 }
 
 TEST(Sequence, RefusedOnAnInactiveObjectAndReactivationDoesNotResume) {

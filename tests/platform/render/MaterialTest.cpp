@@ -1,4 +1,5 @@
 #include "harness/TestWorld.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderWorld.h"
@@ -58,6 +59,24 @@ TEST_F(MaterialTest, SettingAMaterialItDidNotCopyMakesTheNextReadCopyAgain) {
     std::shared_ptr<Material> othersCopy = other->GetMaterial();
     r->SetMaterial(othersCopy);
     EXPECT_NE(r->GetMaterial(), othersCopy);
+}
+
+TEST_F(MaterialTest, ACopyNobodyHoldsIsMadeAgainInPlaceFromTheSharedMaterialAsItIsNow) {
+    MeshRenderer* r = MakeRenderer();
+    auto fadeOnce = [&](float alpha) {
+        r->GetMaterial()->SetColour({1, 1, 1, alpha});
+        r->GetMaterial()->SetColour("_Glow", {0, 1, 0, 1}); // a property only the copy has
+        r->SetMaterial(tubeMat);
+    };
+    fadeOnce(0.2f);
+    fadeOnce(0.4f);
+    tubeMat->SetColour({0, 0, 1, 1});
+    uint64_t before = AllocationsSoFar();
+    std::shared_ptr<Material> copy = r->GetMaterial();
+    EXPECT_EQ(AllocationsSoFar(), before) << "the earlier copy is reused";
+    EXPECT_EQ(copy->GetColour(), Colour(0, 0, 1, 1)) << "copied from the shared material as it is now";
+    EXPECT_FALSE(copy->HasProperty("_Glow")) << "nothing of the earlier copy stays";
+    EXPECT_EQ(copy->Name(), "tubeMat (Instance)");
 }
 
 TEST_F(MaterialTest, ChangingASharedMaterialRecoloursEveryRendererDrawingWithIt) {

@@ -54,6 +54,23 @@ TEST(Projection, BuildersMatchHandComputedValues) {
     }
 }
 
+TEST(Projection, TheViewFollowsTheRigTheShakeOffsetAndANewProjection) {
+    test::TestWorld world;
+    SceneObject* rig = world.engine.CreateObject("Rig");
+    Camera* camera = world.engine.CreateObject("Camera", rig)->AddComponent<Camera>();
+    // Where a point ahead of the camera lands on the screen (clip x, y).
+    auto onScreen = [&](Vector world) { return camera->ViewProjection().MultiplyPoint(world); };
+    EXPECT_NEAR(onScreen({0, 0, 10}).x, 0, 1e-5f);
+    rig->GetTransform().SetPosition({5, 0, 0});
+    EXPECT_NEAR(onScreen({5, 0, 10}).x, 0, 1e-5f) << "moving the rig moves the view";
+    EXPECT_LT(onScreen({0, 0, 10}).x, -0.1f);
+    camera->viewOffset = {0, 1, 0};
+    EXPECT_LT(onScreen({5, 0, 10}).y, -0.1f) << "the shake offset moves the view";
+    camera->viewOffset = {};
+    camera->SetProjection(Matrix::Orthographic(-1, 1, -1, 1, 0.1f, 100));
+    EXPECT_NEAR(onScreen({5.5f, 0, 10}).x, 0.5f, 1e-5f) << "a new projection is used at once";
+}
+
 TEST(Projection, PerspectiveMapsNearAndFarPlanesToDepthMinusOneAndOne) {
     Matrix p = Matrix::Perspective(60, 0.5625f, 0.3f, 100);
     EXPECT_NEAR(p.MultiplyPoint({0, 0, -0.3f}).z, -1, 1e-4f);
