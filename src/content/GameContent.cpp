@@ -29,7 +29,7 @@ std::shared_ptr<Material> Glowing(const char* name, Colour base, Colour glow, fl
 
 std::shared_ptr<GameContent> GameContent::Create(SoundBank sounds) {
     auto content = std::make_shared<GameContent>();
-    for (TubeShape shape : {TubeShape::Straight, TubeShape::Bend, TubeShape::Dip}) {
+    for (TubeShape shape : {TubeShape::Straight, TubeShape::Bend, TubeShape::Dip, TubeShape::Chute}) {
         MeshData data = TubeMeshBuilder::Build(shape);
         content->tubeCollision[int(shape)] = CollisionMesh::Create(TubeMeshBuilder::BuildCollision(shape));
         content->tubeMeshes[int(shape)] = std::make_shared<Mesh>(std::move(data));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/SoundBank.h"
+#include "content/TubeMeshBuilder.h"
 #include "platform/core/Colour.h"
 
 #include <array>
@@ -19,8 +20,8 @@ struct OverlayTexture;
 /// colour ranges and the sounds. Scenes and templates built from it share these objects.
 struct GameContent {
     /// Indexed by TubeShape: straight, bend, dip.
-    std::array<std::shared_ptr<const Mesh>, 3> tubeMeshes;
-    std::array<std::shared_ptr<const CollisionMesh>, 3> tubeCollision;
+    std::array<std::shared_ptr<const Mesh>, kTubeShapeCount> tubeMeshes;
+    std::array<std::shared_ptr<const CollisionMesh>, kTubeShapeCount> tubeCollision;
     std::shared_ptr<const Mesh> ballMesh;
     std::shared_ptr<const Mesh> pickupMesh;
     /// tubeMat: the plain segments; tubeMat2: the pickup segments. Both glow in the track colour.

@@ -5,6 +5,7 @@
 #include "content/SettingsRows.h"
 #include "content/TrackGeometry.h"
 #include "content/TrackPieces.h"
+#include "content/TubeMeshBuilder.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
@@ -327,9 +328,10 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
     auto* sfx = effects->AddComponent<SFXManager>();
     sfx->audioClips.assign(content.sounds.effects.begin(), content.sounds.effects.end());
 
-    // The ball rests a little way into the start piece.
+    // The ball rests a little way into the start piece, on the steep part of its chute.
     float restZ = -1.5f;
-    float axisY = restZ * TrackGeometry::kSegmentDrop / TrackGeometry::kSegmentLength;
+    float axisY = TubeMeshBuilder::Centreline(TubeShape::Chute, -restZ / TrackGeometry::kSegmentLength).y /
+                  TrackGeometry::kMeshUnitsPerWorldUnit;
     SceneObject* ball =
         BuildBall(engine, content, {0, axisY + TrackGeometry::kBallRestHeight + 0.02f, restZ});
     BuildCamera(engine, ball);
@@ -340,7 +342,7 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
     floor->AddComponent<TrackFloor>()->ball = ball->GetComponent<BallTracker>();
 
     // The start piece never slides: its track segment component stays off, and only its spawn point serves.
-    SceneObject* start = TrackPieces::BuildSegment(engine, content, 1);
+    SceneObject* start = TrackPieces::BuildSegment(engine, content, 1, TubeShape::Chute);
     auto* startPath = start->GetComponent<PathMovement>();
     startPath->SetEnabled(false);
     startPath->canMove = false;

@@ -39,6 +39,9 @@ struct TrackGeometry {
     /// straight line between its ends. Both kinds leave where they entered, heading the same way.
     static constexpr float kBendAmplitude = 0.3f;
     static constexpr float kDipDepth = 0.25f;
+    /// How much higher the start piece's entry lies than a plain tube's: its steeper first half gets
+    /// the dropped ball rolling sooner, and it meets the next piece as a straight tube does.
+    static constexpr float kChuteRise = 1.2f;
 
     static constexpr float kBallRadius = 0.25f;
     /// Height of the ball's centre above the tube's axis when it rests on the bottom of an unscaled tube

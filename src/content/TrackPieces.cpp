@@ -100,8 +100,12 @@ void Animate(PathMovement& path, SceneObject* root, SceneObject* label) {
 } // namespace
 
 SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& content, int kind) {
+    return BuildSegment(engine, content, kind, TubeMeshBuilder::ShapeOfKind(GameNames::SegmentTag(kind)));
+}
+
+SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& content, int kind,
+                                       TubeShape shape) {
     std::string tag = GameNames::SegmentTag(kind);
-    TubeShape shape = TubeMeshBuilder::ShapeOfKind(tag);
     SceneObject* root = engine.CreateObject(tag);
     root->SetTag(tag);
     auto* path = root->AddComponent<PathMovement>();
@@ -135,8 +139,10 @@ SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& conten
     float swing = shape == TubeShape::Bend ? TrackGeometry::kBendAmplitude * kUnits : 0;
     float width = 50 + swing;
     float entry = 50;
-    Volume(engine, tube, GameNames::kDetectionTrigger, {swing / 2, -drop / 2 - 30, -(length + entry) / 2},
-           {width, drop + 160, length - entry});
+    float rise = shape == TubeShape::Chute ? TrackGeometry::kChuteRise * kUnits : 0;
+    Volume(engine, tube, GameNames::kDetectionTrigger,
+           {swing / 2, (rise - drop) / 2 - 30, -(length + entry) / 2},
+           {width, drop + rise + 160, length - entry});
     Volume(engine, tube, GameNames::kScoreTrigger, {swing / 2, -drop - 10, -length * 11 / 12},
            {width, 160, length / 6});
 

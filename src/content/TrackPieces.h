@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/TubeMeshBuilder.h"
+
 #include <array>
 #include <string>
 
@@ -25,6 +27,8 @@ struct TrackPieces {
     static TrackPieces Register(Engine& engine, const GameContent& content);
     /// Builds one segment of a kind now (the scene's own start piece and first sliding segment).
     static SceneObject* BuildSegment(Engine& engine, const GameContent& content, int kind);
+    /// The same with a tube of the given shape (the start piece's chute) in place of its kind's.
+    static SceneObject* BuildSegment(Engine& engine, const GameContent& content, int kind, TubeShape shape);
 };
 
 } // namespace zintor

@@ -209,6 +209,9 @@ Vector TubeMeshBuilder::Centreline(TubeShape shape, float t) {
         return straight + Vector{G::kBendAmplitude * kUnits * bump, 0.0f, 0.0f};
     case TubeShape::Dip:
         return straight + Vector{0.0f, -G::kDipDepth * kUnits * bump, 0.0f};
+    case TubeShape::Chute:
+        // (1 - t)^2 has zero slope at the exit, so the chute hands over as a straight tube would.
+        return straight + Vector{0.0f, G::kChuteRise * kUnits * (1 - t) * (1 - t), 0.0f};
     }
     return straight;
 }

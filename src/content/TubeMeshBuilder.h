@@ -7,10 +7,13 @@
 
 namespace zintor {
 
-/// The three shapes of tube: straight, bent sideways and back ("P_Tube_02"), and dipping below the
-/// straight line and back ("P_Tube_03"). Every shape enters at its origin and leaves at
-/// TrackGeometry::kSpawnPointLocal heading the same way, so any kind follows any other.
-enum class TubeShape { Straight, Bend, Dip };
+/// The shapes of tube: straight, bent sideways and back ("P_Tube_02"), and dipping below the straight
+/// line and back ("P_Tube_03"). Every one enters at its origin and leaves at
+/// TrackGeometry::kSpawnPointLocal heading the same way, so any kind follows any other. The chute is
+/// the run's start piece, which nothing enters: its entry lies kChuteRise above the origin and it
+/// eases down to leave as a straight tube does.
+enum class TubeShape { Straight, Bend, Dip, Chute };
+inline constexpr int kTubeShapeCount = 4;
 
 /// Builds the tube of a segment kind: a mesh for drawing and a lighter one for collision, in the tube's own
 /// units (100 x world size; see TrackGeometry). The section in every plane z = const is the same ring sector

@@ -39,7 +39,7 @@ TEST(TubeMeshBuilder, EveryShapeIsAClosedWellWoundSolidOfTheExpectedVolume) {
     double step = 2.0 * G::kTubeWallHalfAngle * pi / 180.0 / divisions;
     double area = divisions * 0.5 * (outer * outer - inner * inner) * std::sin(step);
     double plain = area * G::kSegmentLength * 100.0;
-    for (TubeShape shape : kShapes) {
+    for (TubeShape shape : {TubeShape::Straight, TubeShape::Bend, TubeShape::Dip, TubeShape::Chute}) {
         SCOPED_TRACE(int(shape));
         MeshData mesh = TubeMeshBuilder::Build(shape);
         ExpectWellFormed(mesh);
@@ -117,6 +117,24 @@ TEST(TubeMeshBuilder, CentrelinesRunDownhillAllTheWayAndTheShapesDiffer) {
     EXPECT_NEAR(TubeMeshBuilder::Centreline(TubeShape::Bend, 0.5f).x - straight.x, G::kBendAmplitude * 100,
                 1e-3f);
     EXPECT_NEAR(TubeMeshBuilder::Centreline(TubeShape::Dip, 0.5f).y - straight.y, -G::kDipDepth * 100, 1e-3f);
+}
+
+// The start piece's chute starts higher and steeper, runs downhill all the way, and hands over exactly
+// as a straight tube does: same exit, same heading.
+TEST(TubeMeshBuilder, TheChuteIsSteepAtFirstAndLeavesAsAStraightTube) {
+    auto at = [](float t) { return TubeMeshBuilder::Centreline(TubeShape::Chute, t); };
+    EXPECT_NEAR(at(0).y, G::kChuteRise * 100, 1e-3f);
+    for (int i = 1; i <= 1000; ++i) {
+        ASSERT_LT(at(i / 1000.0f).y, at((i - 1) / 1000.0f).y) << "uphill at t = " << i / 1000.0f;
+    }
+    EXPECT_NEAR(Distance(at(1), G::kSpawnPointLocal), 0.0f, 1e-3f);
+    auto slope = [](TubeShape shape, float t) {
+        Vector a = TubeMeshBuilder::Centreline(shape, t - 1e-3f), b = TubeMeshBuilder::Centreline(shape, t);
+        return (b.y - a.y) / (b.z - a.z);
+    };
+    EXPECT_NEAR(slope(TubeShape::Chute, 1), slope(TubeShape::Straight, 1), 1e-2f);
+    EXPECT_GT(slope(TubeShape::Chute, 0.25f), 2 * slope(TubeShape::Straight, 0.25f))
+        << "where the ball waits";
 }
 
 namespace {
