@@ -16,6 +16,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include "platform/services/Dialogs.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -26,6 +27,9 @@
 #endif
 
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,8 +124,9 @@ nlohmann::json ScreenRectOf(Engine& engine, const std::string& name) {
     return {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
 }
 
-/// Where the sliding segment's tube stands across from the end of the track (world units), and how far
-/// it moves in a frame towards where it is heading; null while none slides.
+/// Where the sliding segment's tube stands across from the end of the track (world units), how far it
+/// moved in the last frame and how fast it moves (units a second of game time, signed by where it is
+/// heading); null while none slides.
 nlohmann::json SlideOf(Engine& engine) {
     nlohmann::json slide = nullptr;
     engine.ForEachActive<PathMovement>([&](PathMovement& segment) {
@@ -130,10 +135,23 @@ nlohmann::json SlideOf(Engine& engine) {
             float x = segment.tubeObj->GetTransform().Position().x;
             float direction = segment.nextPos.x > x ? 1.0f : -1.0f;
             slide = {{"dx", x - segment.prevTrack->spawnPoint->GetTransform().Position().x},
-                     {"step", direction * segment.speed * engine.GetTime().FrameTime()}};
+                     {"step", direction * segment.speed * engine.GetTime().FrameTime()},
+                     {"velocity", direction * segment.speed}};
         }
     });
     return slide;
+}
+
+/// How opaque the object is drawn: the product of the fades of the groups it lies in (0 takes no
+/// touches).
+float AlphaOf(SceneObject& object) {
+    float alpha = 1;
+    for (Transform* t = &object.GetTransform(); t; t = t->Parent()) {
+        if (CanvasGroup* group = t->GetObject().GetComponent<CanvasGroup>()) {
+            alpha *= group->alpha;
+        }
+    }
+    return alpha;
 }
 
 /// The dialog on screen (its title, message and buttons, each with where it was drawn), or null.
@@ -215,7 +233,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_state(Game* game) {
     return text.c_str();
 }
 
-/// One interface object by name, as JSON: whether it shows, where it was drawn, its text (or its first
+/// One interface object by name, as JSON: whether it is active, how opaque (a faded-out panel stays
+/// active but takes no touches), where it was drawn, its text (or its first
 /// child's, for a button's label) and, for a toggle, whether it is on; null when the scene has none.
 /// The text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_object(Game* game, const char* name) {
@@ -229,6 +248,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_object(Game* game, const 
         }
         Toggle* toggle = object->GetComponent<Toggle>();
         found = {{"active", object->ActiveInHierarchy()},
+                 {"alpha", AlphaOf(*object)},
                  {"rect", ScreenRectOf(game->engine, name)},
                  {"text", label ? label->GetText() : ""},
                  {"on", toggle ? nlohmann::json(toggle->IsOn()) : nlohmann::json(nullptr)}};
@@ -239,6 +259,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_object(Game* game, const 
 #endif
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // One heap for every thread. Left alone, the sound composer's thread gets an arena of its own, and
+    // the ~18 MB it touches while composing stays resident for the whole game after the thread has
+    // gone; in the one heap the space its scratch buffers free is there for the textures and shaders
+    // that follow. The threads that go on through play (the sound device's, the renderer's) hardly
+    // allocate, so the shared lock costs no time.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     std::optional<Options> options = Options::Parse(args, error);

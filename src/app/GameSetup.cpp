@@ -131,6 +131,45 @@ bool FindFonts(const StoragePaths& paths, UISettings& ui, std::string& error) {
     return true;
 }
 
+/// What reaches outside the game: the leaderboard screen the services show, the shipped files, the
+/// address opener, the share sheet, dialogs, the name prompt and the privacy page.
+void AddOutsideServices(Engine& engine, const Options& options, const StoragePaths& paths,
+                        LocalGameServices& services) {
+    auto* board = engine.AddSystem(std::make_unique<LeaderboardScreen>(engine));
+    services.SetLeaderboardPresenter([board](const std::vector<LeaderboardEntry>& entries,
+                                             const std::string& player) { board->Show(entries, player); });
+    engine.AddService(std::make_unique<ShippedFiles>(paths.shippedFolders));
+    // A headless run shows nothing to anyone: it opens no browser or share sheet either, and keeps what
+    // it was asked.
+    if (options.headless) {
+        engine.AddService(std::make_unique<RecordingUrlOpener>(engine.GetLog()));
+        engine.AddService(std::make_unique<RecordingShareSheet>());
+        engine.AddSystem(std::make_unique<ScriptedDialogs>(engine));
+    } else {
+        // In a browser, SDL opens an address in a new tab.
+        engine.AddService(std::make_unique<SdlUrlOpener>(engine.GetLog()));
+#ifdef __EMSCRIPTEN__
+        // The phone's own share sheet or a download; dialogs as the game's panels, since a browser's
+        // own boxes would stop the page.
+        engine.AddService(std::make_unique<BrowserShareSheet>(engine.GetLog()));
+        engine.AddSystem(std::make_unique<PanelDialogs>(engine));
+#else
+        engine.AddService(std::make_unique<DesktopShareSheet>(engine));
+        // Where the desktop has no message system, the dialogs come up in the game instead.
+        auto* dialogs = engine.AddSystem(std::make_unique<SdlDialogs>(engine));
+        dialogs->SetFallback([&engine](const DialogRequest& request, DialogPanel::Reply reply) {
+            DialogPanel::Show(engine, request, std::move(reply));
+        });
+#endif
+        // A headless run has nobody to type a name; its profile stays unnamed.
+        auto* prompt = engine.AddSystem(std::make_unique<ProfilePrompt>(engine));
+        services.SetNamePrompt([prompt](std::function<void(std::optional<std::string>)> reply) {
+            prompt->Ask(std::move(reply));
+        });
+    }
+    engine.AddSystem(std::make_unique<DataPrivacyService>(build::kPrivacyUrl));
+}
+
 } // namespace
 
 std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options, const StoragePaths& paths,
@@ -159,42 +198,14 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
         std::make_unique<KeyValueStore>(paths.configFolder / "settings.json", &engine.GetLog()));
     made.settings->Load();
     engine.AddService(std::make_unique<PersistentData>(paths.dataFolder));
+    const std::filesystem::path servicesFile = paths.dataFolder / "services.json";
     auto* services = engine.AddSystem(
-        std::make_unique<LocalGameServices>(paths.dataFolder / "services.json", engine.GetLog()));
-    auto* board = engine.AddSystem(std::make_unique<LeaderboardScreen>(engine));
-    services->SetLeaderboardPresenter([board](const std::vector<LeaderboardEntry>& entries,
-                                              const std::string& player) { board->Show(entries, player); });
-    engine.AddService(std::make_unique<ShippedFiles>(paths.shippedFolders));
-    // A headless run shows nothing to anyone: it opens no browser or share sheet either, and keeps what
-    // it was asked.
-    if (options.headless) {
-        engine.AddService(std::make_unique<RecordingUrlOpener>(engine.GetLog()));
-        engine.AddService(std::make_unique<RecordingShareSheet>());
-        engine.AddSystem(std::make_unique<ScriptedDialogs>(engine));
-    } else {
-        // In a browser, SDL opens an address in a new tab.
-        engine.AddService(std::make_unique<SdlUrlOpener>(engine.GetLog()));
-#ifdef __EMSCRIPTEN__
-        // The phone's own share sheet or a download; dialogs as the game's panels, since a browser's
-        // own boxes would stop the page.
-        engine.AddService(std::make_unique<BrowserShareSheet>(engine.GetLog()));
-        engine.AddSystem(std::make_unique<PanelDialogs>(engine));
-#else
-        engine.AddService(std::make_unique<DesktopShareSheet>(engine));
-        // Where the desktop has no message system, the dialogs come up in the game instead.
-        auto* dialogs = engine.AddSystem(std::make_unique<SdlDialogs>(engine));
-        dialogs->SetFallback([&engine](const DialogRequest& request, DialogPanel::Reply reply) {
-            DialogPanel::Show(engine, request, std::move(reply));
-        });
-#endif
-        // A headless run has nobody to type a name; its profile stays unnamed.
-        auto* prompt = engine.AddSystem(std::make_unique<ProfilePrompt>(engine));
-        services->SetNamePrompt([prompt](std::function<void(std::optional<std::string>)> reply) {
-            prompt->Ask(std::move(reply));
-        });
+        doubles.gameServices ? doubles.gameServices(servicesFile, engine.GetLog())
+                             : std::make_unique<LocalGameServices>(servicesFile, engine.GetLog()));
+    if (!doubles.bare) {
+        AddOutsideServices(engine, options, paths, *services);
     }
-    engine.AddSystem(std::make_unique<DataPrivacyService>(build::kPrivacyUrl));
-    engine.AddSystem(std::make_unique<PhysicsWorld>());
+    engine.AddSystem(std::make_unique<PhysicsWorld>(doubles.physics));
     UISettings ui;
     if (!FindFonts(paths, ui, error)) {
         return std::nullopt;
@@ -209,8 +220,10 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
     if (!GameAudio::OpenMixer(engine, options.headless, options.audioOut, error)) {
         return std::nullopt;
     }
-    GameContent::Register(engine, doubles.content ? doubles.content
-                                                  : GameContent::Create(GameAudio::Compose(engine)));
+    if (!doubles.bare) {
+        GameContent::Register(engine, doubles.content ? doubles.content
+                                                      : GameContent::Create(GameAudio::Compose(engine)));
+    }
     return made;
 }
 

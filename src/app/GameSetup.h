@@ -3,7 +3,9 @@
 #include "app/AutoplayBot.h"
 #include "app/Options.h"
 #include "app/ReplayFile.h"
+#include "platform/physics/PhysicsWorld.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +19,8 @@ class FrameStats;
 class GameEventBus;
 class Input;
 class KeyValueStore;
+class LocalGameServices;
+class Log;
 struct GameContent;
 struct StoragePaths;
 
@@ -38,12 +42,24 @@ struct WiringDoubles {
     std::optional<AutoplayBot::Settings> bot;
     /// A recording to play in place of the player (--replay), as LoadReplay read it.
     std::shared_ptr<const ReplayFile> replay = nullptr;
+    /// Makes the game services kept in file, instead of the local ones (a test counts what the game asks
+    /// of them).
+    std::function<std::unique_ptr<LocalGameServices>(const std::filesystem::path& file, Log& log)>
+        gameServices = nullptr;
+    /// The physics world's settings (a test may turn gravity off).
+    PhysicsWorldSettings physics = {};
+    /// Only the frame's systems and the game's own stores: no scenes or scene content, and none of the
+    /// services that reach outside the game (the leaderboard screen, shipped files, the address opener,
+    /// the share sheet, dialogs, the name prompt, the privacy page). Component tests build their objects
+    /// by hand and add the doubles they need.
+    bool bare = false;
 };
 
 /// Puts the whole game into an engine as the command line asks, in the order the frame needs: the bot
 /// (before input, so its taps land in the frame it decides them), the screen, input, the settings store,
 /// game services, physics, the interface, rendering (headless until a window backend is set), the sound,
-/// the trace and the scenes. The binary, the whole-run tests and the benchmarks all wire the game here.
+/// the trace and the scenes. The binary, the whole-run tests, the benchmarks and (bare) the component
+/// tests' world all wire the game here.
 class GameSetup {
 public:
     /// report receives each finished run's JSON line (with a bot). Nothing, with the reason in error, when

@@ -172,7 +172,7 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu) {
 
 void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
     Canvas* canvas = ui.MakeCanvas("End Canvas", 20);
-    RectTransform* panel = ui.Place("GameOverPanel", &canvas->GetObject(), {0.5f, 0.5f}, {0, 0}, {920, 1340});
+    RectTransform* panel = ui.Place("GameOverPanel", ui.SafeArea(canvas), {0.5f, 0.5f}, {0, 0}, {920, 1340});
     ui.MakeImage(panel, Colour::FromBytes(16, 14, 44, 235), 60);
     SceneObject* p = &panel->GetObject();
     run.gameOverAnim = ui.FadeInOut(p, GameNames::kShowPanel, GameNames::kHidePanel, 0.3f, true);

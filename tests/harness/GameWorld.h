@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/GameSetup.h"
 #include "harness/ScratchFolder.h"
 #include "harness/TestWorld.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -16,6 +16,7 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/storage/StoragePaths.h"
 #include "platform/ui/UISystem.h"
 #include "presentation/CameraFollow.h"
 #include "run/ClearPath.h"
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
@@ -69,26 +71,39 @@ struct Segment {
     MeshRenderer* renderer = nullptr;
 };
 
-/// A headless engine with every system the game's components look for: screen, input, physics, the
-/// headless renderer, the interface, a mixer over a headless device, local game services and a settings
-/// store on temporary files, and a trace whose events are collected in `events`. Objects are built
-/// one at a time, outside a scene build, so each is in play as soon as it is made.
+/// A headless engine wired as the game wires itself, bare (GameSetup::Wire with WiringDoubles::bare):
+/// screen, input, physics, the headless renderer, the interface, a mixer over a headless device, recording
+/// game services and a settings store on temporary files, and the event bus, whose events are collected
+/// in `events`; no scenes and none of the outside world's services (a test adds the doubles it needs).
+/// Objects are built one at a time, outside a scene build, so each is in play as soon as it is made.
 class GameWorld {
 public:
     explicit GameWorld(PhysicsWorldSettings physicsSettings = {}, EngineSettings settings = {})
         : world(settings), engine(world.engine) {
-        screen = engine.AddSystem(std::make_unique<Screen>(540, 960));
-        input = engine.AddSystem(std::make_unique<Input>());
-        store = engine.AddService(
-            std::make_unique<KeyValueStore>(folder.path / "settings.json", &engine.GetLog()));
-        services = engine.AddSystem(
-            std::make_unique<RecordingServices>(folder.path / "services.json", engine.GetLog()));
-        physics = engine.AddSystem(std::make_unique<PhysicsWorld>(physicsSettings));
-        ui = UISystem::AddTo(engine);
-        render = engine.AddSystem(std::make_unique<RenderWorld>());
-        mixer = engine.AddSystem(
-            std::make_unique<AudioMixer>(std::make_unique<HeadlessAudioDevice>(48000), engine.GetLog()));
-        bus = engine.AddService(std::make_unique<GameEventBus>());
+        Options options;
+        options.headless = true;
+        StoragePaths paths = StoragePaths::Shipped(); // the fonts
+        paths.dataFolder = paths.stateFolder = paths.configFolder = folder.path;
+        WiringDoubles doubles;
+        doubles.bare = true;
+        doubles.physics = physicsSettings;
+        doubles.gameServices = [](const std::filesystem::path& file, Log& log) {
+            return std::make_unique<RecordingServices>(file, log);
+        };
+        std::string error;
+        std::optional<GameWiring> wired = GameSetup::Wire(engine, options, paths, {}, error, doubles);
+        if (!wired) {
+            throw std::runtime_error("the test world cannot be wired: " + error);
+        }
+        input = wired->input;
+        store = wired->settings;
+        bus = wired->events;
+        screen = engine.GetSystem<Screen>();
+        services = engine.GetSystem<RecordingServices>();
+        physics = engine.GetSystem<PhysicsWorld>();
+        ui = engine.GetSystem<UISystem>();
+        render = engine.GetSystem<RenderWorld>();
+        mixer = engine.GetSystem<AudioMixer>();
         bus->Listen([this](const GameEvent& event) { events.push_back(event); });
     }
 

@@ -84,14 +84,16 @@ const object = (page, name) =>
     }
   }, name);
 
-// The object once it shows and has stopped moving (a panel slides in), or null with a failure.
+// The object once it shows in full (a faded-out panel stays active but lets touches through) and has
+// stopped moving (a panel slides in), or null with a failure.
 async function settled(page, name, seconds = 30) {
   const end = Date.now() + seconds * 1000;
   let last = null;
   for (;;) {
     const o = await object(page, name);
-    if (o && o.active && o.rect && last && JSON.stringify(o.rect) === JSON.stringify(last.rect)) return o;
-    last = o && o.active && o.rect ? o : null;
+    const shows = o && o.active && o.alpha > 0.999 && o.rect;
+    if (shows && last && JSON.stringify(o.rect) === JSON.stringify(last.rect)) return o;
+    last = shows ? o : null;
     if (Date.now() > end) {
       failures.push(`${name} shows (within ${seconds} s; last ${JSON.stringify(o)})`);
       return null;
@@ -163,7 +165,9 @@ async function main() {
     await context.route((address) => address.hostname !== "127.0.0.1",
       (route) => route.fulfill({ status: 200, contentType: "text/html", body: "<p>elsewhere</p>" }));
 
-    await page.goto(url);
+    // The game writes its record of events to the page's memory, for the checks below.
+    const pageUrl = url + "?arg=--trace&arg=/tmp/zintor-trace.jsonl";
+    await page.goto(pageUrl);
     await page.waitForFunction(() => window.Module && Module.zintorFirstFrameAt, null, { timeout: 60000 });
     figures.firstFrameMs = Math.round(await page.evaluate(() => Module.zintorFirstFrameAt));
     const canvasSize = await page.evaluate(() => [canvas.width, canvas.height]);
@@ -216,7 +220,7 @@ async function main() {
     if (check(tab, "Rate Zintor opens a new tab")) {
       await tab.waitForLoadState().catch(() => {});
       check(tab.url() === storeUrl, `the new tab shows the store page ${storeUrl} (${tab.url()})`);
-      check(page.url() === url, `the game's own tab stays (${page.url()})`);
+      check(page.url() === pageUrl, `the game's own tab stays (${page.url()})`);
       await tab.close();
     }
     await waitFor(page, "the dialog goes once answered", (s) => s.dialog === null, 30);
@@ -244,21 +248,46 @@ async function main() {
     if (menu && menu.playButton) await tapRect(menu.playButton, menu.screenHeight);
     const ready = await waitFor(page, "the play button opens the game", (s) => s.scene === "Game" && s.slide, 60);
     await page.screenshot({ path: join(shotDir, "start.png") });
-    // Software GL at 3x draws only a few frames a second, so a tap is timed as a player would time
-    // it: a touch reaches the game in its next frame, so when the tube will stand there within a GOOD
-    // placement of the end of the track.
+    // The game stops the tube where it was when the finger went down: where the last frame left it,
+    // moved on for the time since. Software GL at 3x draws only a few frames a second here, and a
+    // touch sent from outside the page lands one to three frames late (half a track's width), so the
+    // timed taps come from inside the page, just before a frame, as the same touch events a finger
+    // makes, when the tube stands at the end of the track by then; every other touch is a real one.
+    await page.evaluate(() => {
+      Module.zintorTimedTaps = 0;
+      let lastFrameAt = 0;
+      Module.preMainLoop = () => {
+        const now = performance.now();
+        const since = (now - lastFrameAt) / 1000;
+        lastFrameAt = now;
+        if (Module.zintorTimedTaps <= 0 || !Module.zintorGame) return;
+        const s = JSON.parse(UTF8ToString(Module._zintor_web_state(Module.zintorGame)));
+        if (!s.slide || Math.abs(s.slide.dx + s.slide.velocity * since) > 0.08) return;
+        --Module.zintorTimedTaps;
+        const area = canvas.getBoundingClientRect();
+        const at = { clientX: area.left + area.width / 2, clientY: area.top + area.height * 0.6 };
+        const finger = new Touch({ identifier: 900 + Module.zintorTimedTaps, target: canvas, ...at,
+          pageX: at.clientX, pageY: at.clientY, screenX: at.clientX, screenY: at.clientY });
+        const send = (type, touches) => canvas.dispatchEvent(new TouchEvent(type,
+          { bubbles: true, cancelable: true, touches, targetTouches: touches, changedTouches: [finger] }));
+        send("touchstart", [finger]);
+        send("touchend", []);
+      };
+    });
     async function tapInTime(seconds) {
-      const end = Date.now() + seconds * 1000;
-      while (Date.now() < end) {
-        const s = await state(page);
-        if (s && s.slide && Math.abs(s.slide.dx + s.slide.step) <= 0.12) {
-          await tap();
-          return true;
-        }
-        await page.waitForTimeout(10);
-      }
-      return false;
+      await page.evaluate(() => { Module.zintorTimedTaps = 1; });
+      const done = await page.waitForFunction(() => Module.zintorTimedTaps === 0, null,
+        { timeout: seconds * 1000 }).then(() => true).catch(() => false);
+      await page.evaluate(() => { Module.zintorTimedTaps = 0; });
+      return done;
     }
+    // The game's own record of what it did (--trace), one JSON line an event.
+    const events = (kind) => page.evaluate((ev) => {
+      const file = "/tmp/zintor-trace.jsonl";
+      if (!Module.FS.analyzePath(file).exists) return [];
+      return new TextDecoder().decode(Module.FS.readFile(file)).split("\n").filter((l) => l)
+        .map((l) => JSON.parse(l)).filter((e) => e.ev === ev);
+    }, kind);
     figures.audioAfterTap = await audioState(page);
     check(figures.audioAfterTap === "running", `sound runs after the first touch (${figures.audioAfterTap})`);
 
@@ -284,17 +313,27 @@ async function main() {
         await page.screenshot({ path: join(shotDir, "playing.png") });
         figures.frameTimes = await frameTimes(page, 3);
       }
-      const ended = await waitFor(page, "a run ends", (s) => s.restartButton, 90);
+      // The end panel is there all along, faded out, until the run ends. A slow machine runs fewer
+      // physics steps a second than a phone, so the run's last seconds can take minutes.
+      const ended = (await settled(page, "GameOverPanel", 240)) ? await state(page) : null;
       const end = Date.now() + 10000;
       while (Date.now() < end && !((best = await saved()) > 0 && (await state(page)).pendingStores === 0)) {
         await page.waitForTimeout(250);
       }
       if (best === 0 && ended && ended.restartButton) {
         await tapRect(ended.restartButton, ended.screenHeight);
+        const end = Date.now() + 60000;
+        let panel;
+        while (Date.now() < end && (!(panel = await object(page, "GameOverPanel")) || panel.alpha > 0.001)) {
+          await page.waitForTimeout(250);
+        }
+        check(panel && panel.alpha <= 0.001, "NEW RUN starts a run");
         await waitFor(page, "NEW RUN starts a run", (s) => s.scene === "Game" && s.slide, 60);
       }
     }
-    check(placedAny, "a tap stops a sliding segment");
+    const placements = await events("placed");
+    figures.placements = placements.map((e) => e.result).join(" ");
+    check(placedAny && placements.length > 0, "timed taps stop sliding segments");
     check(scoreChanged, "the score text changes after taps");
     check(best > 0, `a run ends with a saved best (last state ${JSON.stringify(await state(page))})`);
     await page.screenshot({ path: join(shotDir, "ended.png") });
@@ -307,7 +346,9 @@ async function main() {
     const pictureFile = "/home/web_user/.local/share/zintor/ShareImage.jpg";
     const download = page.waitForEvent("download", { timeout: 60000 }).catch(() => null);
     await tapObject("ShareButton");
+    const shareStarted = Date.now();
     const downloaded = await download;
+    figures.shareSeconds = (Date.now() - shareStarted) / 1000;
     if (check(downloaded, "the share button offers the picture as a download")) {
       const bytes = readFileSync(await downloaded.path());
       check(downloaded.suggestedFilename() === "ShareImage.jpg", `the download's name (${downloaded.suggestedFilename()})`);
@@ -361,6 +402,17 @@ async function main() {
     // The score keeper shows the best from its first frame on.
     await waitFor(page, `a reload keeps the high score ${best}`, (s) => digits(s.highScore) === best, 10);
     await page.screenshot({ path: join(shotDir, "reloaded.png") });
+    // A real finger on the screen stops the sliding segment, whatever the timing.
+    await tap();
+    const placedByFinger = await (async () => {
+      const end = Date.now() + 20000;
+      while (Date.now() < end) {
+        if ((await events("placed")).length > 0) return true;
+        await page.waitForTimeout(250);
+      }
+      return false;
+    })();
+    check(placedByFinger, "a tap on the screen stops the sliding segment");
 
     // Going to the background stops the run and its sound; coming back goes on.
     const before = await state(page);

@@ -96,14 +96,12 @@ void ParticleSystem::AppendQuads(const Matrix& view, std::vector<ParticleVertex>
 
 Bounds ParticleSystem::WorldBounds() const {
     Bounds b;
+    float reach = settings.size;
     for (const Particle& p : particles) {
         b.Encapsulate(p.position);
+        reach = std::max(reach, p.velocity.Length() * settings.stretch * 0.5f);
     }
     if (!b.IsEmpty()) {
-        float reach = settings.size;
-        for (const Particle& p : particles) {
-            reach = std::max(reach, p.velocity.Length() * settings.stretch * 0.5f);
-        }
         b.Expand(reach);
     }
     return b;

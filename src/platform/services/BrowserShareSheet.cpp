@@ -23,6 +23,7 @@ EM_JS(void, zintor_share_js, (const char* text, const char* title, const char* n
             console.warn("zintor: this browser has no share sheet, and there is no picture to download");
             return;
         }
+        console.info("zintor: the share picture is offered as the download " + fileName);
         var address = URL.createObjectURL(file);
         var link = document.createElement("a");
         link.href = address;
@@ -35,9 +36,12 @@ EM_JS(void, zintor_share_js, (const char* text, const char* title, const char* n
         setTimeout(function() { URL.revokeObjectURL(address); }, 60000);
     };
     if (navigator.share && navigator.canShare && navigator.canShare(data)) {
+        console.info("zintor: the share picture goes to the browser's share sheet");
         navigator.share(data).catch(function(error) {
             // Closing the sheet is the player's answer; a sheet that could not open falls back.
-            if (error.name !== "AbortError") download();
+            if (error.name === "AbortError") return;
+            console.warn("zintor: the share sheet did not open (" + error.name + "): " + error.message);
+            download();
         });
     } else {
         download();
