@@ -27,6 +27,9 @@
 #endif
 
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +259,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_object(Game* game, const 
 #endif
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // One heap for every thread. Left alone, the sound composer's thread gets an arena of its own, and
+    // the ~18 MB it touches while composing stays resident for the whole game after the thread has
+    // gone; in the one heap the space its scratch buffers free is there for the textures and shaders
+    // that follow. The threads that go on through play (the sound device's, the renderer's) hardly
+    // allocate, so the shared lock costs no time.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     std::optional<Options> options = Options::Parse(args, error);

@@ -54,7 +54,11 @@ float InterfaceBuilder::ScreenCanvasScale(int width, int height) {
 }
 
 SceneObject* InterfaceBuilder::SafeArea(Canvas* canvas) {
-    SceneObject* area = &Fill(canvas->GetObject().Name() + " SafeArea", &canvas->GetObject())->GetObject();
+    return SafeArea(&canvas->GetObject());
+}
+
+SceneObject* InterfaceBuilder::SafeArea(SceneObject* fullScreen) {
+    SceneObject* area = &Fill(fullScreen->Name() + " SafeArea", fullScreen)->GetObject();
     area->AddComponent<UISafeArea>();
     return area;
 }
@@ -178,7 +182,8 @@ InterfaceBuilder::Panel InterfaceBuilder::MakePanel(const std::string& name, Sce
     root->GetObject().AddComponent<CanvasGroup>();
     // The backdrop is an image that takes touches: nothing behind an open panel can be pressed.
     MakeImage(Fill(name + " Backdrop", panel.root), Colour{0.02f, 0.01f, 0.08f, 0.72f});
-    RectTransform* body = Place(name + " Body", panel.root, {0.5f, 0.5f}, {0, 0}, bodySize);
+    // The card stands in the safe area (clear of a notch and a home bar); the backdrop covers everything.
+    RectTransform* body = Place(name + " Body", SafeArea(panel.root), {0.5f, 0.5f}, {0, 0}, bodySize);
     MakeImage(body, PanelColour(), 56);
     panel.body = &body->GetObject();
 

@@ -44,6 +44,8 @@ public:
     /// A rectangle over the canvas's safe area (clear of a notch and a home bar), for the controls a
     /// player must see and reach; a panel's full-screen backdrop stays on the canvas itself.
     SceneObject* SafeArea(Canvas* canvas);
+    /// The same inside any object that covers the whole screen (a panel's root).
+    SceneObject* SafeArea(SceneObject* fullScreen);
     /// An object with a fixed-size rectangle placed at position from the parent's anchor point.
     RectTransform* Place(const std::string& name, SceneObject* parent, Vector2 anchor, Vector2 position,
                          Vector2 size);
@@ -76,7 +78,7 @@ public:
         /// "Shown" means open. It starts hidden, letting touches through.
         AnimationController* anim = nullptr;
         SceneObject* root = nullptr;
-        /// The rounded card that holds the panel's controls.
+        /// The rounded card that holds the panel's controls, centred in the screen's safe area.
         SceneObject* body = nullptr;
     };
     /// While the panel shows, a full-screen backdrop dims everything behind it and takes every touch,

@@ -78,9 +78,11 @@ void BuildSettingsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& 
 
     SettingsRows::Label(ui, body, "LanguageLabel", {-290, -860}, 300, "settings.language");
     menu.languageEnglishToggle =
-        ui.MakeChoice("EnglishToggle", body, {0.5f, 1}, {80, -860}, {250, 96}, "settings.english");
+        ui.MakeChoice("EnglishToggle", body, {0.5f, 1}, {SettingsRows::kFirstChoiceX, -860},
+                      SettingsRows::kChoiceSize, "settings.english");
     menu.languagePolishToggle =
-        ui.MakeChoice("PolishToggle", body, {0.5f, 1}, {345, -860}, {250, 96}, "settings.polish");
+        ui.MakeChoice("PolishToggle", body, {0.5f, 1}, {SettingsRows::kSecondChoiceX, -860},
+                      SettingsRows::kChoiceSize, "settings.polish");
     menu.languageEnglishToggle->Bind(&menu, &UI_MainMenu::LanguageEnglishToggle);
     menu.languagePolishToggle->Bind(&menu, &UI_MainMenu::LanguagePolishToggle);
 }

@@ -15,6 +15,12 @@ namespace zintor {
 /// (the main menu's or the in-game one); it has the toggles and swatch rows as fields.
 class SettingsRows {
 public:
+    /// A row's two choices (hand, language), from the card's centre: the pair ends as far from the card's
+    /// right edge as the labels start from its left one.
+    static constexpr Vector2 kChoiceSize{250, 96};
+    static constexpr float kFirstChoiceX = 50;
+    static constexpr float kSecondChoiceX = 315;
+
     template <class Menu>
     static void Build(InterfaceBuilder& ui, SceneObject* body, Menu& menu, const GameContent& content) {
         // Three switches side by side, each under its label.
@@ -26,10 +32,10 @@ public:
         menu.vibrationToggle->Bind(&menu, &Menu::VibrationToggle);
 
         Label(ui, body, "HandLabel", {-290, -355}, 300, "settings.hand");
-        menu.lHandToggle = ui.MakeChoice(GameNames::kLeftHandToggle, body, {0.5f, 1}, {80, -355}, {250, 96},
-                                         "settings.left");
-        menu.rHandToggle = ui.MakeChoice(GameNames::kRightHandToggle, body, {0.5f, 1}, {345, -355}, {250, 96},
-                                         "settings.right");
+        menu.lHandToggle = ui.MakeChoice(GameNames::kLeftHandToggle, body, {0.5f, 1}, {kFirstChoiceX, -355},
+                                         kChoiceSize, "settings.left");
+        menu.rHandToggle = ui.MakeChoice(GameNames::kRightHandToggle, body, {0.5f, 1}, {kSecondChoiceX, -355},
+                                         kChoiceSize, "settings.right");
         menu.lHandToggle->Bind(&menu, &Menu::HandToggle);
         menu.rHandToggle->Bind(&menu, &Menu::HandToggle);
 

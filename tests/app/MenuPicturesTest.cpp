@@ -3,8 +3,13 @@
 #include "content/InterfaceBuilder.h"
 #include "harness/GameProcess.h"
 #include "platform/app/SdlApp.h"
+#include "platform/core/Screen.h"
+#include "platform/ui/SimulatedDevice.h"
 #include "run/GameManager.h"
 #include "screens/UI_MainMenu.h"
+#include "services/DesktopShareSheet.h"
+#include "services/LeaderboardScreen.h"
+#include "services/ProfilePrompt.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -60,10 +65,14 @@ struct Picture {
 /// the picture of the last frame. The engine is left as it was then.
 class Shot {
 public:
+    /// device: the phone whose safe area the screen pretends to have.
     Shot(const std::string& language, int width, int height, uint64_t frames,
-         std::vector<std::pair<uint64_t, std::function<void(Engine&)>>> steps, const std::string& name)
+         std::vector<std::pair<uint64_t, std::function<void(Engine&)>>> steps, const std::string& name,
+         const std::string& device = "none")
         : game(folder.path, [&](KeyValueStore& s) { s.SetString("LanguageSet", language); }) {
         game.engine.AddSystem(std::make_unique<Script>())->steps = std::move(steps);
+        std::string error;
+        EXPECT_TRUE(SimulatedDevice::Apply(device, *game.engine.GetSystem<Screen>(), error)) << error;
         const char* keep = std::getenv("ZINTOR_KEEP_PICTURES");
         std::filesystem::path png = (keep ? std::filesystem::path(keep) : folder.path) / (name + ".png");
         SdlSettings settings;
@@ -161,14 +170,20 @@ TEST(MenuPictures, TheInGameMenusKeepEveryControlOnScreenAtEveryWindowShape) {
     struct Case {
         const char* name;
         const char* opened; // pressed on the pause panel, or nothing
+        const char* card;   // the card the controls stand on
         std::vector<const char*> controls;
     };
     const Case cases[] = {
-        {"pause", nullptr, {"ResumeButton", "PauseSettingsButton", "PauseRestartButton", "QuitButton"}},
-        {"quitwarning", "QuitButton", {"QuitConfirmButton", "QuitCancelButton"}},
+        {"pause",
+         nullptr,
+         "PausePanel Body",
+         {"ResumeButton", "PauseSettingsButton", "PauseRestartButton", "QuitButton"}},
+        {"quitwarning", "QuitButton", "QuitWarning Body", {"QuitConfirmButton", "QuitCancelButton"}},
         {"ingamesettings",
          "PauseSettingsButton",
-         {"MusicToggle", "VibrationToggle", "L Toggle", "R Toggle", "InGameSettings Body Close"}},
+         "InGameSettings Body",
+         {"MusicToggle", "SoundToggle", "VibrationToggle", "L Toggle", "R Toggle",
+          "InGameSettings Body Close"}},
     };
     auto tap = [](const char* control) { return [control](Engine& e) { TapControl(e, control); }; };
     for (auto [width, height] : {std::pair{540, 960}, {1920, 1080}}) {
@@ -182,6 +197,9 @@ TEST(MenuPictures, TheInGameMenusKeepEveryControlOnScreenAtEveryWindowShape) {
                 steps.push_back({300, tap(c.opened)});
             }
             Shot shot("en_GB.json", width, height, 340, steps, name);
+            const SceneObject* cardObject = shot.game.engine.FindObject(c.card);
+            ASSERT_NE(cardObject, nullptr) << c.card;
+            Rectangle card = cardObject->GetComponent<RectTransform>()->ScreenRect();
             for (const char* control : c.controls) {
                 const SceneObject* object = shot.game.engine.FindObject(control);
                 ASSERT_NE(object, nullptr) << control;
@@ -190,6 +208,11 @@ TEST(MenuPictures, TheInGameMenusKeepEveryControlOnScreenAtEveryWindowShape) {
                 EXPECT_GE(r.y, 0) << control;
                 EXPECT_LE(r.x + r.width, width) << control;
                 EXPECT_LE(r.y + r.height, height) << control;
+                // Clear of the card's rounded corners too: a control at its very edge looks cut off.
+                float margin = card.width * 0.02f;
+                EXPECT_GE(r.x, card.x + margin) << control << " reaches the card's left edge";
+                EXPECT_LE(r.x + r.width, card.x + card.width - margin)
+                    << control << " reaches its right edge";
             }
             const SceneObject* first = shot.game.engine.FindObject(c.controls.back());
             Rectangle r = first->GetComponent<RectTransform>()->ScreenRect();
@@ -197,6 +220,58 @@ TEST(MenuPictures, TheInGameMenusKeepEveryControlOnScreenAtEveryWindowShape) {
                                  Colour::FromBytes(16, 14, 44)),
                       0.2f)
                 << c.controls.back() << " is drawn over its card";
+        }
+    }
+}
+
+TEST(MenuPictures, TheEndPanelAndTheServicePanelsKeepEveryControlInTheSafeArea) {
+    struct Case {
+        const char* name;
+        uint64_t frames;
+        std::vector<std::pair<uint64_t, std::function<void(Engine&)>>> steps;
+        std::vector<const char*> controls;
+    };
+    auto endRun = [](Engine&) { GameManager::instance->GameOver("fellOff"); };
+    auto board = [](Engine& e) {
+        std::vector<LeaderboardEntry> entries(20,
+                                              LeaderboardEntry{123456, "A long player name", "2026-12-24"});
+        e.GetSystem<LeaderboardScreen>()->Show(entries, "A long player name");
+    };
+    auto share = [](Engine& e) {
+        e.AddService(std::make_unique<DesktopShareSheet>(e))->Share({"I scored 42 in Zintor!", "Share", {}});
+    };
+    auto prompt = [](Engine& e) { e.AddSystem(std::make_unique<ProfilePrompt>(e))->Ask([](auto) {}); };
+    const std::vector<Case> cases = {
+        {"endpanel",
+         330,
+         {{80, [](Engine& e) { TapControl(e, "PlayButton"); }}, {200, endRun}},
+         {"RetryToken", "ShareButton", "Restart", "MenuButton", "EndScore"}},
+        {"leaderboard", 110, {{80, board}}, {"LeaderboardTitle", "LeaderboardRow 20", "LeaderboardClose"}},
+        {"share", 110, {{80, share}}, {"ShareTitle", "ShareCopyText", "ShareOpenPicture", "ShareClose"}},
+        {"profile", 110, {{80, prompt}}, {"ProfileTitle", "ProfileName", "ProfileOk", "ProfileCancel"}},
+    };
+    struct Display {
+        int width, height;
+        const char* device;
+    };
+    // A portrait window's safe area is the whole window, which the other pictures cover already. The
+    // layout depends on the shape only, so a wide window and the phone are drawn small (to keep it quick).
+    for (Display d : {Display{960, 540, "none"}, Display{375, 812, "iphonex"}}) {
+        for (const Case& c : cases) {
+            std::string name = std::string(c.name) + "-" + d.device + "-" + std::to_string(d.width) + "x" +
+                               std::to_string(d.height);
+            SCOPED_TRACE(name);
+            Shot shot("en_GB.json", d.width, d.height, c.frames, c.steps, name, d.device);
+            Rectangle safe = shot.game.engine.GetSystem<Screen>()->SafeArea();
+            for (const char* control : c.controls) {
+                const SceneObject* object = shot.game.engine.FindObject(control);
+                ASSERT_NE(object, nullptr) << control;
+                Rectangle r = object->GetComponent<RectTransform>()->ScreenRect();
+                EXPECT_GE(r.x, safe.x - 0.5f) << control;
+                EXPECT_GE(r.y, safe.y - 0.5f) << control;
+                EXPECT_LE(r.x + r.width, safe.x + safe.width + 0.5f) << control;
+                EXPECT_LE(r.y + r.height, safe.y + safe.height + 0.5f) << control;
+            }
         }
     }
 }

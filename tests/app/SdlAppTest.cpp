@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -206,24 +207,55 @@ TEST_F(SdlAppTest, AGamepadPluggedInTapsWithAAndGoesBackWithBOrStart) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
 }
 
+TEST_F(SdlAppTest, F11TogglesDesktopFullscreenAndTheScreenIsTheDrawableEachTime) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    Screen* screen = world.engine.GetSystem<Screen>();
+    for (bool full : {true, false}) {
+        SCOPED_TRACE(full ? "to fullscreen" : "back to a window");
+        Key(SDLK_F11);
+        app->Step();
+        bool isFull =
+            (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+        EXPECT_EQ(isFull, full);
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window, &width, &height);
+        EXPECT_EQ(screen->Width(), width);
+        EXPECT_EQ(screen->Height(), height);
+        if (full) {
+            SDL_DisplayMode desktop;
+            ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+            EXPECT_EQ(width, desktop.w) << "drawn at the whole display's size, not the window's 200 x 400";
+            EXPECT_EQ(height, desktop.h);
+        }
+    }
+}
+
 TEST(SdlAppScreenshot, F12WritesAPictureIntoTheDataFolder) {
     test::TestWorld world;
     SdlSettings settings;
     settings.width = 120;
     settings.height = 200;
-    test::ScratchFolder folder("f12");
-    settings.screenshotFolder = folder.path;
+    test::ScratchFolder scratch("f12");
+    settings.screenshotFolder = scratch.path;
+    std::filesystem::path log = settings.screenshotFolder / "zintor.log";
+    ASSERT_TRUE(world.engine.GetLog().SetFile(log));
     SdlApp app(world.engine, settings);
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_F12;
     SDL_PushEvent(&e);
     app.Step();
-    int pictures = 0;
+    std::vector<std::filesystem::path> pictures;
     for (const auto& entry : std::filesystem::directory_iterator(settings.screenshotFolder)) {
-        pictures += entry.path().extension() == ".png" && entry.file_size() > 0;
+        if (entry.path().extension() == ".png" && entry.file_size() > 0) {
+            pictures.push_back(entry.path());
+        }
     }
-    EXPECT_EQ(pictures, 1);
+    ASSERT_EQ(pictures.size(), 1u);
+    std::ifstream logged(log);
+    std::string text((std::istreambuf_iterator<char>(logged)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("screenshot written to " + pictures[0].string()), std::string::npos) << text;
 }
 
 } // namespace

@@ -92,6 +92,9 @@ void Engine::Frame(float realFrameTime) {
 }
 
 void Engine::RunFirstFrameSteps() {
+    if (!world.TakeFirstFramePending()) {
+        return; // no component came to life since the last look: most frames
+    }
     // By index, here and below: a step may create components, which join the list.
     const std::vector<Component*>& components = world.CreationOrder();
     for (size_t i = 0; i < components.size(); ++i) {

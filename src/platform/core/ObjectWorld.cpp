@@ -169,6 +169,7 @@ void ObjectWorld::RefreshComponent(Component& c) {
     bool shouldLive = objectActive() && c.enabled && c.created && !c.destroyed;
     if (shouldLive && !c.live) {
         c.live = true;
+        firstFramePending = firstFramePending || !c.started;
         c.OnEnable();
     } else if (!shouldLive && c.live) {
         c.live = false;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zintor {
@@ -75,6 +76,9 @@ public:
     size_t ObjectCount() const { return objects.size(); }
     /// The components whose creation step has run and that are not destroyed, in creation order.
     const std::vector<Component*>& CreationOrder() const { return creationOrder; }
+    /// Whether a component may have become live without its first-frame step since the last call (which
+    /// clears it): while not, the engine need not look for such components.
+    bool TakeFirstFramePending() { return std::exchange(firstFramePending, false); }
 
     // --- Lifecycle -----------------------------------------------------------------------------------
 
@@ -108,6 +112,7 @@ private:
     mutable ComponentIndex index;                      // the same, by type, for the types looked up
     std::vector<SceneObject*> subtreeScratch;
     bool tornDown = false; // a subtree was torn down since RemoveDeleted last swept
+    bool firstFramePending = false;
     std::vector<Ref<SceneObject>> pendingObjects;
     std::vector<Ref<Component>> pendingComponents;
     std::vector<BuildContext*> builds;

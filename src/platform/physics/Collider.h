@@ -62,6 +62,9 @@ private:
     RigidBody* body = nullptr;
     uint64_t serial = 0; // order of joining the world: trigger events are sorted by it
     WorldPose synced;
+    // The transform's world stamp when synced was last checked: while it stays, so does the pose.
+    uint64_t syncedStamp = 0;
+    bool syncedStampKnown = false;
     bool trigger = false;
 };
 

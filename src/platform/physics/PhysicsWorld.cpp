@@ -286,6 +286,7 @@ void PhysicsWorld::BindStandalone(Collider& c) {
     WorldPose pose = WorldPose::Of(c.GetTransform());
     ApplyScale(c, pose.scale);
     c.synced = pose;
+    c.syncedStampKnown = false;
     btCollisionObject& object = *c.standalone;
     object.setCollisionShape(&c.Shape());
     object.setWorldTransform(ToBt(pose.position, pose.rotation));
@@ -390,6 +391,14 @@ void PhysicsWorld::PushTransforms() {
 }
 
 void PhysicsWorld::PushStandalone(Collider& c) {
+    // Most colliders stand still: an unchanged world stamp means an unchanged pose, found without
+    // working the pose out of the transform chain.
+    uint64_t stamp = c.GetTransform().WorldStamp();
+    if (c.syncedStampKnown && stamp == c.syncedStamp) {
+        return;
+    }
+    c.syncedStamp = stamp;
+    c.syncedStampKnown = true;
     WorldPose pose = WorldPose::Of(c.GetTransform());
     if (pose == c.synced) {
         return;

@@ -107,14 +107,12 @@ float ParticleSystem::StreakLength(const Particle& p) const {
 
 Bounds ParticleSystem::WorldBounds() const {
     Bounds b;
+    float reach = settings.size;
     for (const Particle& p : particles) {
         b.Encapsulate(p.position);
+        reach = std::max(reach, StreakLength(p) * 0.5f);
     }
     if (!b.IsEmpty()) {
-        float reach = settings.size;
-        for (const Particle& p : particles) {
-            reach = std::max(reach, StreakLength(p) * 0.5f);
-        }
         b.Expand(reach);
     }
     return b;

@@ -81,7 +81,8 @@ TEST_F(StatsOverlayTest, F3ShowsTheFrameFiguresOverTheWindowAndHidesThemAgain) {
     double shownMb = 0;
     ASSERT_EQ(std::sscanf(lines[3].data(), "peak memory %lf MB", &shownMb), 1) << lines[3].data();
     EXPECT_GT(shownMb, 1.0);
-    EXPECT_LE(shownMb, figures.peakResidentMb) << "read at a refresh, before this summary";
+    // Shown to a tenth of a megabyte, so the text may round up past the figure it was read from.
+    EXPECT_LE(shownMb, figures.peakResidentMb + 0.05) << "read at a refresh, before this summary";
     EXPECT_GE(figures.frames, 3u);
 
     // Once its text is made, showing it does not allocate frame by frame: only a text longer than any

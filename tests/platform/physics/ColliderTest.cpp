@@ -51,6 +51,13 @@ TEST(Collider, StaticCollidersFollowTheirTransformAndLeaveWithTheirObject) {
     floor->SetActive(true);
     f.Step(100);
     EXPECT_NEAR(f.At(ball).y, -0.75f, 0.01f) << "back in the world when active again";
+
+    SceneObject* rig = f.world.engine.CreateObject("Rig");
+    floor->GetTransform().SetParent(&rig->GetTransform());
+    f.Step(10);
+    rig->GetTransform().SetPosition({0, -1, 0});
+    f.Step(100);
+    EXPECT_NEAR(f.At(ball).y, -1.75f, 0.01f) << "it follows when only its parent moves";
 }
 
 TEST(Collider, ShapesTakeTheScaleOfTheirHierarchy) {
