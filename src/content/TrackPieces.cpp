@@ -50,6 +50,10 @@ SceneObject* Pickup(Engine& engine, SceneObject* tube, const char* name, TubeSha
     return pickup;
 }
 
+// Room kept in each judged label's texts: a streak count to "x999", on at most two lines.
+constexpr size_t kStreakCharacters = 4;
+constexpr size_t kJudgedLines = 2;
+
 /// The judged text over the tube, on its own small canvas, faded in and out by the segment's controller.
 SceneObject* JudgedLabel(Engine& engine, SceneObject* root, SceneObject* tube, PathMovement& path) {
     InterfaceBuilder ui(engine);
@@ -64,6 +68,11 @@ SceneObject* JudgedLabel(Engine& engine, SceneObject* root, SceneObject* tube, P
     // The count of a PERFECT streak, a second line under the judged text that fades and pops with it.
     path.streakText = ui.MakeText(ui.Place("StreakText", &rect->GetObject(), {0.5f, 0}, {0, -40}, {600, 90}),
                                   "", 64, Colour{1, 0.85f, 0.2f, 1}, Text::Align::Centre, true);
+    // Room for the longest judged text and a streak count up to "x999" now, while the pool fills.
+    path.pathText->Reserve(std::max(std::string_view(GameNames::kPerfectText).size(),
+                                    std::string_view(GameNames::kGoodText).size()),
+                           kJudgedLines);
+    path.streakText->Reserve(kStreakCharacters, kJudgedLines);
     auto* label = rect->GetObject().AddComponent<WorldSpaceLabel>();
     label->target = tube;
     label->worldOffset = {0, 1.2f, -1.5f};

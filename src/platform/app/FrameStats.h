@@ -8,8 +8,8 @@
 namespace zintor {
 
 /// How frames went, for `--stats` and the live overlay: each frame's wall time (from its start to the
-/// next frame's start), the main thread's CPU time inside it, and the heap allocations made inside it;
-/// at the end percentiles of each and the process's peak resident memory. A frame driver calls
+/// next frame's start), the main thread's CPU time inside it, and the heap allocations the main thread made
+/// inside it; at the end percentiles of each and the process's peak resident memory. A frame driver calls
 /// BeginFrame and EndFrame around the work of each frame. Measuring allocates nothing and keeps no
 /// samples.
 class FrameStats {

@@ -1,17 +1,17 @@
 #include "platform/core/AllocationCounter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
-std::atomic<uint64_t> allocations{0};
+// Constant-initialised, so reading it needs no per-thread set-up and cannot itself allocate.
+thread_local uint64_t allocations = 0;
 } // namespace
 
 namespace zintor {
 
 uint64_t AllocationsSoFar() {
-    return allocations.load(std::memory_order_relaxed);
+    return allocations;
 }
 
 } // namespace zintor
@@ -21,7 +21,7 @@ uint64_t AllocationsSoFar() {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++allocations;
     if (void* p = std::malloc(size ? size : 1)) {
         return p;
     }

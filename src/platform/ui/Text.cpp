@@ -54,6 +54,15 @@ void Text::SetText(std::string_view value) {
     }
 }
 
+void Text::Reserve(size_t characters, size_t lineCount) {
+    // UTF-8 takes at most four bytes a codepoint.
+    text.reserve(characters * 4);
+    codepoints.reserve(characters);
+    advances.reserve(characters);
+    quads.reserve(characters);
+    lines.reserve(lineCount);
+}
+
 UISystem& Text::System() {
     if (!system) {
         system = GetEngine().GetSystem<UISystem>();

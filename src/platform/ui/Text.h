@@ -40,6 +40,10 @@ public:
     float PreferredWidth(float pixelsPerUnit);
     /// The height of all lines wrapped at width (canvas units).
     float PreferredHeight(float width, float pixelsPerUnit);
+    /// Room for a text of up to characters codepoints on up to lineCount lines: setting and drawing
+    /// one that fits allocates nothing in this Text (a glyph the atlas has not seen yet is the atlas's
+    /// own). Pooled labels call it when they are made, before play, so their first showing is free.
+    void Reserve(size_t characters, size_t lineCount);
     /// Lines in the latest layout.
     int LineCount() const { return int(lines.size()); }
 

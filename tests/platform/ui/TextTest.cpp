@@ -1,5 +1,6 @@
 #include "ui/UIWorld.h"
 
+#include "platform/core/AllocationCounter.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Text.h"
 
@@ -55,6 +56,27 @@ TEST(Texts, UnchangedTextIsNotLaidOutOrRasterisedAgain) {
     f.text->SetText("Wynik: 129");
     f.world.Step();
     EXPECT_GT(f.world.ui->Atlas().Texture().version, version) << "a new digit is rasterised";
+}
+
+TEST(Texts, AReservedLabelShowsItsFirstTextWithoutAllocating) {
+    // The first label draws more glyphs than both will later, so the draw list already has room.
+    TextFixture f("PERFECT GOOD PERFECT", {1000, 200});
+    Text* reserved = nullptr;
+    f.world.Build([&] {
+        RectTransform* rect = f.world.MakeRect("Pooled", f.world.MakeCanvas());
+        rect->Place({0.5f, 0.5f}, {0, -200}, {1000, 200});
+        reserved = rect->GetObject().AddComponent<Text>();
+        reserved->fontSize = 60;
+        reserved->Reserve(7, 2);
+    });
+    f.world.Step(2);
+    f.text->SetText("GOOD");
+    f.world.Step(2);
+    uint64_t before = AllocationsSoFar();
+    reserved->SetText("PERFECT");
+    f.world.Step();
+    EXPECT_EQ(AllocationsSoFar() - before, 0u);
+    EXPECT_EQ(f.Glyphs().size(), 11u);
 }
 
 TEST(Texts, WrapAtSpacesWithinTheRectangleAndAlign) {
