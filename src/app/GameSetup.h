@@ -40,9 +40,6 @@ struct WiringDoubles {
     /// Composed sounds and meshes to register, instead of composing them anew (tests share one copy
     /// across many engines).
     std::shared_ptr<GameContent> content;
-    /// The fonts and content being made ahead (on a worker while the window opened): the wiring waits for
-    /// them where it would make its own. content, when set, still wins for the content.
-    StartupAssets* assets = nullptr;
     /// A bot with these settings, instead of the one the options ask for (tests set its timing directly).
     std::optional<AutoplayBot::Settings> bot;
     /// A recording to play in place of the player (--replay), as LoadReplay read it.
@@ -58,6 +55,9 @@ struct WiringDoubles {
     /// the share sheet, dialogs, the name prompt, the privacy page). Component tests build their objects
     /// by hand and add the doubles they need.
     bool bare = false;
+    /// The fonts and content being made ahead (on a worker while the window opened): the wiring waits for
+    /// them where it would make its own. content, when set, still wins for the content.
+    StartupAssets* assets = nullptr;
 };
 
 /// Puts the whole game into an engine as the command line asks, in the order the frame needs: the bot
