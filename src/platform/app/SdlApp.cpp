@@ -31,7 +31,7 @@ template <class T, class... Args> T* EnsureSystem(Engine& engine, Args&&... args
 
 } // namespace
 
-SdlApp::SdlApp(Engine& e, SdlSettings s) : SdlApp(e, s, std::make_unique<SdlWindow>(s, e.GetLog())) {}
+SdlApp::SdlApp(Engine& e, const SdlSettings& s) : SdlApp(e, s, std::make_unique<SdlWindow>(s, e.GetLog())) {}
 
 SdlApp::SdlApp(Engine& e, SdlSettings s, std::unique_ptr<SdlWindow> w)
     : engine(e), settings(std::move(s)), stats(settings.stats ? settings.stats : &ownStats),

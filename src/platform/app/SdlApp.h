@@ -42,7 +42,7 @@ class StatsOverlay;
 class SdlApp : public AppDriver {
 public:
     /// Opens the window and the GL context; throws std::runtime_error naming what failed.
-    SdlApp(Engine& engine, SdlSettings settings);
+    SdlApp(Engine& engine, const SdlSettings& settings);
     /// Attaches the engine to a window opened beforehand (with the same settings), whose context is
     /// current on this thread; throws std::runtime_error when the renderer cannot be made on it.
     SdlApp(Engine& engine, SdlSettings settings, std::unique_ptr<SdlWindow> window);
