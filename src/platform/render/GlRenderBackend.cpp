@@ -402,7 +402,7 @@ void GlRenderBackend::Clear(const CameraDraw& draw, bool glowImage) {
     }
 }
 
-void GlRenderBackend::DrawMeshes(const CameraDraw& draw, const std::vector<MeshDraw>& list) {
+void GlRenderBackend::DrawMeshes(const CameraDraw& draw, const std::vector<MeshDraw>& list, Depth depth) {
     if (list.empty()) {
         return;
     }
@@ -444,6 +444,14 @@ void GlRenderBackend::DrawMeshes(const CameraDraw& draw, const std::vector<MeshD
         glUniform1f(selfGlow, std::clamp(m.selfGlow, 0.0f, 1.0f));
         glUniform1f(outlineGlow, std::clamp(m.outlineGlow, 0.0f, 1.0f));
         glBindVertexArray(gpu.vao);
+        if (depth == Depth::NearestSurfaceOnly) {
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glDepthMask(GL_TRUE);
+            glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDepthMask(GL_FALSE);
+            ++drawCalls;
+        }
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
         ++drawCalls;
     }
@@ -487,11 +495,10 @@ void GlRenderBackend::DrawCamera(const CameraDraw& draw) {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    DrawMeshes(draw, draw.opaque);
+    DrawMeshes(draw, draw.opaque, Depth::Write);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE); // fading surfaces must not hide what lies behind them
-    DrawMeshes(draw, draw.transparent);
+    DrawMeshes(draw, draw.transparent, Depth::NearestSurfaceOnly);
     DrawParticles(draw);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -71,7 +71,11 @@ private:
     void FreeImages();
     void FreeUnused();
     void Clear(const CameraDraw& draw, bool glowImage);
-    void DrawMeshes(const CameraDraw& draw, const std::vector<MeshDraw>& meshes);
+    /// See-through meshes (fading in) first lay down their own depth, so only each one's nearest
+    /// surface blends over what lies behind it: a fading pipe looks like the same solid pipe, fainter,
+    /// rather than its inner and outer walls adding up.
+    enum class Depth { Write, NearestSurfaceOnly };
+    void DrawMeshes(const CameraDraw& draw, const std::vector<MeshDraw>& meshes, Depth depth);
     void DrawParticles(const CameraDraw& draw);
     void Blur();
     /// Interface quads over what framebuffer holds (0: the screen), an image of that many pixels.

@@ -133,6 +133,39 @@ TEST_F(GlRenderTest, FadingSurfacesBlendAndBothSidesOfATubeAreDrawn) {
     EXPECT_NEAR(half.r, opaque.r / 2, 3) << "half alpha over black is half as bright";
 }
 
+// A fading pipe has walls one behind the other (inner and outer, near and far side); only the nearest
+// of them may show, or the walls add up and the pipe looks lighter than the solid one fading.
+TEST_F(GlRenderTest, AFadingMeshShowsOnlyItsNearestSurface) {
+    Camera* camera = AddCamera(Colour::Black());
+    auto target = std::make_shared<RenderTarget>(32, 32);
+    camera->SetTarget(target);
+    MeshData layers;
+    for (float z : {1.0f, 0.0f, -1.0f}) { // drawn far to near, the worst order for blending
+        uint32_t first = uint32_t(layers.positions.size());
+        for (Vector corner : {Vector{-1, -1, z}, Vector{1, -1, z}, Vector{1, 1, z}, Vector{-1, 1, z}}) {
+            layers.positions.push_back(corner);
+        }
+        layers.indices.insert(layers.indices.end(),
+                              {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    auto single = std::make_shared<Material>("single", Colour(1, 0, 0, 0.5f));
+    auto stacked = std::make_shared<Material>("stacked", Colour(1, 0, 0, 0.5f));
+    single->gloss = stacked->gloss = 0;
+    SceneObject* left = world.engine.CreateObject("Single");
+    left->AddComponent<MeshRenderer>(Square(0, 0, 1), single);
+    left->GetTransform().SetPosition({-1, 0, 0});
+    SceneObject* right = world.engine.CreateObject("Stacked");
+    right->AddComponent<MeshRenderer>(std::make_shared<Mesh>(layers), stacked);
+    right->GetTransform().SetPosition({1, 0, 0});
+    world.Step();
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(renderWorld->ReadPixels(*target, {0, 0, 32, 32}, rgb));
+    Rgb one = PixelAt(rgb, 32, 8, 16);
+    Rgb three = PixelAt(rgb, 32, 24, 16);
+    EXPECT_GT(one.r, 20);
+    EXPECT_NEAR(three.r, one.r, 3) << "three layers at half alpha would show 7/8 of the colour";
+}
+
 TEST_F(GlRenderTest, AVertexGlowMakesANeonEdgeThatTheMaterialsGlowCanDarken) {
     // Two squares of one dark glossy material with a cyan emission: the left one's vertices ask for a
     // neon edge's glow, the right one's for a tube body's.
