@@ -1,4 +1,5 @@
 #include "platform/app/SdlApp.h"
+#include "platform/app/BrowserVibration.h"
 #include "platform/app/GamepadRumble.h"
 
 #include "platform/app/PngReader.h"
@@ -120,9 +121,16 @@ SdlApp::SdlApp(Engine& e, SdlSettings s)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw;
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser the phone itself vibrates; SDL cannot rumble a browser's gamepads.
+    if (!engine.GetService<Haptics>()) {
+        engine.AddService(std::make_unique<BrowserVibration>());
+    }
+#else
     if (gamepadsOn && !engine.GetService<Haptics>()) {
         rumble = engine.AddService(std::make_unique<GamepadRumble>(&controllers));
     }
+#endif
     UpdateScreen();
     lastCounter = SDL_GetPerformanceCounter();
     nextFrameCounter = lastCounter;
