@@ -5,6 +5,7 @@
 #include "app/RunTrace.h"
 #include "app/StartupAssets.h"
 #include "app/ThrowawayFolder.h"
+#include "content/GameContent.h"
 #include "platform/app/AppDriver.h"
 #include "platform/app/BrowserPage.h"
 #include "platform/app/SdlApp.h"
@@ -108,6 +109,10 @@ std::unique_ptr<Game> StartGame(const Options& options, const StoragePaths& path
         return nullptr;
     }
     game->window = dynamic_cast<SdlApp*>(game->driver.get());
+    if (assets && game->window) {
+        // Composing would slow the first frame down; the first sound waits for its clip in any case.
+        game->window->AfterFirstFrame(assets->Content()->sounds.Starter());
+    }
     engine.LoadScene(GameNames::kPreMenuScene);
     return game;
 }

@@ -22,7 +22,9 @@ bool StartupAssets::Make(const StoragePaths& paths, Log& log, std::string& error
     // A missing or broken font throws, and the task keeps its message.
     regularFont = FontFace::Load(found->fontPath);
     boldFont = FontFace::Load(found->boldFontPath);
-    content = GameContent::Create(GameAudio::Compose(log));
+    // The sounds wait for the content's sounds.Starter(): composing them alongside would take CPU time
+    // from the window's start, and the menu music is first needed well after it.
+    content = GameContent::Create(GameAudio::Compose(log, true));
     return true;
 }
 

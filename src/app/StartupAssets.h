@@ -15,7 +15,8 @@ struct UISettings;
 
 /// What the game's start makes that needs neither the engine nor the window: the interface fonts, found
 /// among the shipped files, read and checked, and the shared content (meshes, collision meshes, the
-/// interface's pictures), whose sounds begin composing on a worker of their own. A windowed start makes
+/// interface's pictures), whose sounds are composed on a worker of their own once the bank's Starter
+/// is called (the window calls it after its first frame) or a sound is first played. A windowed start makes
 /// them on a worker thread while SDL and the GL context open, so that the two overlap; the wiring then
 /// takes them in place of making its own. Without threads (the web build) they are made in the
 /// constructor, on the calling thread.

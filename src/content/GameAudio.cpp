@@ -41,12 +41,15 @@ bool GameAudio::OpenMixer(Engine& engine, bool headless, const std::optional<std
     return true;
 }
 
-SoundBank GameAudio::Compose(Log& log) {
-    return SoundBank::ComposeInBackground([&log](double milliseconds) {
-        char line[96];
-        std::snprintf(line, sizeof line, "audio: composed the music and effects in %.1f ms", milliseconds);
-        log.Info(line);
-    });
+SoundBank GameAudio::Compose(Log& log, bool held) {
+    return SoundBank::ComposeInBackground(
+        [&log](double milliseconds) {
+            char line[96];
+            std::snprintf(line, sizeof line, "audio: composed the music and effects in %.1f ms",
+                          milliseconds);
+            log.Info(line);
+        },
+        held);
 }
 
 } // namespace zintor

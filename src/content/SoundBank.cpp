@@ -5,7 +5,9 @@
 #include "platform/core/BackgroundTask.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -64,10 +66,58 @@ SoundBank SoundBank::Compose() {
     return bank;
 }
 
-SoundBank SoundBank::ComposeInBackground(std::function<void(double)> done) {
+namespace {
+/// When a held worker may begin: Open(true) lets it compose, Open(false) (the bank went first) lets it
+/// go without composing.
+class GoAhead {
+public:
+    void Open(bool compose) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (state == State::Held) {
+                state = compose ? State::Compose : State::Skip;
+            }
+        }
+        changed.notify_all();
+    }
+    /// Blocks until opened; true when it may compose.
+    bool Wait() {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [this] { return state != State::Held; });
+        return state == State::Compose;
+    }
+
+private:
+    enum class State { Held, Compose, Skip };
+    std::mutex lock;
+    std::condition_variable changed;
+    State state = State::Held;
+};
+} // namespace
+
+struct SoundBank::Worker {
+    std::shared_ptr<GoAhead> goAhead;
+    std::future<void> done;
+    ~Worker() {
+        if (goAhead) {
+            goAhead->Open(false); // a held worker that never began composes nothing
+        }
+        if (done.valid()) {
+            done.wait();
+        }
+    }
+};
+
+SoundBank SoundBank::ComposeInBackground(std::function<void(double)> done, bool held) {
+    held = held && BackgroundTask::kThreadsAvailable;
+    std::shared_ptr<GoAhead> goAhead = held ? std::make_shared<GoAhead>() : nullptr;
+    std::function<void()> beforeWaiting;
+    if (goAhead) {
+        beforeWaiting = [goAhead] { goAhead->Open(true); };
+    }
     std::vector<std::pair<std::shared_ptr<AudioClip>, Composer>> work;
-    auto pending = [&work](Composer compose) {
-        auto clip = AudioClip::Pending();
+    auto pending = [&work, &beforeWaiting](Composer compose) {
+        auto clip = AudioClip::Pending(beforeWaiting);
         work.emplace_back(clip, compose);
         return clip;
     };
@@ -79,16 +129,21 @@ SoundBank SoundBank::ComposeInBackground(std::function<void(double)> done) {
     for (size_t i = 0; i < kEffects.size(); ++i) {
         bank.effects[i] = pending(kEffects[i]);
     }
-    auto compose = [work = std::move(work), done = std::move(done)] {
+    auto compose = [work = std::move(work), done = std::move(done), goAhead] {
+        bool silent = goAhead && !goAhead->Wait();
         auto start = std::chrono::steady_clock::now();
         for (const auto& [clip, compose] : work) {
             try {
-                clip->Fill(*compose());
+                if (silent) {
+                    clip->Fill({}, 1, 48000);
+                } else {
+                    clip->Fill(*compose());
+                }
             } catch (const std::exception&) {
                 clip->Fill({}, 1, 48000); // silence rather than a game that waits for ever
             }
         }
-        if (done) {
+        if (done && !silent) {
             done(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     };
@@ -96,12 +151,27 @@ SoundBank SoundBank::ComposeInBackground(std::function<void(double)> done) {
         compose(); // a build without threads (the web's) composes before the first frame
         return bank;
     }
+    bank.worker = std::make_shared<Worker>();
+    bank.worker->goAhead = goAhead;
     try {
-        bank.worker = std::make_shared<std::future<void>>(std::async(std::launch::async, std::move(compose)));
+        bank.worker->done = std::async(std::launch::async, compose); // a copy: kept for the fallback
     } catch (const std::system_error&) {
-        compose(); // no thread to be had: the same sounds, only not in parallel
+        // No thread to be had: the same sounds, only not in parallel (and not held).
+        if (goAhead) {
+            goAhead->Open(true);
+        }
+        compose();
     }
     return bank;
+}
+
+std::function<void()> SoundBank::Starter() const {
+    std::shared_ptr<GoAhead> goAhead = worker ? worker->goAhead : nullptr;
+    return [goAhead] {
+        if (goAhead) {
+            goAhead->Open(true);
+        }
+    };
 }
 
 } // namespace zintor

@@ -26,10 +26,18 @@ struct SoundBank {
     /// first: the same samples as Compose. A source that plays a clip before it is ready waits for it.
     /// The worker is joined when the last copy of the bank goes. done (if given) is called on the worker
     /// with the milliseconds composing took.
-    static SoundBank ComposeInBackground(std::function<void(double)> done = {});
+    /// held: the worker begins only once Starter's call is made or a clip is waited for, so that
+    /// composing takes no CPU time from a window's start; a held bank whose last copy goes before
+    /// then composes nothing and leaves its clips silent. Without threads (the web build) the sounds are
+    /// composed before this returns, held or not.
+    static SoundBank ComposeInBackground(std::function<void(double)> done = {}, bool held = false);
+    /// The call that lets a held worker begin (harmless when it has begun, or for a bank composed here);
+    /// it may be made from any thread and keeps nothing of the bank but its worker's go-ahead alive.
+    std::function<void()> Starter() const;
 
 private:
-    std::shared_ptr<std::future<void>> worker;
+    struct Worker;
+    std::shared_ptr<Worker> worker;
 };
 
 } // namespace zintor

@@ -410,11 +410,22 @@ bool SdlApp::Step() {
     stats->EndFrame();
     if (framesRun == 1) {
         stats->FirstFramePresented();
+        if (afterFirstFrame) {
+            std::exchange(afterFirstFrame, nullptr)();
+        }
         // The first frame did not wait for the programs it does not draw with; the next ones will not either.
         backend->BuildAllPrograms();
     }
     Pace();
     return !engine.QuitRequested() && !last;
+}
+
+void SdlApp::AfterFirstFrame(std::function<void()> work) {
+    if (framesRun >= 1) {
+        work();
+    } else {
+        afterFirstFrame = std::move(work);
+    }
 }
 
 bool SdlApp::FrameLimitReached() const {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,6 +69,9 @@ public:
     void SwapWindow();
     GlRenderBackend& Backend() { return *backend; }
     StatsOverlay& Overlay() { return *overlay; }
+    /// Runs work once the first frame is on the screen (at once when it already is): what the start
+    /// holds back so as not to slow that frame down.
+    void AfterFirstFrame(std::function<void()> work);
     /// What each frame is measured into (the settings' stats, or the window's own).
     const FrameStats& Stats() const { return *stats; }
 
@@ -100,6 +104,7 @@ private:
     Input* input = nullptr;
     RenderWorld* world = nullptr;
     StatsOverlay* overlay = nullptr;
+    std::function<void()> afterFirstFrame;
     std::map<int64_t, int> fingers;                      // SDL finger id -> engine finger id
     std::map<int32_t, _SDL_GameController*> controllers; // by joystick instance id
     bool gamepadsOn = false;

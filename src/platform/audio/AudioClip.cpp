@@ -52,6 +52,9 @@ void AudioClip::WaitUntilReady() const {
     if (IsReady()) {
         return;
     }
+    if (beforeWaiting) {
+        beforeWaiting();
+    }
     std::unique_lock<std::mutex> hold(readyLock);
     readyChanged.wait(hold, [this] { return IsReady(); });
 }
@@ -75,8 +78,10 @@ std::shared_ptr<const AudioClip> AudioClip::FromPcm(std::string name, std::vecto
     return std::make_shared<const AudioClip>(std::move(name), std::move(samples), channels, sampleRate);
 }
 
-std::shared_ptr<AudioClip> AudioClip::Pending() {
-    return std::make_shared<AudioClip>();
+std::shared_ptr<AudioClip> AudioClip::Pending(std::function<void()> beforeWaiting) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->beforeWaiting = std::move(beforeWaiting);
+    return clip;
 }
 
 } // namespace zintor

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,8 +32,10 @@ public:
     /// The same, from samples already in 16-bit steps.
     static std::shared_ptr<const AudioClip> FromPcm(std::string name, std::vector<int16_t> samples,
                                                     int channels, int sampleRate);
-    /// A clip whose name and samples come later, through Fill.
-    static std::shared_ptr<AudioClip> Pending();
+    /// A clip whose name and samples come later, through Fill. beforeWaiting (if given) is called on the
+    /// waiting thread whenever someone is about to wait for them: a composer held back until a sound is
+    /// needed begins then.
+    static std::shared_ptr<AudioClip> Pending(std::function<void()> beforeWaiting = nullptr);
     /// 16-bit steps of a float sample (clamped to -1..1).
     static int16_t ToPcm(float sample);
 
@@ -72,6 +75,7 @@ private:
     int channels = 1;
     int sampleRate = 48000;
     size_t frames = 0;
+    std::function<void()> beforeWaiting; // set when made, then only read
     std::atomic<bool> ready{false};
     mutable std::mutex readyLock;
     mutable std::condition_variable readyChanged;
