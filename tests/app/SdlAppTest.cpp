@@ -68,6 +68,18 @@ TEST_F(SdlAppTest, TheScreenIsTheDrawableSize) {
     EXPECT_GT(screen->Width(), 0);
 }
 
+TEST_F(SdlAppTest, WorkHeldBackUntilTheFirstFrameRunsOnceItIsPresentedOrAtOnceAfterwards) {
+    int held = 0, late = 0;
+    app->AfterFirstFrame([&] { ++held; });
+    EXPECT_EQ(held, 0);
+    app->Step();
+    EXPECT_EQ(held, 1);
+    app->Step();
+    EXPECT_EQ(held, 1);
+    app->AfterFirstFrame([&] { ++late; });
+    EXPECT_EQ(late, 1);
+}
+
 TEST_F(SdlAppTest, TheMouseIsFingerZeroWithTheOriginAtTheLowerLeft) {
     float h = float(app->DrawableHeight());
     float scale = float(app->DrawableWidth()) / 200.0f;

@@ -177,20 +177,39 @@ bool SamePcm(const AudioClip& a, const AudioClip& b) {
 TEST(Sounds, ComposedInTheBackgroundTheyAreTheSameSamples) {
     double reported = -1;
     SoundBank background = SoundBank::ComposeInBackground([&](double ms) { reported = ms; });
+    SoundBank held = SoundBank::ComposeInBackground({}, true);
+    held.Starter()();
     SoundBank here = SoundBank::Compose();
-    std::vector<std::pair<const AudioClip*, const AudioClip*>> pairs = {
-        {background.menuMusic.get(), here.menuMusic.get()},
-        {background.gameMusic.get(), here.gameMusic.get()},
-        {background.rolling.get(), here.rolling.get()}};
-    for (size_t i = 0; i < here.effects.size(); ++i) {
-        pairs.emplace_back(background.effects[i].get(), here.effects[i].get());
-    }
-    for (const auto& [pending, made] : pairs) {
-        pending->WaitUntilReady();
-        EXPECT_TRUE(SamePcm(*pending, *made)) << made->Name();
+    for (const SoundBank* bank : {&background, &held}) {
+        std::vector<std::pair<const AudioClip*, const AudioClip*>> pairs = {
+            {bank->menuMusic.get(), here.menuMusic.get()},
+            {bank->gameMusic.get(), here.gameMusic.get()},
+            {bank->rolling.get(), here.rolling.get()}};
+        for (size_t i = 0; i < here.effects.size(); ++i) {
+            pairs.emplace_back(bank->effects[i].get(), here.effects[i].get());
+        }
+        for (const auto& [pending, made] : pairs) {
+            pending->WaitUntilReady();
+            EXPECT_TRUE(SamePcm(*pending, *made)) << made->Name();
+        }
     }
     background = {}; // joins the worker
     EXPECT_GT(reported, 0);
+}
+
+TEST(Sounds, AHeldBankWaitsForItsStarterAndComposesNothingWhenDroppedFirst) {
+    bool composed = false;
+    SoundBank dropped = SoundBank::ComposeInBackground([&](double) { composed = true; }, true);
+    std::shared_ptr<const AudioClip> kept = dropped.menuMusic;
+    dropped = {}; // the last copy of the bank: its worker goes without composing
+    ASSERT_TRUE(kept->IsReady());
+    EXPECT_EQ(kept->Frames(), 0u);
+    EXPECT_FALSE(composed);
+
+    // Nobody starts this one, but a sound is wanted: waiting for a clip lets the worker begin.
+    SoundBank waited = SoundBank::ComposeInBackground({}, true);
+    waited.menuMusic->WaitUntilReady();
+    EXPECT_GT(waited.menuMusic->Frames(), 0u);
 }
 
 TEST(AudioClipPcm, SamplesAreKeptIn16BitStepsRoundedAndClamped) {
