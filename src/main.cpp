@@ -15,15 +15,9 @@
 #include "run/GameNames.h"
 
 #ifdef __EMSCRIPTEN__
-#include "platform/services/Dialogs.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/Toggle.h"
-#include "run/PathMovement.h"
+#include "app/WebProbe.h"
 
 #include <emscripten.h>
-#include <nlohmann/json.hpp>
 #endif
 
 #include <cstdio>
@@ -106,69 +100,6 @@ std::unique_ptr<Game> StartGame(const Options& options, const StoragePaths& path
 
 #ifdef __EMSCRIPTEN__
 
-/// The text of the interface object of this name, or "" when the scene has none.
-std::string TextOf(Engine& engine, const std::string& name) {
-    SceneObject* object = engine.FindObject(name);
-    Text* text = object ? object->GetComponent<Text>() : nullptr;
-    return text ? text->GetText() : "";
-}
-
-/// Where the active interface object of this name was drawn last (pixels, origin lower left), or null.
-nlohmann::json ScreenRectOf(Engine& engine, const std::string& name) {
-    SceneObject* object = engine.FindObject(name);
-    RectTransform* rect = object ? object->GetComponent<RectTransform>() : nullptr;
-    if (!rect) {
-        return nullptr;
-    }
-    const Rectangle& r = rect->ScreenRect();
-    return {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
-}
-
-/// Where the sliding segment's tube stands across from the end of the track (world units), how far it
-/// moved in the last frame and how fast it moves (units a second of game time, signed by where it is
-/// heading); null while none slides.
-nlohmann::json SlideOf(Engine& engine) {
-    nlohmann::json slide = nullptr;
-    engine.ForEachActive<PathMovement>([&](PathMovement& segment) {
-        if (segment.canPlace && segment.canMove && segment.tubeObj && segment.prevTrack &&
-            segment.prevTrack->spawnPoint) {
-            float x = segment.tubeObj->GetTransform().Position().x;
-            float direction = segment.nextPos.x > x ? 1.0f : -1.0f;
-            slide = {{"dx", x - segment.prevTrack->spawnPoint->GetTransform().Position().x},
-                     {"step", direction * segment.speed * engine.GetTime().FrameTime()},
-                     {"velocity", direction * segment.speed}};
-        }
-    });
-    return slide;
-}
-
-/// How opaque the object is drawn: the product of the fades of the groups it lies in (0 takes no
-/// touches).
-float AlphaOf(SceneObject& object) {
-    float alpha = 1;
-    for (Transform* t = &object.GetTransform(); t; t = t->Parent()) {
-        if (CanvasGroup* group = t->GetObject().GetComponent<CanvasGroup>()) {
-            alpha *= group->alpha;
-        }
-    }
-    return alpha;
-}
-
-/// The dialog on screen (its title, message and buttons, each with where it was drawn), or null.
-nlohmann::json DialogOf(Engine& engine) {
-    Dialogs* dialogs = engine.GetSystem<Dialogs>();
-    const DialogRequest* up = dialogs ? dialogs->Current() : nullptr;
-    if (!up) {
-        return nullptr;
-    }
-    nlohmann::json buttons = nlohmann::json::array();
-    for (size_t i = 0; i < up->buttons.size(); ++i) {
-        buttons.push_back({{"label", up->buttons[i].label},
-                           {"rect", ScreenRectOf(engine, "DialogButton " + std::to_string(i + 1))}});
-    }
-    return {{"title", up->title}, {"message", up->message}, {"buttons", buttons}};
-}
-
 /// In a browser the saved folders live on the page's persistent storage, which is read before the game
 /// starts; frames come from the browser; settings are saved whenever the page is hidden or left, the
 /// last moment a closing page still runs code, and the run stands still meanwhile.
@@ -214,46 +145,18 @@ void StartInBrowser(const Options& options) {
 } // namespace
 
 #ifdef __EMSCRIPTEN__
-/// What the page's tests read, as JSON: the scene, the score texts, the menu's play button, the sliding
-/// segment (so a test can tap in time however slow its frames), the frames run, the dialog on screen and
-/// the saves that the browser's storage has not confirmed yet. The text lives until the next call.
+/// What the page's tests read about the game, as JSON (WebProbe::State). The text lives until the next
+/// call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_state(Game* game) {
     static std::string text;
-    nlohmann::json state = {{"scene", game->engine.ActiveSceneName()},
-                            {"score", TextOf(game->engine, GameNames::kScoreText)},
-                            {"highScore", TextOf(game->engine, GameNames::kHighScoreText)},
-                            {"slide", SlideOf(game->engine)},
-                            {"playButton", ScreenRectOf(game->engine, GameNames::kPlayButton)},
-                            {"restartButton", ScreenRectOf(game->engine, GameNames::kRestartButton)},
-                            {"screenHeight", game->window ? game->window->DrawableHeight() : 0},
-                            {"frames", game->window ? game->window->FramesRun() : 0},
-                            {"dialog", DialogOf(game->engine)},
-                            {"pendingStores", PersistentStore::PendingFlushes()}};
-    text = state.dump();
+    text = WebProbe(game->engine, game->window).State();
     return text.c_str();
 }
 
-/// One interface object by name, as JSON: whether it is active, how opaque (a faded-out panel stays
-/// active but takes no touches), where it was drawn, its text (or its first
-/// child's, for a button's label) and, for a toggle, whether it is on; null when the scene has none.
-/// The text lives until the next call.
+/// One interface object by name, as JSON (WebProbe::Object). The text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zintor_web_object(Game* game, const char* name) {
     static std::string text;
-    SceneObject* object = game->engine.FindObject(name);
-    nlohmann::json found = nullptr;
-    if (object) {
-        Text* label = object->GetComponent<Text>();
-        if (!label && object->GetTransform().ChildCount() > 0) {
-            label = object->GetTransform().Child(0)->GetObject().GetComponent<Text>();
-        }
-        Toggle* toggle = object->GetComponent<Toggle>();
-        found = {{"active", object->ActiveInHierarchy()},
-                 {"alpha", AlphaOf(*object)},
-                 {"rect", ScreenRectOf(game->engine, name)},
-                 {"text", label ? label->GetText() : ""},
-                 {"on", toggle ? nlohmann::json(toggle->IsOn()) : nlohmann::json(nullptr)}};
-    }
-    text = found.dump();
+    text = WebProbe(game->engine, game->window).Object(name);
     return text.c_str();
 }
 #endif

@@ -1,6 +1,7 @@
 #include "app/AutoplayBot.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/MathUtil.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
@@ -12,7 +13,6 @@
 #include "run/PathMovement.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace zintor {
 
@@ -42,7 +42,7 @@ float AutoplayBot::Gaussian() {
     // Box-Muller from the bot's own generator, so the game's random numbers are not disturbed.
     float u1 = std::max(random.Range(0.0f, 1.0f), 1e-7f);
     float u2 = random.Range(0.0f, 1.0f);
-    return std::sqrt(-2.0f * std::log(u1)) * std::cos(2.0f * std::numbers::pi_v<float> * u2);
+    return std::sqrt(-2.0f * std::log(u1)) * std::cos(kTwoPi * u2);
 }
 
 void AutoplayBot::Tap(Engine& engine) {

@@ -1,15 +1,14 @@
 #include "content/Synth.h"
 
+#include "platform/core/MathUtil.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
 namespace zintor {
 
 namespace {
-
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 // Removes the step of a naive sawtooth at its wrap, so bright notes do not alias into noise.
 float PolyBlep(float t, float dt) {

@@ -1,6 +1,7 @@
 #include "presentation/CameraShake.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/MathUtil.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
@@ -8,10 +9,6 @@
 #include <cmath>
 
 namespace zintor {
-
-namespace {
-constexpr float kTwoPi = 6.2831853f;
-} // namespace
 
 CameraShake* CameraShake::OnMainCamera(Engine& engine) {
     RenderWorld* world = engine.GetSystem<RenderWorld>();
@@ -31,23 +28,18 @@ Vector2 CameraShake::OffsetAt(float t) const {
 }
 
 void CameraShake::Shake() {
-    elapsed = 0;
+    clock.Start();
     Apply();
 }
 
 void CameraShake::OnFrame() {
-    if (elapsed < 0) {
-        return;
+    if (clock.Advance(GetTime().RealFrameTime(), seconds)) {
+        Apply();
     }
-    elapsed += GetTime().RealFrameTime();
-    if (elapsed >= seconds) {
-        elapsed = -1;
-    }
-    Apply();
 }
 
 void CameraShake::OnDisable() {
-    elapsed = -1;
+    clock.Stop();
     Apply();
 }
 
@@ -56,7 +48,7 @@ void CameraShake::Apply() {
     if (!camera) {
         return;
     }
-    Vector2 offset = OffsetAt(elapsed);
+    Vector2 offset = OffsetAt(clock.Elapsed());
     const Transform& t = GetTransform();
     camera->viewOffset = t.Right() * offset.x + t.Up() * offset.y;
 }

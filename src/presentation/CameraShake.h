@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/OneShotClock.h"
 #include "platform/core/Vector.h"
 
 namespace zintor {
@@ -22,7 +23,7 @@ public:
 
     /// Starts a shake, or starts it again from full strength; the view moves at once.
     void Shake();
-    bool Shaking() const { return elapsed >= 0; }
+    bool Shaking() const { return clock.Running(); }
     /// The view's offset along the screen's right (x) and up (y), world units, t seconds into a shake:
     /// full at 0, falling with the square of the time left, nothing from `seconds` on.
     Vector2 OffsetAt(float t) const;
@@ -37,7 +38,7 @@ protected:
 private:
     void Apply();
 
-    float elapsed = -1; // seconds into the shake under way, -1 when none
+    OneShotClock clock; // the shake under way, real time
 };
 
 } // namespace zintor

@@ -44,30 +44,25 @@ Colour PlacementFeedback::FlashTintAt(float t) const {
 }
 
 void PlacementFeedback::Flash() {
-    flashElapsed = 0;
+    flash.Start();
     ApplyFlash();
 }
 
 void PlacementFeedback::OnFrame() {
-    if (flashElapsed < 0) {
-        return;
+    if (flash.Advance(GetTime().RealFrameTime(), flashSeconds)) {
+        ApplyFlash();
     }
-    flashElapsed += GetTime().RealFrameTime();
-    if (flashElapsed >= flashSeconds) {
-        flashElapsed = -1;
-    }
-    ApplyFlash();
 }
 
 void PlacementFeedback::OnDisable() {
     // A copy back in the pool comes out again unflashed.
-    flashElapsed = -1;
+    flash.Stop();
     ApplyFlash();
 }
 
 void PlacementFeedback::ApplyFlash() {
     if (tubeRender) {
-        tubeRender->tint = FlashTintAt(flashElapsed);
+        tubeRender->tint = FlashTintAt(flash.Elapsed());
     }
 }
 

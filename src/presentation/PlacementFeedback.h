@@ -2,6 +2,7 @@
 
 #include "platform/core/Colour.h"
 #include "platform/core/Component.h"
+#include "platform/core/OneShotClock.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
 #include "run/GameEvents.h"
@@ -45,7 +46,7 @@ private:
     void Pulse(float strength, float seconds);
     void ApplyFlash();
 
-    float flashElapsed = -1; // seconds into the flash under way, -1 when none
+    OneShotClock flash; // the flash under way, real time
 };
 
 } // namespace zintor

@@ -1,12 +1,12 @@
 #include "presentation/TapHint.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/MathUtil.h"
 #include "platform/core/SceneObject.h"
 #include "platform/storage/KeyValueStore.h"
 #include "run/GameNames.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace zintor {
 
@@ -41,8 +41,7 @@ void TapHint::OnFrame() {
         return;
     }
     pulseTime += engine.GetTime().RealFrameTime();
-    float pulse =
-        0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * pulseHz * static_cast<float>(pulseTime));
+    float pulse = 0.5f - 0.5f * std::cos(kTwoPi * pulseHz * static_cast<float>(pulseTime));
     float s = 1.0f + 0.08f * pulse;
     Vector old = GetObject().GetTransform().LocalScale();
     GetObject().GetTransform().SetLocalScale({s, s, old.z});

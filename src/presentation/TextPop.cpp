@@ -34,18 +34,11 @@ void TextPop::OnFrame() {
     }
     if (text->GetText() != shown) {
         shown = text->GetText();
-        elapsed = 0;
-    } else if (elapsed >= 0) {
-        elapsed += GetEngine().GetTime().RealFrameTime();
-    }
-    if (elapsed < 0) {
+        pop.Start();
+    } else if (!pop.Advance(GetEngine().GetTime().RealFrameTime(), seconds)) {
         return;
     }
-    float s = ScaleAt(elapsed);
-    if (elapsed >= seconds) {
-        elapsed = -1;
-        s = 1;
-    }
+    float s = ScaleAt(pop.Elapsed()); // 1 once the pop is over
     Vector old = GetObject().GetTransform().LocalScale();
     GetObject().GetTransform().SetLocalScale({s, s, old.z});
 }

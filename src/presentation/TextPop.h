@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/OneShotClock.h"
 
 #include <string>
 
@@ -25,7 +26,7 @@ protected:
 private:
     Text* text = nullptr;
     std::string shown;
-    float elapsed = -1; // seconds into the current pop, -1 when none runs
+    OneShotClock pop; // the pop under way, real time
 };
 
 } // namespace zintor

@@ -165,6 +165,17 @@ async function main() {
     await context.route((address) => address.hostname !== "127.0.0.1",
       (route) => route.fulfill({ status: 200, contentType: "text/html", body: "<p>elsewhere</p>" }));
 
+    // The phone's vibration, as the game asks for it: every call's pattern, kept by the page (each load
+    // starts a new list). A real call would need a trusted touch, which the timed taps are not.
+    await context.addInitScript(() => {
+      window.zintorVibrations = [];
+      Object.defineProperty(navigator, "vibrate", { configurable: true,
+        value: (pattern) => { window.zintorVibrations.push(pattern); return true; } });
+    });
+    const vibrations = () => page.evaluate(() => window.zintorVibrations);
+    // What the game is to ask for after these placements: 50 ms on a PERFECT, 120 ms on a miss.
+    const pulsesFor = (placed) => placed.filter((e) => e.result !== "GOOD").map((e) => (e.result === "PERFECT" ? 50 : 120));
+
     // The game writes its record of events to the page's memory, for the checks below.
     const pageUrl = url + "?arg=--trace&arg=/tmp/zintor-trace.jsonl";
     await page.goto(pageUrl);
@@ -252,9 +263,11 @@ async function main() {
     // moved on for the time since. Software GL at 3x draws only a few frames a second here, and a
     // touch sent from outside the page lands one to three frames late (half a track's width), so the
     // timed taps come from inside the page, just before a frame, as the same touch events a finger
-    // makes, when the tube stands at the end of the track by then; every other touch is a real one.
-    await page.evaluate(() => {
+    // makes, when the tube stands at the end of the track by then (or, for a sure miss, well off it
+    // now and then); every other touch is a real one.
+    const installTimedTaps = () => page.evaluate(() => {
       Module.zintorTimedTaps = 0;
+      Module.zintorTapToMiss = false;
       let lastFrameAt = 0;
       Module.preMainLoop = () => {
         const now = performance.now();
@@ -262,7 +275,9 @@ async function main() {
         lastFrameAt = now;
         if (Module.zintorTimedTaps <= 0 || !Module.zintorGame) return;
         const s = JSON.parse(UTF8ToString(Module._zintor_web_state(Module.zintorGame)));
-        if (!s.slide || Math.abs(s.slide.dx + s.slide.velocity * since) > 0.08) return;
+        if (!s.slide) return;
+        const off = Math.min(Math.abs(s.slide.dx), Math.abs(s.slide.dx + s.slide.velocity * since));
+        if (Module.zintorTapToMiss ? off < 0.4 : Math.abs(s.slide.dx + s.slide.velocity * since) > 0.08) return;
         --Module.zintorTimedTaps;
         const area = canvas.getBoundingClientRect();
         const at = { clientX: area.left + area.width / 2, clientY: area.top + area.height * 0.6 };
@@ -274,8 +289,9 @@ async function main() {
         send("touchend", []);
       };
     });
-    async function tapInTime(seconds) {
-      await page.evaluate(() => { Module.zintorTimedTaps = 1; });
+    await installTimedTaps();
+    async function tapInTime(seconds, toMiss = false) {
+      await page.evaluate((miss) => { Module.zintorTapToMiss = miss; Module.zintorTimedTaps = 1; }, toMiss);
       const done = await page.waitForFunction(() => Module.zintorTimedTaps === 0, null,
         { timeout: seconds * 1000 }).then(() => true).catch(() => false);
       await page.evaluate(() => { Module.zintorTimedTaps = 0; });
@@ -299,6 +315,17 @@ async function main() {
       const FS = Module.FS;
       return FS.analyzePath(file).exists ? JSON.parse(new TextDecoder().decode(FS.readFile(file))).highScore : 0;
     }, savedFile);
+    // NEW RUN on the end panel; the panel takes touches until it has faded out.
+    async function newRun(ended) {
+      await tapRect(ended.restartButton, ended.screenHeight);
+      const end = Date.now() + 60000;
+      let panel;
+      while (Date.now() < end && (!(panel = await object(page, "GameOverPanel")) || panel.alpha > 0.001)) {
+        await page.waitForTimeout(250);
+      }
+      check(panel && panel.alpha <= 0.001, "NEW RUN starts a run");
+      return waitFor(page, "NEW RUN starts a run", (s) => s.scene === "Game" && s.slide, 60);
+    }
     let best = 0, scoreChanged = false, placedAny = false;
     for (let run = 1; run <= 4 && best === 0; ++run) {
       const startScore = (await state(page)).score;
@@ -320,16 +347,7 @@ async function main() {
       while (Date.now() < end && !((best = await saved()) > 0 && (await state(page)).pendingStores === 0)) {
         await page.waitForTimeout(250);
       }
-      if (best === 0 && ended && ended.restartButton) {
-        await tapRect(ended.restartButton, ended.screenHeight);
-        const end = Date.now() + 60000;
-        let panel;
-        while (Date.now() < end && (!(panel = await object(page, "GameOverPanel")) || panel.alpha > 0.001)) {
-          await page.waitForTimeout(250);
-        }
-        check(panel && panel.alpha <= 0.001, "NEW RUN starts a run");
-        await waitFor(page, "NEW RUN starts a run", (s) => s.scene === "Game" && s.slide, 60);
-      }
+      if (best === 0 && ended && ended.restartButton) await newRun(ended);
     }
     const placements = await events("placed");
     figures.placements = placements.map((e) => e.result).join(" ");
@@ -386,6 +404,18 @@ async function main() {
     await page.waitForTimeout(500);
     check(laterDownloads === 0, "a share through the sheet downloads nothing");
 
+    // With the vibration switch on (as it starts), a PERFECT and a miss vibrate the phone: the runs'
+    // placements, and a new run's first one placed well off the track for a sure miss.
+    const sliding = await newRun(await state(page));
+    if (sliding && sliding.slide) check(await tapInTime(20, true), "a tap off the track in time");
+    await page.waitForTimeout(1500); // the miss is judged in the frame after the touch
+    const placedWhenOn = await events("placed");
+    const vibrated = await vibrations();
+    figures.vibrations = vibrated.join(" ");
+    check(placedWhenOn.some((e) => e.result === "miss") && JSON.stringify(vibrated) === JSON.stringify(pulsesFor(placedWhenOn)),
+      `a PERFECT vibrates 50 ms and a miss 120 ms (placements ${placedWhenOn.map((e) => e.result).join(" ")}; ` +
+      `vibrations ${figures.vibrations})`);
+
     await page.reload();
     await page.waitForFunction(() => window.Module && Module.zintorFirstFrameAt, null, { timeout: 60000 });
     // The reloaded page opens on the menu again, with the setting as it was left; the best shows on the
@@ -395,6 +425,17 @@ async function main() {
     await tapObject("SettingsButton");
     const musicAgain = await settled(page, "MusicToggle");
     check(musicAgain && musicAgain.on === musicOn, `a reload keeps the music switch ${musicOn ? "on" : "off"}`);
+    // Switched off, the vibration stays still whatever the placements.
+    const vibration = await settled(page, "VibrationToggle");
+    check(vibration && vibration.on, "the vibration switch starts on");
+    if (vibration) await tapRect(vibration.rect, (await state(page)).screenHeight);
+    const vibrationOff = await (async () => {
+      const end = Date.now() + 20000;
+      let o = null;
+      while (Date.now() < end && (o = await object(page, "VibrationToggle")) && o.on) await page.waitForTimeout(200);
+      return o;
+    })();
+    check(vibrationOff && !vibrationOff.on, "a tap on the vibration switch turns it off");
     await tapObject("SettingsPanel Body Close");
     await page.waitForTimeout(1000); // the panel slides away before PLAY can be reached
     if (menuAgain && menuAgain.playButton) await tapRect(menuAgain.playButton, menuAgain.screenHeight);
@@ -413,6 +454,17 @@ async function main() {
       return false;
     })();
     check(placedByFinger, "a tap on the screen stops the sliding segment");
+    // Unless that was one already, a sure miss: a placement that would vibrate, and none may have.
+    await installTimedTaps();
+    if (pulsesFor(await events("placed")).length === 0) {
+      const next = await waitFor(page, null, (s) => s.slide !== null, 20);
+      if (next && next.slide) await tapInTime(20, true);
+      await page.waitForTimeout(1500);
+    }
+    const placedWhenOff = await events("placed");
+    check(pulsesFor(placedWhenOff).length > 0 && (await vibrations()).length === 0,
+      `with the vibration switched off nothing vibrates (placements ${placedWhenOff.map((e) => e.result).join(" ")}; ` +
+      `vibrations ${(await vibrations()).join(" ")})`);
 
     // Going to the background stops the run and its sound; coming back goes on.
     const before = await state(page);

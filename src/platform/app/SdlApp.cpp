@@ -1,4 +1,5 @@
 #include "platform/app/SdlApp.h"
+#include "platform/app/BrowserVibration.h"
 #include "platform/app/GamepadRumble.h"
 
 #include "platform/app/PngReader.h"
@@ -45,7 +46,9 @@ void RequestContext() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The scene has a depth buffer of its own (GlRenderBackend draws it off the screen); the window
+    // only takes the finished picture and the interface, which test no depth: one would be memory unused.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -118,9 +121,16 @@ SdlApp::SdlApp(Engine& e, SdlSettings s)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw;
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser the phone itself vibrates; SDL cannot rumble a browser's gamepads.
+    if (!engine.GetService<Haptics>()) {
+        engine.AddService(std::make_unique<BrowserVibration>());
+    }
+#else
     if (gamepadsOn && !engine.GetService<Haptics>()) {
         rumble = engine.AddService(std::make_unique<GamepadRumble>(&controllers));
     }
+#endif
     UpdateScreen();
     lastCounter = SDL_GetPerformanceCounter();
     nextFrameCounter = lastCounter;

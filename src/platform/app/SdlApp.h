@@ -64,9 +64,9 @@ struct SdlSettings {
 /// status 0 when the window is closed or Ctrl+Q is pressed, keeps the screen saver off while the Screen asks
 /// to keep awake, and paces frames to the Screen's target frame rate (vsync where the display has it). Under
 /// SDL_VIDEODRIVER=offscreen every frame is finished before the next (that driver's swap does not wait for
-/// the GPU). Adds Screen, Input and RenderWorld to the engine when it has none, the gamepads' rumble as
-/// its Haptics when it has none, and the StatsOverlay (after whatever the engine has, so that it draws
-/// over the interface).
+/// the GPU). Adds Screen, Input and RenderWorld to the engine when it has none, the gamepads' rumble (in a
+/// browser: the phone's vibration) as its Haptics when it has none, and the StatsOverlay (after whatever
+/// the engine has, so that it draws over the interface).
 class SdlApp : public AppDriver {
 public:
     /// Opens the window and the GL context; throws std::runtime_error naming what failed.

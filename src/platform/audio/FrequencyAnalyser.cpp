@@ -1,13 +1,14 @@
 #include "platform/audio/FrequencyAnalyser.h"
 
+#include "platform/core/MathUtil.h"
+
 #include <cmath>
-#include <numbers>
 
 namespace zintor {
 
 FrequencyAnalyser::FrequencyAnalyser() {
     for (int k = 0; k < kWindow / 2; ++k) {
-        float angle = -2.0f * std::numbers::pi_v<float> * k / kWindow;
+        float angle = -kTwoPi * k / kWindow;
         twiddles[k] = {std::cos(angle), std::sin(angle)};
     }
     int bits = 0;

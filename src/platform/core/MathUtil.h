@@ -5,8 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace zintor {
+
+/// A whole turn, in radians.
+inline constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+// The turn written out in a literal elsewhere (a shader) must be this very float.
+static_assert(kTwoPi == 6.2831853f);
 
 constexpr float Clamp01(float t) {
     return std::clamp(t, 0.0f, 1.0f);

@@ -1,6 +1,7 @@
 #include "platform/render/ParticleSystem.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/MathUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +32,7 @@ void ParticleSystem::OnFrame() {
 Vector ParticleSystem::RandomDirection() {
     // Uniform on the sphere: z uniform in -1..1, angle uniform around it.
     float z = random.Range(-1, 1);
-    float angle = random.Range(0, 6.2831853f);
+    float angle = random.Range(0, kTwoPi);
     float r = std::sqrt(std::max(0.0f, 1 - z * z));
     return {r * std::cos(angle), r * std::sin(angle), z};
 }

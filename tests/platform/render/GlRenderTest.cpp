@@ -133,6 +133,39 @@ TEST_F(GlRenderTest, FadingSurfacesBlendAndBothSidesOfATubeAreDrawn) {
     EXPECT_NEAR(half.r, opaque.r / 2, 3) << "half alpha over black is half as bright";
 }
 
+// A fading pipe has walls one behind the other (inner and outer, near and far side); only the nearest
+// of them may show, or the walls add up and the pipe looks lighter than the solid one fading.
+TEST_F(GlRenderTest, AFadingMeshShowsOnlyItsNearestSurface) {
+    Camera* camera = AddCamera(Colour::Black());
+    auto target = std::make_shared<RenderTarget>(32, 32);
+    camera->SetTarget(target);
+    MeshData layers;
+    for (float z : {1.0f, 0.0f, -1.0f}) { // drawn far to near, the worst order for blending
+        uint32_t first = uint32_t(layers.positions.size());
+        for (Vector corner : {Vector{-1, -1, z}, Vector{1, -1, z}, Vector{1, 1, z}, Vector{-1, 1, z}}) {
+            layers.positions.push_back(corner);
+        }
+        layers.indices.insert(layers.indices.end(),
+                              {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    auto single = std::make_shared<Material>("single", Colour(1, 0, 0, 0.5f));
+    auto stacked = std::make_shared<Material>("stacked", Colour(1, 0, 0, 0.5f));
+    single->gloss = stacked->gloss = 0;
+    SceneObject* left = world.engine.CreateObject("Single");
+    left->AddComponent<MeshRenderer>(Square(0, 0, 1), single);
+    left->GetTransform().SetPosition({-1, 0, 0});
+    SceneObject* right = world.engine.CreateObject("Stacked");
+    right->AddComponent<MeshRenderer>(std::make_shared<Mesh>(layers), stacked);
+    right->GetTransform().SetPosition({1, 0, 0});
+    world.Step();
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(renderWorld->ReadPixels(*target, {0, 0, 32, 32}, rgb));
+    Rgb one = PixelAt(rgb, 32, 8, 16);
+    Rgb three = PixelAt(rgb, 32, 24, 16);
+    EXPECT_GT(one.r, 20);
+    EXPECT_NEAR(three.r, one.r, 3) << "three layers at half alpha would show 7/8 of the colour";
+}
+
 TEST_F(GlRenderTest, AVertexGlowMakesANeonEdgeThatTheMaterialsGlowCanDarken) {
     // Two squares of one dark glossy material with a cyan emission: the left one's vertices ask for a
     // neon edge's glow, the right one's for a tube body's.
@@ -190,7 +223,13 @@ TEST_F(GlRenderTest, InterfaceQuadsGoOverTheSceneWithClipAndRoundedCorners) {
     OverlayQuad half = plain;
     half.rect = {100, 200, 40, 40};
     half.radialFill = 0.5f; // the right half, clockwise from the top
-    overlay->quads = {plain, clipped, rounded, textured, half};
+    // A coverage texture is white with its byte as alpha, tinted by the quad's colour.
+    OverlayTexture coverage{2, 1, {255, 0}, 1, OverlayTexture::Format::Coverage};
+    OverlayQuad shape = plain;
+    shape.rect = {50, 270, 40, 20};
+    shape.colour = {0, 0.5f, 1, 1};
+    shape.texture = &coverage;
+    overlay->quads = {plain, clipped, rounded, textured, half, shape, textured};
     world.Step();
     std::vector<uint8_t> rgb;
     int w = app->DrawableWidth(), h = app->DrawableHeight();
@@ -208,9 +247,17 @@ TEST_F(GlRenderTest, InterfaceQuadsGoOverTheSceneWithClipAndRoundedCorners) {
     EXPECT_EQ(rightTexel.b, 255);
     EXPECT_EQ(at(130, 220).r, 255) << "the filled right half";
     EXPECT_EQ(at(110, 220).r, 0) << "the empty left half";
+    Rgb covered = at(55, 280), uncovered = at(85, 280);
+    EXPECT_EQ(covered.r, 0);
+    EXPECT_NEAR(covered.g, 128, 1);
+    EXPECT_EQ(covered.b, 255);
+    EXPECT_EQ(uncovered.b, 0) << "no coverage: the background";
+    // The colour texture drawn after the coverage one is read as colour again.
+    EXPECT_EQ(at(5, 210).b, 0);
+    EXPECT_EQ(at(35, 210).b, 255);
 
     // A new version of the texture is uploaded again.
-    texture.rgba = {0, 255, 0, 255, 0, 255, 0, 255};
+    texture.pixels = {0, 255, 0, 255, 0, 255, 0, 255};
     ++texture.version;
     world.Step();
     ASSERT_TRUE(renderWorld->ReadScreen({0, 0, float(w), float(h)}, rgb));
