@@ -2,6 +2,8 @@
 // simulated seconds per wall second; heap allocations per steady frame and per placement once the run
 // is under way (the goal is none); the frame that allocates most and the most CPU one frame took (the
 // game scene's activation). Under callgrind (scripts/bench --instructions) only the frames count.
+// To see what allocates: ZINTOR_ALLOCATION_STACKS=/tmp/stacks build/bench_run, then
+// scripts/allocation-stacks /tmp/stacks --from 600 --to 6599 (the steady frames).
 #include "app/GameSetup.h"
 #include "harness/ScratchFolder.h"
 #include "platform/app/FrameStats.h"

@@ -119,6 +119,16 @@ void BuildCamera(Engine& engine, SceneObject* ball) {
     streaks->AddComponent<ParticleSpeed>();
 }
 
+/// A number shown in play (a score, a count): room for a long one, and every digit in the atlas before
+/// the number first needs it, so that a score growing a digit allocates nothing.
+Text* ReadyForNumbers(Text* label) {
+    constexpr size_t kCharacters = 8;
+    constexpr size_t kLines = 2; // room for a wrap
+    label->Reserve(kCharacters, kLines);
+    label->ExpectCharacters("0123456789");
+    return label;
+}
+
 struct Hud {
     Ref<SceneObject> slowdownTimer;
     Ref<Button> removeLeft, removeRight;
@@ -127,8 +137,8 @@ struct Hud {
 
 Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu, const GameContent& content) {
     SceneObject* root = ui.SafeArea(ui.MakeCanvas("Game Canvas", 10));
-    ui.MakeText(ui.Place(GameNames::kScoreText, root, {0.5f, 1}, {0, -190}, {900, 220}), "0", 180, kWhite,
-                Text::Align::Centre, true)
+    ReadyForNumbers(ui.MakeText(ui.Place(GameNames::kScoreText, root, {0.5f, 1}, {0, -190}, {900, 220}), "0",
+                                180, kWhite, Text::Align::Centre, true))
         ->GetObject()
         .AddComponent<TextPop>();
     // The first runs' hint, over where the thumb rests: a pulsing fingertip under its line.
@@ -145,8 +155,9 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu, const Game
         ->takesTouches = false;
     Text* bestLabel = ui.MakeLabel(ui.Place("Best Label", root, {0.5f, 1}, {-125, -330}, {400, 70}),
                                    "hud.best", 46, Colour{1, 1, 1, 0.6f}, Text::Align::Right);
-    Text* best = ui.MakeText(ui.Place(GameNames::kHighScoreText, root, {0.5f, 1}, {125, -330}, {400, 70}),
-                             "0", 46, Colour{1, 1, 1, 0.85f}, Text::Align::Left, true);
+    Text* best = ReadyForNumbers(
+        ui.MakeText(ui.Place(GameNames::kHighScoreText, root, {0.5f, 1}, {125, -330}, {400, 70}), "0", 46,
+                    Colour{1, 1, 1, 0.85f}, Text::Align::Left, true));
     auto* bestLine = bestLabel->GetObject().AddComponent<CentredPair>();
     bestLine->first = bestLabel;
     bestLine->second = best;
@@ -225,21 +236,27 @@ void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
                                     "end.gameOver", 60, kWhite, Text::Align::Centre, true);
     run.fellOffPath = LocalizationManager::Localize("end.fellOff");
     run.gotStuck = LocalizationManager::Localize("end.stuck");
+    // Either ending's line shows without allocating (on up to three lines).
+    run.gameOverText->Reserve(std::max({run.fellOffPath.size(), run.gotStuck.size(), size_t(1)}), 3);
+    run.gameOverText->ExpectCharacters(run.fellOffPath + run.gotStuck);
     run.scoreText = &ui.MakeLabel(ui.Place("EndScoreLabel", header, {0.5f, 1}, {0, -240}, {700, 80}),
                                   "end.score", 52, Colour{1, 1, 1, 0.7f})
                          ->GetObject();
     run.highScoreText = &ui.MakeLabel(ui.Place("NewBestLabel", header, {0.5f, 1}, {0, -240}, {700, 80}),
                                       "end.newBest", 60, kPerfect, Text::Align::Centre, true)
                              ->GetObject();
-    run.endScoreText = ui.MakeText(ui.Place("EndScore", header, {0.5f, 1}, {0, -400}, {700, 220}), "0", 200,
-                                   kWhite, Text::Align::Centre, true);
+    run.endScoreText =
+        ReadyForNumbers(ui.MakeText(ui.Place("EndScore", header, {0.5f, 1}, {0, -400}, {700, 220}), "0", 200,
+                                    kWhite, Text::Align::Centre, true));
     ui.MakeLabel(ui.Place("EndGoodLabel", header, {0.5f, 1}, {-200, -590}, {360, 70}), "end.good", 50, kGood);
-    run.endGoodText = ui.MakeText(ui.Place("EndGood", header, {0.5f, 1}, {-200, -670}, {360, 90}), "0", 80,
-                                  kWhite, Text::Align::Centre, true);
+    run.endGoodText =
+        ReadyForNumbers(ui.MakeText(ui.Place("EndGood", header, {0.5f, 1}, {-200, -670}, {360, 90}), "0", 80,
+                                    kWhite, Text::Align::Centre, true));
     ui.MakeLabel(ui.Place("EndPerfectLabel", header, {0.5f, 1}, {200, -590}, {360, 70}), "end.perfect", 50,
                  kPerfect);
-    run.endPerfectText = ui.MakeText(ui.Place("EndPerfect", header, {0.5f, 1}, {200, -670}, {360, 90}), "0",
-                                     80, kWhite, Text::Align::Centre, true);
+    run.endPerfectText =
+        ReadyForNumbers(ui.MakeText(ui.Place("EndPerfect", header, {0.5f, 1}, {200, -670}, {360, 90}), "0",
+                                    80, kWhite, Text::Align::Centre, true));
 
     run.retryTokenButton =
         ui.MakeButton(GameNames::kContinueButton, p, {0.5f, 1}, {0, 0}, {620, 150}, "end.continue", kCyan);

@@ -73,6 +73,8 @@ SceneObject* JudgedLabel(Engine& engine, SceneObject* root, SceneObject* tube, P
                                     std::string_view(GameNames::kGoodText).size()),
                            kJudgedLines);
     path.streakText->Reserve(kStreakCharacters, kJudgedLines);
+    path.pathText->ExpectCharacters(std::string(GameNames::kPerfectText) + GameNames::kGoodText);
+    path.streakText->ExpectCharacters("x0123456789");
     auto* label = rect->GetObject().AddComponent<WorldSpaceLabel>();
     label->target = tube;
     label->worldOffset = {0, 1.2f, -1.5f};

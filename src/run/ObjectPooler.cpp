@@ -1,9 +1,25 @@
 #include "run/ObjectPooler.h"
 
 #include "platform/core/Engine.h"
+#include "platform/render/MeshRenderer.h"
 #include "run/GameManager.h"
 
 namespace zintor {
+
+namespace {
+// A copy's renderers get their own materials ready now, so that a piece fading in for the first time in
+// play does not allocate one.
+void PrepareRenderers(const SceneObject& object, std::vector<MeshRenderer*>& found) {
+    found.clear();
+    object.GetComponents(found);
+    for (MeshRenderer* renderer : found) {
+        renderer->PrepareOwnCopy();
+    }
+    for (const Transform* child : object.GetTransform().Children()) {
+        PrepareRenderers(child->GetObject(), found);
+    }
+}
+} // namespace
 
 void ObjectPooler::OnCreate() {
     if (!instance) {
@@ -17,6 +33,8 @@ SceneObject* ObjectPooler::MakeCopy(const Template& source) {
         return nullptr;
     }
     copy->SetActive(false);
+    std::vector<MeshRenderer*> renderers;
+    PrepareRenderers(*copy, renderers);
     pooledObjects.emplace_back(copy);
     return copy;
 }

@@ -56,10 +56,10 @@ void DesktopShareSheet::LoadPicture(const ShareRequest& request) {
         picture = std::make_unique<OverlayTexture>();
         picture->width = image->width;
         picture->height = image->height;
-        picture->rgba.reserve(size_t(image->width) * size_t(image->height) * 4);
+        picture->pixels.reserve(size_t(image->width) * size_t(image->height) * 4);
         for (size_t i = 0; i < image->rgb.size(); i += 3) {
-            picture->rgba.insert(picture->rgba.end(),
-                                 {image->rgb[i], image->rgb[i + 1], image->rgb[i + 2], 255});
+            picture->pixels.insert(picture->pixels.end(),
+                                   {image->rgb[i], image->rgb[i + 1], image->rgb[i + 2], 255});
         }
         picture->version = 1;
         return;

@@ -1,7 +1,9 @@
 #include "harness/GameWorld.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Text.h"
 #include "run/BallTracker.h"
@@ -136,6 +138,37 @@ TEST_F(PoolTest, TheFillLeavesTheTrackListEmpty) {
     EXPECT_TRUE(w.run->trackList.empty());
     EXPECT_EQ(w.Count<GameEvents::SegmentEnabled>(), 4)
         << "each copy ran its enable step before it was put away";
+}
+
+TEST_F(PoolTest, ACopyTakesItsOwnMaterialInPlayWithoutAllocating) {
+    auto shared = std::make_shared<Material>("Tube", Colour{0.2f, 0.4f, 0.6f, 1});
+    shared->EnableKeyword(Material::kEmissionKeyword);
+    // Made inactive, as the track pieces are: nothing of theirs runs before they are handed out.
+    const Template* piece =
+        w.engine.RegisterTemplate({"A", "A", false, [shared](Engine& e) {
+                                       SceneObject* root = e.CreateObject("A");
+                                       SceneObject* tube = e.CreateObject("Tube");
+                                       tube->GetTransform().SetParent(&root->GetTransform());
+                                       tube->AddComponent<MeshRenderer>(nullptr, shared);
+                                       return root;
+                                   }});
+    ObjectPooler* pool = MakePool({{piece, 1, true}});
+    // The copy of the fill, then one the pool grows while that one is in use.
+    for (int use = 0; use < 2; ++use) {
+        SceneObject* copy = pool->GetPooledObject("A");
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(pool->pooledObjects.size(), size_t(use + 1));
+        copy->SetActive(true);
+        auto* renderer = copy->GetComponentInChildren<MeshRenderer>();
+        EXPECT_EQ(renderer->SharedMaterial(), shared) << "it draws with the shared material until asked";
+        uint64_t before = AllocationsSoFar();
+        Material* own = renderer->GetMaterial().get();
+        EXPECT_EQ(AllocationsSoFar(), before) << "use " << use;
+        EXPECT_NE(own, shared.get());
+        EXPECT_EQ(own->Name(), "Tube (Instance)");
+        EXPECT_EQ(own->GetColour().b, 0.6f);
+        EXPECT_TRUE(own->IsKeywordEnabled(Material::kEmissionKeyword));
+    }
 }
 
 TEST_F(PoolTest, ARowWhoseTemplateBuildsNothingIsSkippedWithAWarning) {

@@ -3,8 +3,11 @@
 #include "platform/core/AllocationCounter.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace zintor {
 
@@ -17,6 +20,13 @@ double Seconds(clockid_t clock) {
 } // namespace
 
 FrameStats::FrameStats(bool announce) : made(Seconds(CLOCK_MONOTONIC)), announceFirstFrame(announce) {}
+
+FrameStats::~FrameStats() {
+    if (stackFile >= 0) {
+        RecordAllocationStacks(-1);
+        close(stackFile);
+    }
+}
 
 void FrameStats::FirstFramePresented() {
     if (firstFrameMs >= 0) {
@@ -40,10 +50,27 @@ void FrameStats::BeginFrame() {
     }
     beganWall = now;
     beganCpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    if (allocations.Count() == kSteadyFrom) {
+        // Opened here, by the stats that really count frames.
+        if (const char* path = std::getenv("ZINTOR_ALLOCATION_STACKS")) {
+            stackFile = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        }
+    }
+    if (stackFile >= 0) {
+        char line[32];
+        int length =
+            std::snprintf(line, sizeof line, "frame %llu\n", (unsigned long long)allocations.Count());
+        if (length > 0 && write(stackFile, line, size_t(length)) == length) {
+            RecordAllocationStacks(stackFile);
+        }
+    }
     beganAllocations = AllocationsSoFar();
 }
 
 void FrameStats::EndFrame() {
+    if (stackFile >= 0) {
+        RecordAllocationStacks(-1);
+    }
     current.cpuMs = (Seconds(CLOCK_THREAD_CPUTIME_ID) - beganCpu) * 1000;
     current.allocations = AllocationsSoFar() - beganAllocations;
     cpu.Add(current.cpuMs * 1000);

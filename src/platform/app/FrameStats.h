@@ -38,7 +38,13 @@ public:
 
     /// announceFirstFrame: FirstFramePresented also prints its line on stderr (the --stats run does;
     /// a window that only measures for its overlay stays quiet).
+    /// With the environment variable ZINTOR_ALLOCATION_STACKS naming a file, the main thread's allocations
+    /// in the frames from kSteadyFrom on are written there with their call stacks, each frame's after a
+    /// line "frame N" (see RecordAllocationStacks): how to find what a steady frame allocates.
     explicit FrameStats(bool announceFirstFrame = true);
+    ~FrameStats();
+    FrameStats(const FrameStats&) = delete;
+    FrameStats& operator=(const FrameStats&) = delete;
 
     void BeginFrame();
     void EndFrame();
@@ -83,6 +89,7 @@ private:
     double made = 0;    // monotonic seconds when these stats were made
     double firstFrameMs = -1;
     bool announceFirstFrame = true;
+    int stackFile = -1; // where steady frames' allocation stacks go, or -1
 };
 
 } // namespace zintor

@@ -12,4 +12,10 @@ namespace zintor {
 /// the game and its benchmarks see a frame that allocates.
 uint64_t AllocationsSoFar();
 
+/// While fd >= 0, every allocation the calling thread makes also writes a line "allocation N bytes" and
+/// its call stack to fd (glibc's backtrace lines: "binary(+offset) [address]", a blank line after each),
+/// for finding out what allocates; scripts/allocation-stacks groups and names them. Slow: for measuring
+/// only. A negative fd stops it. Where the C library cannot walk the stack, only the first line is written.
+void RecordAllocationStacks(int fd);
+
 } // namespace zintor

@@ -26,6 +26,15 @@ std::shared_ptr<Material> MeshRenderer::GetMaterial() {
     return material;
 }
 
+void MeshRenderer::PrepareOwnCopy() {
+    if (!material || spareCopy || IsOwnCopy(material)) {
+        return;
+    }
+    spareCopy = std::make_shared<Material>("");
+    spareCopy->CopyFrom(*material, " (Instance)");
+    copies.push_back(spareCopy);
+}
+
 Bounds MeshRenderer::WorldBounds() const {
     if (!mesh) {
         return {};

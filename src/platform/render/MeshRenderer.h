@@ -27,6 +27,10 @@ public:
     /// The renderer's own copy (named "<name> (Instance)"); nullptr when it draws with no material.
     std::shared_ptr<Material> GetMaterial();
     void SetMaterial(std::shared_ptr<Material> m) { material = std::move(m); }
+    /// Makes the own copy GetMaterial will hand out ahead of time, without drawing with it yet: a pooled
+    /// piece prepared this way allocates nothing when it first takes its own material in play. Does
+    /// nothing without a material or once a copy exists.
+    void PrepareOwnCopy();
 
     /// Kept until the transform (or an ancestor) or the mesh changes.
     Bounds WorldBounds() const override;

@@ -16,6 +16,10 @@ public:
     bool interactable = true;
     /// false: nothing below takes touches (taps go through to what lies behind).
     bool blocksTouches = true;
+
+private:
+    friend class UISystem;
+    bool preparedFaded = false; // what it holds was made ready while it was faded out
 };
 
 } // namespace zintor

@@ -44,6 +44,10 @@ public:
     };
     /// Appends this frame's quads, in drawing order.
     virtual void Draw(const DrawState& state, std::vector<OverlayQuad>& out) = 0;
+    /// Gets ready to be drawn in this state without drawing anything: the interface system asks the
+    /// graphics of a faded-out panel once, so that its first showing costs no more than any other frame
+    /// (a text sets its lines and puts its glyphs into the atlas).
+    virtual void Prepare(const DrawState&) {}
 
 protected:
     static Colour Tinted(Colour c, Colour tint) {

@@ -20,7 +20,7 @@ bool IsSpace(uint32_t c) {
 }
 
 /// Decodes one UTF-8 sequence at text[i], advancing i; malformed input gives U+FFFD and skips one byte.
-uint32_t NextCodepoint(const std::string& text, size_t& i) {
+uint32_t NextCodepoint(std::string_view text, size_t& i) {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     unsigned char lead = byte(i);
     int length = lead < 0x80           ? 1
@@ -209,11 +209,28 @@ float Text::PreferredHeight(float width, float pixelsPerUnit) {
     return std::round(lineHeight * lineSpacing) * float(std::max<size_t>(1, lines.size())) / pixelsPerUnit;
 }
 
-void Text::Draw(const DrawState& state, std::vector<OverlayQuad>& out) {
-    Colour c = Tinted(colour, state.tint);
-    if (c.a <= 0 || text.empty()) {
+void Text::ExpectCharacters(std::string_view characters) {
+    expected.clear();
+    for (size_t i = 0; i < characters.size();) {
+        expected.push_back(NextCodepoint(characters, i));
+    }
+    expectedSize = 0;
+}
+
+void Text::AddExpectedGlyphs(int pixelSize) {
+    if (expected.empty() || (expectedSize == pixelSize && expectedBold == bold)) {
         return;
     }
+    UISystem& ui = System();
+    const FontFace& face = ui.Font(bold);
+    for (uint32_t c : expected) {
+        ui.Atlas().Get(face, bold ? 1 : 0, pixelSize, c);
+    }
+    expectedSize = pixelSize;
+    expectedBold = bold;
+}
+
+float Text::Build(const DrawState& state) {
     // Set at the canvas scale; animated scales above stretch the finished quads.
     float stretch = state.pixelsPerUnit / state.canvasScale;
     float widthPixels = state.screenRect.width / stretch;
@@ -221,6 +238,7 @@ void Text::Draw(const DrawState& state, std::vector<OverlayQuad>& out) {
     int pixelSize = PixelSize(state.canvasScale);
     BreakKey breaks = MakeBreakKey(widthPixels, pixelSize);
     GlyphAtlas& atlas = System().Atlas();
+    AddExpectedGlyphs(pixelSize);
     QuadKey key{breaks, heightPixels, atlas.Generation(), align, verticalAlign};
     if (!(key == builtFor)) {
         BreakLines(breaks);
@@ -231,6 +249,23 @@ void Text::Draw(const DrawState& state, std::vector<OverlayQuad>& out) {
         } while (key.atlasGeneration != atlas.Generation());
         builtFor = key;
     }
+    return stretch;
+}
+
+void Text::Prepare(const DrawState& state) {
+    // A panel scaled to nothing while hidden is set when it shows.
+    if (!text.empty() && state.pixelsPerUnit > 0 && state.canvasScale > 0) {
+        Build(state);
+    }
+}
+
+void Text::Draw(const DrawState& state, std::vector<OverlayQuad>& out) {
+    Colour c = Tinted(colour, state.tint);
+    if (c.a <= 0 || text.empty()) {
+        return;
+    }
+    float stretch = Build(state);
+    GlyphAtlas& atlas = System().Atlas();
     bool exact = std::fabs(stretch - 1) < 1e-4f;
     float originX = exact ? std::round(state.screenRect.x) : state.screenRect.x;
     float originY = exact ? std::round(state.screenRect.y) : state.screenRect.y;

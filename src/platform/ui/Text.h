@@ -44,10 +44,15 @@ public:
     /// one that fits allocates nothing in this Text (a glyph the atlas has not seen yet is the atlas's
     /// own). Pooled labels call it when they are made, before play, so their first showing is free.
     void Reserve(size_t characters, size_t lineCount);
+    /// Characters this label will show later (a score's digits): whenever it is laid out at a new size
+    /// they go into the atlas too, so a text made of them later draws without rasterising.
+    void ExpectCharacters(std::string_view characters);
     /// Lines in the latest layout.
     int LineCount() const { return int(lines.size()); }
 
     void Draw(const DrawState& state, std::vector<OverlayQuad>& out) override;
+    /// Lays the lines out and builds the glyphs as Draw would, drawing nothing.
+    void Prepare(const DrawState& state) override;
 
 private:
     struct Line {
@@ -84,6 +89,9 @@ private:
     void Measure(int pixelSize);
     void BreakLines(const BreakKey& key);
     void BuildQuads(float widthPixels, float heightPixels, int pixelSize);
+    /// Brings the lines and glyph quads up to date for this state; the stretch from canvas to screen.
+    float Build(const DrawState& state);
+    void AddExpectedGlyphs(int pixelSize);
 
     std::string text;
     uint32_t textVersion = 1;
@@ -101,6 +109,9 @@ private:
     std::vector<GlyphQuad> quads;
     BreakKey brokenFor;
     QuadKey builtFor;
+    std::vector<uint32_t> expected; ///< ExpectCharacters, decoded
+    int expectedSize = 0;           ///< the pixel size they were put into the atlas at
+    bool expectedBold = false;
 };
 
 } // namespace zintor

@@ -121,6 +121,7 @@ void UISystem::LayOut(Engine& engine) {
     drawables.clear();
     hits.clear();
     outputs.clear();
+    preparedThisFrame = false;
     outputs.push_back(engineList);
     for (Canvas* canvas : order) {
         if (canvas->renderCamera.WasSet()) {
@@ -227,10 +228,17 @@ void UISystem::Visit(SceneObject& object, const Walk& parent, bool isRoot) {
             walk.alpha *= std::clamp(parts.group->alpha, 0.0f, 1.0f);
             walk.interactable = walk.interactable && parts.group->interactable;
             walk.blocks = walk.blocks && parts.group->blocksTouches;
-            if (walk.alpha <= 0) {
+            if (walk.alpha <= 0 && !walk.preparing) {
                 // Faded out: it draws nothing and takes no touches, so what it holds is not laid out
-                // until it shows again (most of a frame's interface is panels waiting at alpha 0).
-                return;
+                // until it shows again (most of a frame's interface is panels waiting at alpha 0). Once,
+                // one panel a frame, it is laid out and its graphics prepared, so that its first showing
+                // rasterises no glyphs and allocates nothing.
+                if (parts.group->preparedFaded || preparedThisFrame) {
+                    return;
+                }
+                parts.group->preparedFaded = true;
+                preparedThisFrame = true;
+                walk.preparing = true;
             }
         }
         Selectable* look =
@@ -244,7 +252,11 @@ void UISystem::Visit(SceneObject& object, const Walk& parent, bool isRoot) {
         if (parts.graphic && parts.graphic->IsActiveAndEnabled()) {
             Graphic::DrawState state{screen,          walk.scale.y, walk.canvasScale,
                                      Colour::White(), walk.clip,    walk.hasClip};
-            drawables.push_back({parts.graphic, look, state, walk.alpha, walk.interactable, walk.output});
+            if (walk.preparing) {
+                parts.graphic->Prepare(state);
+            } else {
+                drawables.push_back({parts.graphic, look, state, walk.alpha, walk.interactable, walk.output});
+            }
             if (walk.onScreen && parts.graphic->takesTouches && walk.blocks && walk.alpha > 0) {
                 Rectangle area = walk.hasClip ? IntersectRects(screen, walk.clip) : screen;
                 hits.push_back(
@@ -252,7 +264,9 @@ void UISystem::Visit(SceneObject& object, const Walk& parent, bool isRoot) {
             }
         }
         if (parts.scrollView && parts.scrollView->Enabled()) {
-            parts.scrollView->Update(placed.height, realDeltaTime);
+            if (!walk.preparing) {
+                parts.scrollView->Update(placed.height, realDeltaTime); // a faded view's glide waits
+            }
             walk.scroll = parts.scrollView;
             walk.clip = walk.hasClip ? IntersectRects(walk.clip, screen) : screen;
             walk.hasClip = true;

@@ -97,6 +97,8 @@ private:
         bool hasClip = false;
         float canvasScale = 1;
         int output = 0;
+        /// Inside a faded-out group that is being made ready: graphics prepare instead of drawing.
+        bool preparing = false;
     };
     struct Drawable {
         Graphic* graphic;
@@ -151,6 +153,7 @@ private:
     OverlayDrawList* engineList = nullptr;
     Input* hitTestInput = nullptr;
     float realDeltaTime = 0;
+    bool preparedThisFrame = false; // a faded panel was made ready in this frame's layout
     float pixelScale = 1;
 };
 

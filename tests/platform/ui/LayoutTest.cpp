@@ -151,10 +151,14 @@ TEST(CanvasGroups, AFadedOutPanelKeepsItsLayoutAndIsLaidOutAgainTheFrameItShows)
     label->Place({0, 0}, {300, 300}, {50, 50});
     world.Step();
     EXPECT_TRUE(world.drawList->quads.empty()) << "nothing of a faded-out panel is drawn";
-    ExpectRect({75, 75, 50, 50}, label->LayoutRect(), "its latest layout stays while it is faded out");
+    ExpectRect({275, 275, 50, 50}, label->LayoutRect(), "laid out once as it is made ready to show");
+    label->Place({0, 0}, {500, 500}, {50, 50});
+    world.Step(3);
+    EXPECT_TRUE(world.drawList->quads.empty());
+    ExpectRect({275, 275, 50, 50}, label->LayoutRect(), "then its latest layout stays while it is faded out");
     group->alpha = 0.5f;
     world.Step();
-    ExpectRect({275, 275, 50, 50}, label->LayoutRect(), "laid out again as soon as it shows");
+    ExpectRect({475, 475, 50, 50}, label->LayoutRect(), "laid out again as soon as it shows");
     ASSERT_EQ(world.drawList->quads.size(), 1u);
     EXPECT_FLOAT_EQ(world.drawList->quads[0].colour.a, 0.5f);
 }

@@ -1,6 +1,7 @@
 #include "ui/UIWorld.h"
 
 #include "platform/core/AllocationCounter.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Text.h"
 
@@ -77,6 +78,41 @@ TEST(Texts, AReservedLabelShowsItsFirstTextWithoutAllocating) {
     f.world.Step();
     EXPECT_EQ(AllocationsSoFar() - before, 0u);
     EXPECT_EQ(f.Glyphs().size(), 11u);
+}
+
+TEST(Texts, AFadedPanelIsMadeReadySoItsFirstShowingAllocatesNothing) {
+    // The visible label draws more glyphs first than the panel will, so the draw list already has room.
+    TextFixture f("CONTINUE 1234 CONTINUE", {1000, 200});
+    CanvasGroup* group = nullptr;
+    Text* label = nullptr;
+    Text* count = nullptr;
+    f.world.Build([&] {
+        RectTransform* panel = f.world.MakeRect("Panel", f.world.MakeCanvas());
+        group = panel->GetObject().AddComponent<CanvasGroup>();
+        group->alpha = 0;
+        auto text = [&](const char* name, float y, const char* value) {
+            RectTransform* rect = f.world.MakeRect(name, &panel->GetObject());
+            rect->Place({0.5f, 0.5f}, {0, y}, {1000, 200});
+            Text* t = rect->GetObject().AddComponent<Text>();
+            t->fontSize = 50; // a size nothing else has drawn at
+            t->SetText(value);
+            return t;
+        };
+        label = text("Label", 200, "CONTINUE");
+        count = text("Count", -200, "0");
+        count->Reserve(6, 1);
+        count->ExpectCharacters("0123456789");
+    });
+    f.world.Step(2);
+    count->SetText("1234"); // set while hidden, as the end of a run fills its panel
+    f.text->SetText("");
+    f.world.Step();
+    uint64_t before = AllocationsSoFar();
+    group->alpha = 1;
+    f.world.Step();
+    EXPECT_EQ(AllocationsSoFar() - before, 0u);
+    EXPECT_EQ(f.Glyphs().size(), 12u) << "both labels show";
+    EXPECT_EQ(label->LineCount(), 1);
 }
 
 TEST(Texts, WrapAtSpacesWithinTheRectangleAndAlign) {
