@@ -162,6 +162,8 @@ void ObjectWorld::RefreshComponent(Component& c) {
     if (objectActive() && !c.created) {
         c.created = true;
         creationOrder.push_back(&c);
+        frameStepOrder.push_back(&c);
+        physicsStepOrder.push_back(&c);
         index.Created(&c);
         c.OnCreate();
     }
@@ -230,7 +232,9 @@ void ObjectWorld::TearDownComponent(Component& c) {
     c.destroyed = true;
     scheduler.Stop(c);
     scheduler.ForgetCallsOfDestroyed();
-    creationOrder.erase(std::remove(creationOrder.begin(), creationOrder.end(), &c), creationOrder.end());
+    std::erase(creationOrder, &c);
+    std::erase(frameStepOrder, &c);
+    std::erase(physicsStepOrder, &c);
     index.RemoveDestroyed();
     auto& list = c.owner->components;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }),
@@ -260,9 +264,10 @@ void ObjectWorld::RemoveDeleted() {
     }
     tornDown = false;
     scheduler.ForgetCallsOfDestroyed();
-    creationOrder.erase(std::remove_if(creationOrder.begin(), creationOrder.end(),
-                                       [](const Component* c) { return c->destroyed; }),
-                        creationOrder.end());
+    auto destroyed = [](const Component* c) { return c->destroyed; };
+    std::erase_if(creationOrder, destroyed);
+    std::erase_if(frameStepOrder, destroyed);
+    std::erase_if(physicsStepOrder, destroyed);
     index.RemoveDestroyed();
     objects.erase(std::remove_if(objects.begin(), objects.end(), [](const auto& o) { return o->deleted; }),
                   objects.end());
@@ -276,8 +281,18 @@ void ObjectWorld::TearDownAll() {
     }
 }
 
+void ObjectWorld::DropEmptySteps() {
+    if (!std::exchange(emptyStepFound, false)) {
+        return;
+    }
+    std::erase_if(frameStepOrder, [](const Component* c) { return c->emptyFrameStep; });
+    std::erase_if(physicsStepOrder, [](const Component* c) { return c->emptyPhysicsStep; });
+}
+
 void ObjectWorld::Clear() {
     creationOrder.clear();
+    frameStepOrder.clear();
+    physicsStepOrder.clear();
     index.Clear();
     objects.clear();
 }
