@@ -141,17 +141,18 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu, const Game
                                 180, kWhite, Text::Align::Centre, true))
         ->GetObject()
         .AddComponent<TextPop>();
-    // The first runs' hint, over where the thumb rests: a pulsing fingertip under its line.
-    RectTransform* hint = ui.Place("TapHint", root, {0.5f, 0}, {0, 200}, {900, 320});
+    // The first runs' hint, in the free band between the best line and the sliding tube's far end, so that
+    // it covers neither the tube it names nor the ball held at the bottom: its line over a pulsing fingertip.
+    RectTransform* hint = ui.Place("TapHint", root, {0.5f, 1}, {0, -470}, {900, 168});
     hint->GetObject().AddComponent<TapHint>();
-    ui.MakeLabel(ui.Place("TapHint Label", &hint->GetObject(), {0.5f, 1}, {0, -50}, {900, 100}),
-                 "hud.tapHint", 64, kWhite, Text::Align::Centre, true)
+    ui.MakeLabel(ui.Place("TapHint Label", &hint->GetObject(), {0.5f, 1}, {0, -32}, {900, 64}), "hud.tapHint",
+                 50, kWhite, Text::Align::Centre, true)
         ->takesTouches = false; // a tap on the hint is a tap on the game
-    ui.MakeImage(ui.Place("TapHint Ring", &hint->GetObject(), {0.5f, 0}, {0, 100}, {150, 150}),
-                 Colour{1, 1, 1, 0.25f}, 75)
+    ui.MakeImage(ui.Place("TapHint Ring", &hint->GetObject(), {0.5f, 0}, {0, 48}, {96, 96}),
+                 Colour{1, 1, 1, 0.25f}, 48)
         ->takesTouches = false;
-    ui.MakeImage(ui.Place("TapHint Finger", &hint->GetObject(), {0.5f, 0}, {0, 100}, {90, 90}),
-                 Colour{1, 1, 1, 0.85f}, 45)
+    ui.MakeImage(ui.Place("TapHint Finger", &hint->GetObject(), {0.5f, 0}, {0, 48}, {58, 58}),
+                 Colour{1, 1, 1, 0.85f}, 29)
         ->takesTouches = false;
     Text* bestLabel = ui.MakeLabel(ui.Place("Best Label", root, {0.5f, 1}, {-125, -330}, {400, 70}),
                                    "hud.best", 46, Colour{1, 1, 1, 0.6f}, Text::Align::Right);
