@@ -3,7 +3,10 @@
 // - start: wall time from launching the process to its first presented frame (both print a line then);
 // - main-thread CPU per frame (median of each run's p50), the game with the perfect bot playing;
 // - peak resident memory of each process (the kernel's own count, from wait4);
-// - the game's allocations per frame in play (its --stats report).
+// - the game's allocations per frame in play (its --stats report), and the same without the one frame
+//   that allocated most (in these 900 frames, the end of the bot's first run, which saves the scores).
+//   ZINTOR_ALLOCATION_STACKS=FILE writes the game's allocations with their stacks
+//   (scripts/allocation-stacks).
 // Usage: bench_window [--pairs N] [--frames N] [--game PATH]; bench_window --bare FRAMES is the bare
 // program itself.
 #include "harness/ScratchFolder.h"
@@ -137,6 +140,7 @@ struct Run {
     double cpuMs = -1;
     double peakMb = 0;
     double allocationsPerFrame = -1;
+    double mostAllocations = -1;
     std::string output;
 };
 
@@ -181,6 +185,9 @@ Run Launch(const std::vector<std::string>& argv) {
     run.peakMb = double(usage.ru_maxrss) / 1024.0;
     run.cpuMs = Figure(run.output, "main-thread CPU per frame, ms: p50 ");
     run.allocationsPerFrame = Figure(run.output, " on: mean ");
+    if (size_t steady = run.output.find(" on: mean "); steady != std::string::npos) {
+        run.mostAllocations = Figure(run.output.substr(steady), "  max ");
+    }
     return run;
 }
 
@@ -215,7 +222,8 @@ int main(int argc, char** argv) {
     }
     zintor::test::ScratchFolder scratch("bench-window");
     const std::filesystem::path& data = scratch.path;
-    std::vector<double> start[2], cpu[2], peak[2], allocations;
+    std::vector<double> start[2], cpu[2], peak[2], allocations, withoutHeaviest;
+    const double steadyFrames = frames - 300; // the game's report counts from frame 301 on
     for (int i = 0; i < pairs; ++i) {
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
@@ -229,6 +237,10 @@ int main(int argc, char** argv) {
             peak[side].push_back(r.peakMb);
         }
         allocations.push_back(played.allocationsPerFrame);
+        withoutHeaviest.push_back(steadyFrames > 1
+                                      ? (played.allocationsPerFrame * steadyFrames - played.mostAllocations) /
+                                            (steadyFrames - 1)
+                                      : -1);
         if (played.startMs < 0) {
             std::fprintf(stderr, "the game did not present a frame:\n%s\n", played.output.c_str());
             return 1;
@@ -244,5 +256,6 @@ int main(int argc, char** argv) {
     row("main-thread CPU per frame (p50):", cpu, "ms");
     row("peak resident memory:", peak, "MB");
     std::printf("%-34s game %8.3f (mean from frame 301 on)\n", "allocations per frame:", Median(allocations));
+    std::printf("%-34s game %8.4f (the same without its heaviest frame)\n", "", Median(withoutHeaviest));
     return 0;
 }
