@@ -1,14 +1,15 @@
 // The game in a window (SDL_VIDEODRIVER=offscreen unless set) against a bare SDL + GL program that opens
 // the same window and draws the same number of meshes, run in turn as separate processes:
-// - start: wall time from launching the process to its first presented frame (both print a line then);
+// - start: wall time from launching the process to its first presented frame (both print a line then),
+//   and the main thread's CPU time until then (steadier than wall time on a busy machine);
 // - main-thread CPU per frame (median of each run's p50), the game with the perfect bot playing;
 // - peak resident memory of each process (the kernel's own count, from wait4);
 // - the game's allocations per frame in play (its --stats report), and the same without the one frame
 //   that allocated most (in these 900 frames, the end of the bot's first run, which saves the scores).
 //   ZINTOR_ALLOCATION_STACKS=FILE writes the game's allocations with their stacks
 //   (scripts/allocation-stacks).
-// Usage: bench_window [--pairs N] [--frames N] [--game PATH]; bench_window --bare FRAMES is the bare
-// program itself.
+// Usage: bench_window [--pairs N] [--frames N] [--game PATH]...; several games (say, two builds) run in
+// turn with the bare program, one of each a round. bench_window --bare FRAMES is the bare program itself.
 #include "harness/ScratchFolder.h"
 #include "platform/app/Histogram.h"
 #include "platform/render/GlHeaders.h"
@@ -123,7 +124,8 @@ int RunBare(int frames) {
         glFinish(); // the offscreen driver's swap does not wait: without this, frames pile up
         cpu.Add((ThreadCpuSeconds() - began) * 1e6);
         if (frame == 0) {
-            std::fputs("zintor: first frame presented\n", stderr);
+            std::fprintf(stderr, "zintor: first frame presented (main-thread CPU since launch: %.1f ms)\n",
+                         ThreadCpuSeconds() * 1000);
             std::fflush(stderr);
         }
         SDL_Delay(1000 / 60 - std::min(16, int(cpu.Percentile(1.0) / 1000)));
@@ -137,6 +139,7 @@ int RunBare(int frames) {
 
 struct Run {
     double startMs = -1;
+    double startCpuMs = -1;
     double cpuMs = -1;
     double peakMb = 0;
     double allocationsPerFrame = -1;
@@ -183,6 +186,7 @@ Run Launch(const std::vector<std::string>& argv) {
     rusage usage{};
     wait4(child, &status, 0, &usage);
     run.peakMb = double(usage.ru_maxrss) / 1024.0;
+    run.startCpuMs = Figure(run.output, "main-thread CPU since launch: ");
     run.cpuMs = Figure(run.output, "main-thread CPU per frame, ms: p50 ");
     run.allocationsPerFrame = Figure(run.output, " on: mean ");
     if (size_t steady = run.output.find(" on: mean "); steady != std::string::npos) {
@@ -203,7 +207,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     int pairs = 5, frames = 900;
     std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    std::string game = (std::filesystem::path(self).parent_path() / "zintor").string();
+    std::vector<std::string> games;
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
         if (flag == "--bare" && i + 1 < argc) {
@@ -214,48 +218,61 @@ int main(int argc, char** argv) {
         } else if (flag == "--frames" && i + 1 < argc) {
             frames = std::max(2, std::atoi(argv[++i]));
         } else if (flag == "--game" && i + 1 < argc) {
-            game = argv[++i];
+            games.emplace_back(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: bench_window [--pairs N] [--frames N] [--game PATH]\n");
+            std::fprintf(stderr, "usage: bench_window [--pairs N] [--frames N] [--game PATH]...\n");
             return 2;
         }
     }
+    if (games.empty()) {
+        games.push_back((std::filesystem::path(self).parent_path() / "zintor").string());
+    }
     zintor::test::ScratchFolder scratch("bench-window");
     const std::filesystem::path& data = scratch.path;
-    std::vector<double> start[2], cpu[2], peak[2], allocations, withoutHeaviest;
+    // Side 0 is the bare program, then each game in the order given: one round runs each once.
+    size_t sides = games.size() + 1;
+    std::vector<std::vector<double>> start(sides), startCpu(sides), cpu(sides), peak(sides),
+        allocations(sides), withoutHeaviest(sides);
     const double steadyFrames = frames - 300; // the game's report counts from frame 301 on
     for (int i = 0; i < pairs; ++i) {
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
-        Run played = Launch({game, "--frames", std::to_string(frames), "--autoplay", "perfect", "--stats",
-                             "--data-dir", data.string()});
-        Run bare = Launch({self, "--bare", std::to_string(frames)});
-        for (int side = 0; side < 2; ++side) {
-            const Run& r = side == 0 ? played : bare;
+        for (size_t side = 0; side < sides; ++side) {
+            std::filesystem::remove_all(data);
+            std::filesystem::create_directories(data);
+            Run r = side == 0 ? Launch({self, "--bare", std::to_string(frames)})
+                              : Launch({games[side - 1], "--frames", std::to_string(frames), "--autoplay",
+                                        "perfect", "--stats", "--data-dir", data.string()});
+            if (r.startMs < 0) {
+                std::fprintf(stderr, "%s did not present a frame:\n%s\n",
+                             side == 0 ? "the bare program" : games[side - 1].c_str(), r.output.c_str());
+                return 1;
+            }
             start[side].push_back(r.startMs);
+            startCpu[side].push_back(r.startCpuMs);
             cpu[side].push_back(r.cpuMs);
             peak[side].push_back(r.peakMb);
-        }
-        allocations.push_back(played.allocationsPerFrame);
-        withoutHeaviest.push_back(steadyFrames > 1
-                                      ? (played.allocationsPerFrame * steadyFrames - played.mostAllocations) /
-                                            (steadyFrames - 1)
-                                      : -1);
-        if (played.startMs < 0) {
-            std::fprintf(stderr, "the game did not present a frame:\n%s\n", played.output.c_str());
-            return 1;
+            allocations[side].push_back(r.allocationsPerFrame);
+            withoutHeaviest[side].push_back(steadyFrames > 1
+                                                ? (r.allocationsPerFrame * steadyFrames - r.mostAllocations) /
+                                                      (steadyFrames - 1)
+                                                : -1);
         }
     }
-    auto row = [](const char* what, const std::vector<double>* figures, const char* unit) {
-        double game = Median(figures[0]), bare = Median(figures[1]);
-        std::printf("%-34s game %8.2f %s   bare %8.2f %s   ratio %.2f\n", what, game, unit, bare, unit,
-                    game / bare);
-    };
-    std::printf("%d pairs, %d frames each, %s\n", pairs, frames, game.c_str());
-    row("first frame after launch:", start, "ms");
-    row("main-thread CPU per frame (p50):", cpu, "ms");
-    row("peak resident memory:", peak, "MB");
-    std::printf("%-34s game %8.3f (mean from frame 301 on)\n", "allocations per frame:", Median(allocations));
-    std::printf("%-34s game %8.4f (the same without its heaviest frame)\n", "", Median(withoutHeaviest));
+    std::printf("%d rounds (the bare program, then each game), %d frames each\n", pairs, frames);
+    for (size_t g = 1; g < sides; ++g) {
+        auto row = [g](const char* what, const std::vector<std::vector<double>>& figures, const char* unit) {
+            double game = Median(figures[g]), bare = Median(figures[0]);
+            std::printf("%-40s game %8.2f %s   bare %8.2f %s   ratio %.2f\n", what, game, unit, bare, unit,
+                        game / bare);
+        };
+        std::printf("%s\n", games[g - 1].c_str());
+        row("first frame after launch:", start, "ms");
+        row("main-thread CPU to the first frame:", startCpu, "ms");
+        row("main-thread CPU per frame (p50):", cpu, "ms");
+        row("peak resident memory:", peak, "MB");
+        std::printf("%-40s game %8.3f (mean from frame 301 on)\n",
+                    "allocations per frame:", Median(allocations[g]));
+        std::printf("%-40s game %8.4f (the same without its heaviest frame)\n", "",
+                    Median(withoutHeaviest[g]));
+    }
     return 0;
 }

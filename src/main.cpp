@@ -3,6 +3,7 @@
 #include "app/InputRecorder.h"
 #include "app/Options.h"
 #include "app/RunTrace.h"
+#include "app/StartupAssets.h"
 #include "app/ThrowawayFolder.h"
 #include "platform/app/AppDriver.h"
 #include "platform/app/BrowserPage.h"
@@ -82,14 +83,27 @@ std::unique_ptr<Game> StartGame(const Options& options, const StoragePaths& path
     };
     WiringDoubles wiring;
     wiring.replay = replay;
+    // A window takes long to open and needs nothing of the game: it opens first, while the fonts and the
+    // content are made on a worker thread (in a browser without threads, before it opens).
+    std::unique_ptr<StartupAssets> assets;
+    std::unique_ptr<SdlWindow> window;
+    if (!options.headless) {
+        assets = std::make_unique<StartupAssets>(paths, engine.GetLog());
+        wiring.assets = assets.get();
+        window = GameSetup::OpenWindow(options, paths, build::kAppId, engine.GetLog(), error);
+        if (!window) {
+            return nullptr;
+        }
+    }
     std::optional<GameWiring> wired = GameSetup::Wire(engine, options, paths, printRun, error, wiring);
     if (!wired) {
         return nullptr;
     }
     game->settings = wired->settings;
     FrameStats* measured = options.stats ? &game->stats : nullptr;
-    game->driver = GameSetup::MakeDriver(engine, options, paths, build::kAppId, measured, error,
-                                         replay ? replay->frameTimes : std::vector<float>{});
+    game->driver =
+        GameSetup::MakeDriver(engine, options, paths, build::kAppId, measured, error,
+                              replay ? replay->frameTimes : std::vector<float>{}, std::move(window));
     if (!game->driver) {
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include "app/QuitOnBack.h"
 #include "app/RunReporter.h"
 #include "app/RunTrace.h"
+#include "app/StartupAssets.h"
 #include "content/GameAudio.h"
 #include "content/GameContent.h"
 #include "platform/EngineConfig.h"
@@ -115,22 +116,6 @@ bool AddTrace(Engine& engine, const Options& options, GameEventBus& events, std:
     return true;
 }
 
-/// The interface fonts from the shipped files, or a message saying which is missing and where it was
-/// looked for.
-bool FindFonts(const StoragePaths& paths, UISettings& ui, std::string& error) {
-    for (auto [name, path] :
-         {std::pair{build::kFontFile, &ui.fontPath}, std::pair{build::kBoldFontFile, &ui.boldFontPath}}) {
-        std::optional<std::filesystem::path> found = paths.FindShippedFile(name);
-        if (!found) {
-            error = std::string("cannot find the font ") + name + " in " + paths.DescribeShippedFolders() +
-                    "; the game's shipped files are missing";
-            return false;
-        }
-        *path = *found;
-    }
-    return true;
-}
-
 /// What reaches outside the game: the leaderboard screen the services show, the shipped files, the
 /// address opener, the share sheet, dialogs, the name prompt and the privacy page.
 void AddOutsideServices(Engine& engine, const Options& options, const StoragePaths& paths,
@@ -207,7 +192,8 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
     }
     engine.AddSystem(std::make_unique<PhysicsWorld>(doubles.physics));
     UISettings ui;
-    if (!FindFonts(paths, ui, error)) {
+    if (doubles.assets ? !doubles.assets->TakeFonts(ui, error)
+                       : !StartupAssets::FindFonts(paths, ui, error)) {
         return std::nullopt;
     }
     try {
@@ -221,26 +207,59 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
         return std::nullopt;
     }
     if (!doubles.bare) {
-        GameContent::Register(engine, doubles.content ? doubles.content
-                                                      : GameContent::Create(GameAudio::Compose(engine)));
+        std::shared_ptr<GameContent> content = doubles.content;
+        if (!content && doubles.assets) {
+            content = doubles.assets->Content();
+        }
+        GameContent::Register(engine,
+                              content ? content : GameContent::Create(GameAudio::Compose(engine.GetLog())));
     }
     return made;
 }
 
+namespace {
+SdlSettings WindowSettings(const Options& options, const StoragePaths& paths, const std::string& appId,
+                           FrameStats* stats, std::vector<float> frameTimes) {
+    return SdlSettings{options.windowWidth,
+                       options.windowHeight,
+                       options.fullscreen,
+                       true,
+                       "Zintor",
+                       options.frames,
+                       options.screenshot,
+                       appId,
+                       paths.FindShippedFile(appId + ".png"),
+                       stats,
+                       paths.dataFolder,
+                       std::move(frameTimes)};
+}
+} // namespace
+
 std::unique_ptr<AppDriver> GameSetup::MakeDriver(Engine& engine, const Options& options,
                                                  const StoragePaths& paths, const std::string& appId,
                                                  FrameStats* stats, std::string& error,
-                                                 std::vector<float> frameTimes) {
+                                                 std::vector<float> frameTimes,
+                                                 std::unique_ptr<SdlWindow> window) {
     if (options.headless) {
         return std::make_unique<HeadlessApp>(
             engine, HeadlessSettings{1.0f / 60.0f, options.frames, false, stats, std::move(frameTimes)});
     }
     try {
-        return std::make_unique<SdlApp>(engine, SdlSettings{options.windowWidth, options.windowHeight,
-                                                            options.fullscreen, true, "Zintor",
-                                                            options.frames, options.screenshot, appId,
-                                                            paths.FindShippedFile(appId + ".png"), stats,
-                                                            paths.dataFolder, std::move(frameTimes)});
+        SdlSettings settings = WindowSettings(options, paths, appId, stats, std::move(frameTimes));
+        if (window) {
+            return std::make_unique<SdlApp>(engine, std::move(settings), std::move(window));
+        }
+        return std::make_unique<SdlApp>(engine, std::move(settings));
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
+}
+
+std::unique_ptr<SdlWindow> GameSetup::OpenWindow(const Options& options, const StoragePaths& paths,
+                                                 const std::string& appId, Log& log, std::string& error) {
+    try {
+        return std::make_unique<SdlWindow>(WindowSettings(options, paths, appId, nullptr, {}), log);
     } catch (const std::exception& e) {
         error = e.what();
         return nullptr;

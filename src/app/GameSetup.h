@@ -21,6 +21,8 @@ class Input;
 class KeyValueStore;
 class LocalGameServices;
 class Log;
+class SdlWindow;
+class StartupAssets;
 struct GameContent;
 struct StoragePaths;
 
@@ -53,6 +55,9 @@ struct WiringDoubles {
     /// the share sheet, dialogs, the name prompt, the privacy page). Component tests build their objects
     /// by hand and add the doubles they need.
     bool bare = false;
+    /// The fonts and content being made ahead (on a worker while the window opened): the wiring waits for
+    /// them where it would make its own. content, when set, still wins for the content.
+    StartupAssets* assets = nullptr;
 };
 
 /// Puts the whole game into an engine as the command line asks, in the order the frame needs: the bot
@@ -72,10 +77,17 @@ public:
     /// window's class and its shipped icon. stats: measured per frame when given.
     /// frameTimes: each frame's length, a recording's (the driver stops after the last); empty: as
     /// the options say.
+    /// window: opened beforehand by OpenWindow with the same options and paths; null opens one here.
     static std::unique_ptr<AppDriver> MakeDriver(Engine& engine, const Options& options,
                                                  const StoragePaths& paths, const std::string& appId,
                                                  FrameStats* stats, std::string& error,
-                                                 std::vector<float> frameTimes = {});
+                                                 std::vector<float> frameTimes = {},
+                                                 std::unique_ptr<SdlWindow> window = nullptr);
+    /// The window a windowed driver runs in, opened before the wiring so that SDL's video start and the
+    /// GL context overlap the fonts and content being made (StartupAssets). Null, with the reason in
+    /// error, when the window cannot be made. log: the window's notes.
+    static std::unique_ptr<SdlWindow> OpenWindow(const Options& options, const StoragePaths& paths,
+                                                 const std::string& appId, Log& log, std::string& error);
     /// Reads the recording that --replay names and takes its seed and device into the options, and its
     /// screen size when headless (a window keeps its own). Null, with the reason in error, when it cannot
     /// be read or is not a recording.

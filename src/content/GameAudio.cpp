@@ -41,8 +41,7 @@ bool GameAudio::OpenMixer(Engine& engine, bool headless, const std::optional<std
     return true;
 }
 
-SoundBank GameAudio::Compose(Engine& engine) {
-    Log& log = engine.GetLog(); // outlives the bank, whose worker is joined with the engine's scenes
+SoundBank GameAudio::Compose(Log& log) {
     return SoundBank::ComposeInBackground([&log](double milliseconds) {
         char line[96];
         std::snprintf(line, sizeof line, "audio: composed the music and effects in %.1f ms", milliseconds);

@@ -20,8 +20,8 @@ public:
     static bool OpenMixer(Engine& engine, bool headless, const std::optional<std::filesystem::path>& recordTo,
                           std::string& error);
     /// Starts composing the game's sounds on a worker thread (the clips are pending until then), and logs
-    /// how long that took.
-    static SoundBank Compose(Engine& engine);
+    /// how long that took into log, which must outlive the bank (the engine's does).
+    static SoundBank Compose(Log& log);
 };
 
 } // namespace zintor

@@ -271,9 +271,9 @@ void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
     run.shareFailedText = LocalizationManager::Localize("end.shareFailed");
     SceneObject* row = &Slot(ui, "EndButtons", p, {660, 130})->GetObject();
     Button* again = ui.MakeButton(GameNames::kRestartButton, row, {0.5f, 0.5f}, {-170, 0}, {320, 130},
-                                  "end.newRun", Colour{1, 1, 1, 0.9f}, 44);
+                                  "end.newRun", Colour{1, 1, 1, 0.9f}, 40);
     Button* menu = ui.MakeButton(GameNames::kEndMenuButton, row, {0.5f, 0.5f}, {170, 0}, {320, 130},
-                                 "end.menu", Colour{1, 1, 1, 0.9f}, 44);
+                                 "end.menu", Colour{1, 1, 1, 0.9f}, 40);
     if (SceneTransition* loader = SceneTransition::instance.Get()) {
         again->Bind(loader, &SceneTransition::ReloadScene);
         menu->Bind(loader, &SceneTransition::ReturnToMenu);

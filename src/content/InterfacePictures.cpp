@@ -10,14 +10,15 @@ namespace zintor {
 
 namespace {
 
-// A white picture whose alpha is the share of each pixel that inside() covers, sampled 4 x 4 times per
+// A white shape whose coverage is the share of each pixel that inside() covers, sampled 4 x 4 times per
 // pixel so edges stay smooth. inside() takes x to the right and y down, both -1..1 across the picture.
 std::shared_ptr<OverlayTexture> Silhouette(int size, const std::function<bool(float, float)>& inside) {
     constexpr int kSamples = 4;
     auto texture = std::make_shared<OverlayTexture>();
     texture->width = size;
     texture->height = size;
-    texture->rgba.assign(static_cast<size_t>(size) * size * 4, 255);
+    texture->format = OverlayTexture::Format::Coverage;
+    texture->pixels.assign(static_cast<size_t>(size) * size, 0);
     texture->version = 1;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -29,7 +30,7 @@ std::shared_ptr<OverlayTexture> Silhouette(int size, const std::function<bool(fl
                     hits += inside(u, v) ? 1 : 0;
                 }
             }
-            texture->rgba[(static_cast<size_t>(y) * size + x) * 4 + 3] =
+            texture->pixels[static_cast<size_t>(y) * size + x] =
                 static_cast<uint8_t>(hits * 255 / (kSamples * kSamples));
         }
     }
@@ -87,7 +88,8 @@ std::shared_ptr<OverlayTexture> InterfacePictures::Ring(int size, float thicknes
     auto texture = std::make_shared<OverlayTexture>();
     texture->width = size;
     texture->height = size;
-    texture->rgba.assign(static_cast<size_t>(size) * size * 4, 255);
+    texture->format = OverlayTexture::Format::Coverage;
+    texture->pixels.assign(static_cast<size_t>(size) * size, 0);
     texture->version = 1;
     float outer = size * 0.5f - 1;
     float inner = outer * (1 - thickness);
@@ -97,7 +99,7 @@ std::shared_ptr<OverlayTexture> InterfacePictures::Ring(int size, float thicknes
             // Coverage of the band between the two circles, eased over one pixel at each edge.
             float coverage =
                 std::clamp(outer - d + 0.5f, 0.0f, 1.0f) * std::clamp(d - inner + 0.5f, 0.0f, 1.0f);
-            texture->rgba[(static_cast<size_t>(y) * size + x) * 4 + 3] = static_cast<uint8_t>(coverage * 255);
+            texture->pixels[static_cast<size_t>(y) * size + x] = static_cast<uint8_t>(coverage * 255);
         }
     }
     return texture;

@@ -33,6 +33,8 @@ const Colour kLight{1, 1, 1, 0.9f};
 
 // The panels' card: no taller than a landscape window's 1080 canvas units.
 constexpr Vector2 kPanelSize{960, 1070};
+// The bottom row's three pills are narrow: their labels stay clear of the rounded ends in both languages.
+constexpr float kMenuRowLabel = 34;
 
 void BuildCamera(Engine& engine) {
     SceneObject* object = engine.CreateObject(GameNames::kMainCamera);
@@ -136,13 +138,13 @@ void BuildFront(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {
                                  InterfaceBuilder::Cyan(), 96);
     play->Bind(&menu, &UI_MainMenu::PlayPressed);
     Button* settings = ui.MakeButton("SettingsButton", canvas, {0.5f, 0}, {-360, 270}, {340, 120},
-                                     "menu.settings", kLight, 40);
+                                     "menu.settings", kLight, kMenuRowLabel);
     settings->Bind(&menu, &UI_MainMenu::SettingsPressed);
     Button* howTo = ui.MakeButton("HowToPlayButton", canvas, {0.5f, 0}, {0, 270}, {340, 120},
-                                  "menu.howToPlay", kLight, 40);
+                                  "menu.howToPlay", kLight, kMenuRowLabel);
     howTo->Bind(&menu, &UI_MainMenu::HowToPlayPressed, true);
-    Button* credits =
-        ui.MakeButton("CreditsButton", canvas, {0.5f, 0}, {360, 270}, {340, 120}, "menu.credits", kLight, 40);
+    Button* credits = ui.MakeButton("CreditsButton", canvas, {0.5f, 0}, {360, 270}, {340, 120},
+                                    "menu.credits", kLight, kMenuRowLabel);
     credits->Bind(&menu, &UI_MainMenu::CreditsPressed, true);
     Button* privacy = ui.MakeButton("PrivacyButton", canvas, {0.5f, 0}, {0, 100}, {460, 80}, "menu.privacy",
                                     Colour{1, 1, 1, 0.18f}, 34);

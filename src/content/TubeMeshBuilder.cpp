@@ -4,6 +4,7 @@
 #include "run/GameNames.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -72,22 +73,49 @@ float MouthWeight(float t) {
     return 1.0f - u * u * (3.0f - 2.0f * u);
 }
 
+// Which way the mouth pulls a point of the arc sideways: -1 or +1 up the walls, easing through 0 across
+// the bottom of the slot.
+float SlotSide(float angle) {
+    float s = std::sin(angle);
+    return s / std::sqrt(s * s + kMouthSlotSoftness * kMouthSlotSoftness);
+}
+
 // A point of the wall surface at fraction t along, at the given angle from the bottom and radius. In the
 // mouth the section is lowered a little and pulled out sideways into a slot: the previous tube's exit,
 // placed up to G::kTubeEntryWidening off to either side, then lies inside this floor and walls wherever
 // the ball runs in it, and the wall eases back in to the plain section.
 Vector Surface(TubeShape shape, float t, float angle, float radius) {
-    float s = std::sin(angle);
-    float side = s / std::sqrt(s * s + kMouthSlotSoftness * kMouthSlotSoftness);
-    Vector mouth = Radial(angle) * kMouthDrop + Vector{kMouthWidening * side, 0.0f, 0.0f};
+    Vector mouth = Radial(angle) * kMouthDrop + Vector{kMouthWidening * SlotSide(angle), 0.0f, 0.0f};
     return TubeMeshBuilder::Centreline(shape, t) + Radial(angle) * radius + mouth * MouthWeight(t);
 }
 
-// Unit normal of the wall surface, pointing away from the axis (outward) or towards it.
-Vector WallNormal(TubeShape shape, float t, float angle, float radius, bool facesAxis) {
+Vector InnerSurface(TubeShape shape, float t, float angle) {
+    return Surface(shape, t, angle, kInner);
+}
+
+// The outside of the drawn pipe keeps the mouth's full width all along, so its outline and its neon rims
+// run on unbroken from one tube into the next: only the inside widens into the mouth, the wall thinning
+// there. At the entry it is the mouth's own outer surface, so the drawn wall holds every surface the ball
+// can touch.
+Vector DrawnOuterSurface(TubeShape shape, float t, float angle) {
+    Vector mouth =
+        Radial(angle) * kMouthDrop * MouthWeight(t) + Vector{kMouthWidening * SlotSide(angle), 0.0f, 0.0f};
+    return TubeMeshBuilder::Centreline(shape, t) + Radial(angle) * kOuter + mouth;
+}
+
+// The outer edge of what the ball can meet (the rims and end faces): the wall as thick as the plain
+// section everywhere, the mouth included.
+Vector CollisionOuterSurface(TubeShape shape, float t, float angle) {
+    return Surface(shape, t, angle, kOuter);
+}
+
+using SurfaceFunction = Vector (*)(TubeShape shape, float t, float angle);
+
+// Unit normal of a wall surface, pointing away from the axis (outward) or towards it.
+Vector WallNormal(SurfaceFunction surface, TubeShape shape, float t, float angle, bool facesAxis) {
     constexpr float h = 1e-3f;
-    Vector aroundArc = Surface(shape, t, angle + h, radius) - Surface(shape, t, angle - h, radius);
-    Vector along = Surface(shape, t + h, angle, radius) - Surface(shape, t - h, angle, radius);
+    Vector aroundArc = surface(shape, t, angle + h) - surface(shape, t, angle - h);
+    Vector along = surface(shape, t + h, angle) - surface(shape, t - h, angle);
     Vector normal = Cross(aroundArc, along).Normalized();
     return (Dot(normal, Radial(angle)) < 0) == facesAxis ? normal : -normal;
 }
@@ -120,6 +148,9 @@ private:
         const auto& p = mesh.positions;
         const auto& n = mesh.normals;
         Vector face = Cross(p[b] - p[a], p[c] - p[a]);
+        if (face == Vector::Zero()) {
+            return; // two corners in one place: where a strip narrows to nothing, its quads are triangles
+        }
         if (Dot(face, n[a] + n[b] + n[c]) < 0) {
             std::swap(b, c);
         }
@@ -134,77 +165,148 @@ private:
 
 // How the track colour lights the pipe (the material's emission, per vertex): the rims are neon edges,
 // the walls glow softly and brighten towards them. The end faces take the walls' glow, so a joint reads
-// as one pipe rather than a ring.
-// The outside takes the same soft glow as the inside, so the wider mouth under a joint does not stand
-// out as a dark ring; the rims dim where they flare out into the mouth, so the previous tube's neon
-// line reads as running on into this one's.
+// as one pipe rather than a ring. Elsewhere the pipe stays dark, so the neon lines stand out.
 constexpr float kRimGlow = 1.6f;
-constexpr float kMouthRimDimming = 0.5f;
-constexpr float kBodyGlow = 0.02f;
-constexpr float kOuterBodyGlow = 0.11f;
-constexpr float kInnerGlowNearRim = 0.5f;
+constexpr float kBodyGlow = 0.0f;
+constexpr float kOuterBodyGlow = 0.02f;
+constexpr float kInnerGlowNearRim = 0.35f;
 constexpr float kOuterGlowNearRim = 0.25f;
+// The top of the drawn wall: the neon line runs along its outer edge, this wide (tube units), at the
+// same place all along the tube; towards the inside the top falls dark over kNeonFalloff, keeping a soft
+// glow at the inner lip.
+constexpr float kNeonWidth = 6.0f;
+constexpr float kNeonFalloff = 1.5f;
+constexpr float kTopGlow = 0.03f;
+constexpr float kInnerLipGlow = 0.2f;
+
+// Glow of the drawn top at this distance in from its outer edge.
+float TopGlow(float fromOuterEdge) {
+    float dark = std::clamp((fromOuterEdge - kNeonWidth) / kNeonFalloff, 0.0f, 1.0f);
+    return kRimGlow + (kTopGlow - kRimGlow) * dark;
+}
 
 float WallGlow(float angle, bool facesAxis) {
-    float towardsRim = std::pow(std::fabs(angle) / kHalfAngle, 10.0f);
+    float towardsRim = std::pow(std::fabs(angle) / kHalfAngle, 6.0f);
     // The outside is seen from below the light, where the inside catches it: a little more glow evens
     // them out.
     return facesAxis ? kBodyGlow + kInnerGlowNearRim * towardsRim
                      : kOuterBodyGlow + kOuterGlowNearRim * towardsRim;
 }
 
-float RimGlow(float t) {
-    return kRimGlow * (1.0f - kMouthRimDimming * MouthWeight(t));
-}
-
 // Inner (facing the axis) or outer wall.
-void AddWall(MeshData& mesh, TubeShape shape, float radius, bool facesAxis, const Resolution& resolution) {
+void AddWall(MeshData& mesh, TubeShape shape, SurfaceFunction surface, bool facesAxis,
+             const Resolution& resolution) {
     std::vector<float> sections = Sections(shape, resolution);
     const int divisions = resolution.arcDivisions;
     Grid grid(mesh, int(sections.size()), divisions + 1);
     for (float t : sections) {
         for (int j = 0; j <= divisions; ++j) {
             float angle = ArcAngle(j, divisions);
-            grid.Add(Surface(shape, t, angle, radius), WallNormal(shape, t, angle, radius, facesAxis),
+            grid.Add(surface(shape, t, angle), WallNormal(surface, shape, t, angle, facesAxis),
                      {float(j) / float(divisions), t}, WallGlow(angle, facesAxis));
         }
     }
     grid.Close();
 }
 
-// The strip along the top edge of the wall on one side (side = -1 or +1), facing up and out.
-void AddRim(MeshData& mesh, TubeShape shape, float side, const Resolution& resolution) {
-    std::vector<float> sections = Sections(shape, resolution);
-    float angle = side * kHalfAngle;
-    Grid grid(mesh, int(sections.size()), 2);
+// Where the glow of the drawn top changes, as fractions of the way along a piece of it that runs from
+// `from` to `to` tube units in from the top's outer edge: the piece's ends and the edges of the neon line
+// and of its falloff, clamped into the piece (corners that fall together make triangles of its quads).
+std::array<float, 4> TopLines(float from, float to) {
+    auto at = [&](float fromOuterEdge) {
+        return from == to ? 0.0f : std::clamp((from - fromOuterEdge) / (from - to), 0.0f, 1.0f);
+    };
+    return {0.0f, at(kNeonWidth + kNeonFalloff), at(kNeonWidth), 1.0f};
+}
+
+// The drawn wall's flat top on one side, from the rim's outer edge out to the drawn outer wall.
+void AddFlatTop(MeshData& mesh, TubeShape shape, float side, const std::vector<float>& sections) {
+    const float angle = side * kHalfAngle;
+    Grid grid(mesh, int(sections.size()), 4);
     for (float t : sections) {
-        Vector inner = Surface(shape, t, angle, kInner), outer = Surface(shape, t, angle, kOuter);
+        Vector inner = CollisionOuterSurface(shape, t, angle), outer = DrawnOuterSurface(shape, t, angle);
         constexpr float h = 1e-3f;
-        Vector along = Surface(shape, t + h, angle, kInner) - Surface(shape, t - h, angle, kInner);
+        Vector along = outer - DrawnOuterSurface(shape, t - h, angle);
+        // The top runs sideways: the drawn outer wall stands off the rim along x only.
+        Vector normal = Cross(Vector{side, 0.0f, 0.0f}, along).Normalized();
+        if (normal.y < 0) {
+            normal = -normal;
+        }
+        float width = (outer - inner).Length();
+        for (float across : TopLines(width, 0.0f)) {
+            grid.Add(inner + (outer - inner) * across, normal, {across, t}, TopGlow(width * (1.0f - across)));
+        }
+    }
+    grid.Close();
+}
+
+// The top of the wall on one side (side = -1 or +1). The ball's rim runs from the inner wall out along the
+// section's radius to the plain wall's outer edge, facing up and out. The drawn wall goes on from there in
+// a flat top out to its outer wall, which narrows to nothing at the entry, where the mouth's wall is only
+// as thick as the plain one; its glow is the neon line along the outer edge, dark towards the inside.
+void AddRim(MeshData& mesh, TubeShape shape, float side, const Resolution& resolution, bool drawn) {
+    std::vector<float> sections = Sections(shape, resolution);
+    const float angle = side * kHalfAngle;
+    const int columns = drawn ? 4 : 2;
+    Grid rim(mesh, int(sections.size()), columns);
+    for (float t : sections) {
+        Vector inner = InnerSurface(shape, t, angle), outer = CollisionOuterSurface(shape, t, angle);
+        constexpr float h = 1e-3f;
+        Vector along = InnerSurface(shape, t + h, angle) - InnerSurface(shape, t - h, angle);
         Vector normal = Cross(outer - inner, along).Normalized();
         Vector upAndOut{std::cos(angle) * side, std::sin(angle) * side, 0.0f};
         if (Dot(normal, upAndOut) < 0) {
             normal = -normal;
         }
-        grid.Add(inner, normal, {0.0f, t}, RimGlow(t));
-        grid.Add(outer, normal, {1.0f, t}, RimGlow(t));
+        if (!drawn) {
+            rim.Add(inner, normal, {0.0f, t}, kRimGlow);
+            rim.Add(outer, normal, {1.0f, t}, kRimGlow);
+            continue;
+        }
+        float top = (DrawnOuterSurface(shape, t, angle) - outer).Length();
+        float width = (outer - inner).Length();
+        for (float across : TopLines(top + width, top)) {
+            float fromOuterEdge = top + width * (1.0f - across);
+            rim.Add(inner + (outer - inner) * across, normal, {across, t},
+                    across == 0.0f ? kInnerLipGlow : TopGlow(fromOuterEdge));
+        }
     }
-    grid.Close();
+    rim.Close();
+    if (drawn) {
+        AddFlatTop(mesh, shape, side, sections);
+    }
 }
 
-// The face that closes the wall at the entry (t = 0, facing +z) or the exit (facing -z); both lie in a
-// plane z = const because every shape's centreline leaves and arrives heading along z.
-void AddEnd(MeshData& mesh, TubeShape shape, float t, const Resolution& resolution) {
+// The face that closes the wall at the entry (t = 0, facing +z) or the exit (facing -z), from the inner
+// wall to outerEdge; both lie in a plane z = const because every shape's centreline leaves and arrives
+// heading along z. Drawn, it also closes the corner between the rim and the flat top on either side.
+void AddEnd(MeshData& mesh, TubeShape shape, float t, SurfaceFunction outerEdge, const Resolution& resolution,
+            bool drawn) {
     Vector normal = t < 0.5f ? Vector::Forward() : -Vector::Forward();
     const int divisions = resolution.arcDivisions;
     Grid grid(mesh, divisions + 1, 2);
     for (int j = 0; j <= divisions; ++j) {
         float angle = ArcAngle(j, divisions);
         float u = float(j) / float(divisions);
-        grid.Add(Surface(shape, t, angle, kInner), normal, {u, 0.0f}, WallGlow(angle, false));
-        grid.Add(Surface(shape, t, angle, kOuter), normal, {u, 1.0f}, WallGlow(angle, false));
+        grid.Add(InnerSurface(shape, t, angle), normal, {u, 0.0f}, WallGlow(angle, false));
+        grid.Add(outerEdge(shape, t, angle), normal, {u, 1.0f}, WallGlow(angle, false));
     }
     grid.Close();
+    if (!drawn) {
+        return;
+    }
+    for (float side : {-1.0f, 1.0f}) {
+        float angle = side * kHalfAngle;
+        float u = side < 0 ? 0.0f : 1.0f;
+        // The triangle between the inner edge, the rim's outer edge and the flat top's outer edge: a quad
+        // whose two inner corners fall together.
+        Grid corner(mesh, 2, 2);
+        corner.Add(InnerSurface(shape, t, angle), normal, {u, 0.0f}, WallGlow(angle, false));
+        corner.Add(CollisionOuterSurface(shape, t, angle), normal, {u, 0.5f}, WallGlow(angle, false));
+        corner.Add(InnerSurface(shape, t, angle), normal, {u, 0.0f}, WallGlow(angle, false));
+        corner.Add(DrawnOuterSurface(shape, t, angle), normal, {u, 1.0f}, WallGlow(angle, false));
+        corner.Close();
+    }
 }
 
 } // namespace
@@ -244,23 +346,23 @@ Vector TubeMeshBuilder::Centreline(TubeShape shape, float t) {
 
 MeshData TubeMeshBuilder::BuildCollision(TubeShape shape) {
     MeshData mesh;
-    AddWall(mesh, shape, kInner, true, kCollision);
-    AddRim(mesh, shape, -1.0f, kCollision);
-    AddRim(mesh, shape, 1.0f, kCollision);
-    AddEnd(mesh, shape, 0.0f, kCollision);
-    AddEnd(mesh, shape, 1.0f, kCollision);
+    AddWall(mesh, shape, InnerSurface, true, kCollision);
+    AddRim(mesh, shape, -1.0f, kCollision, false);
+    AddRim(mesh, shape, 1.0f, kCollision, false);
+    AddEnd(mesh, shape, 0.0f, CollisionOuterSurface, kCollision, false);
+    AddEnd(mesh, shape, 1.0f, CollisionOuterSurface, kCollision, false);
     return mesh;
 }
 
 MeshData TubeMeshBuilder::Build(TubeShape shape) {
     static_assert(G::kDipDepth * kPi < G::kSegmentDrop, "the dip would run uphill");
     MeshData mesh;
-    AddWall(mesh, shape, kInner, true, kDrawn);
-    AddWall(mesh, shape, kOuter, false, kDrawn);
-    AddRim(mesh, shape, -1.0f, kDrawn);
-    AddRim(mesh, shape, 1.0f, kDrawn);
-    AddEnd(mesh, shape, 0.0f, kDrawn);
-    AddEnd(mesh, shape, 1.0f, kDrawn);
+    AddWall(mesh, shape, InnerSurface, true, kDrawn);
+    AddWall(mesh, shape, DrawnOuterSurface, false, kDrawn);
+    AddRim(mesh, shape, -1.0f, kDrawn, true);
+    AddRim(mesh, shape, 1.0f, kDrawn, true);
+    AddEnd(mesh, shape, 0.0f, DrawnOuterSurface, kDrawn, true);
+    AddEnd(mesh, shape, 1.0f, DrawnOuterSurface, kDrawn, true);
     return mesh;
 }
 

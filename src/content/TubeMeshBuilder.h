@@ -16,11 +16,13 @@ enum class TubeShape { Straight, Bend, Dip, Chute };
 inline constexpr int kTubeShapeCount = 4;
 
 /// Builds the tube of a segment kind: a mesh for drawing and a lighter one for collision, in the tube's own
-/// units (100 x world size; see TrackGeometry). The section in every plane z = const is the same ring sector
-/// (inner radius, wall thickness, open top), centred on the shape's centreline; the mesh is a closed solid
-/// (inner and outer walls, the two rims, the two end faces), counter-clockwise seen from outside, with
-/// separate vertices per face so that rims and ends keep hard edges. u runs round the arc (0..1), v along
-/// the tube (0 at the entry, 1 at the exit).
+/// units (100 x world size; see TrackGeometry). The ball's surface in every plane z = const is the same ring
+/// sector (inner radius, wall thickness, open top), centred on the shape's centreline and widened into the
+/// entry mouth. The drawn pipe's outside keeps the mouth's width all along, so a joint shows one unbroken
+/// pipe: its wall is thicker than the ball's and closes over the top in a flat strip with the neon line
+/// along its outer edge. The drawn mesh is a closed solid (inner and outer walls, the two tops, the two
+/// end faces), counter-clockwise seen from outside, with separate vertices per face so that rims and ends
+/// keep hard edges. u runs round the arc (0..1), v along the tube (0 at the entry, 1 at the exit).
 class TubeMeshBuilder {
 public:
     /// "P_Tube_01" straight, "P_Tube_02" bent, "P_Tube_03" dipped, "P_Tube_04" and "P_Tube_05" (the
@@ -28,6 +30,7 @@ public:
     static TubeShape ShapeOfKind(std::string_view tag);
     /// The centre of the section at fraction t of the way along (0 entry, 1 exit), in tube units.
     static Vector Centreline(TubeShape shape, float t);
+    /// The drawn tube; it holds the collision tube's whole surface, so the ball is never seen outside it.
     static MeshData Build(TubeShape shape);
     /// The tube as the ball collides with it: the inner wall (entry mouth included), the rims and the
     /// end faces that stop a ball placed off the mouth, on the same surface as the drawn tube but cut

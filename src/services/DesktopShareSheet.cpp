@@ -22,6 +22,9 @@ namespace {
 constexpr size_t kMaxPictureBytes = size_t(16) << 20;
 /// Above every other interface of the game.
 constexpr int kSortOrder = 300;
+/// The buttons' labels, on one line inside their pills in both languages.
+constexpr float kButtonLabel = 32;
+constexpr Vector2 kButtonSize{440, 120};
 } // namespace
 
 DesktopShareSheet::~DesktopShareSheet() = default;
@@ -56,10 +59,10 @@ void DesktopShareSheet::LoadPicture(const ShareRequest& request) {
         picture = std::make_unique<OverlayTexture>();
         picture->width = image->width;
         picture->height = image->height;
-        picture->rgba.reserve(size_t(image->width) * size_t(image->height) * 4);
+        picture->pixels.reserve(size_t(image->width) * size_t(image->height) * 4);
         for (size_t i = 0; i < image->rgb.size(); i += 3) {
-            picture->rgba.insert(picture->rgba.end(),
-                                 {image->rgb[i], image->rgb[i + 1], image->rgb[i + 2], 255});
+            picture->pixels.insert(picture->pixels.end(),
+                                   {image->rgb[i], image->rgb[i + 1], image->rgb[i + 2], 255});
         }
         picture->version = 1;
         return;
@@ -98,8 +101,8 @@ void DesktopShareSheet::Share(const ShareRequest& request) {
                          InterfaceBuilder::Cyan());
 
     std::string text = request.text;
-    Button* copy = ui.MakeButton("ShareCopyText", body, {0.5f, 0}, {-215, 420}, {410, 120}, "share.copyText",
-                                 InterfaceBuilder::Cyan(), 42);
+    Button* copy = ui.MakeButton("ShareCopyText", body, {0.5f, 0}, {-230, 420}, kButtonSize, "share.copyText",
+                                 InterfaceBuilder::Cyan(), kButtonLabel);
     copy->onClick = [this, text] {
         std::string error;
         bool copied = Clipboard::SetText(text, &error);
@@ -108,24 +111,24 @@ void DesktopShareSheet::Share(const ShareRequest& request) {
         }
         Say(copied ? "share.copied" : "share.notCopied");
     };
-    Button* open = ui.MakeButton("ShareOpenPicture", body, {0.5f, 0}, {215, 420}, {410, 120},
-                                 "share.openPicture", InterfaceBuilder::Cyan(), 42);
+    Button* open = ui.MakeButton("ShareOpenPicture", body, {0.5f, 0}, {230, 420}, kButtonSize,
+                                 "share.openPicture", InterfaceBuilder::Cyan(), kButtonLabel);
     open->onClick = [this, file] {
         UrlOpener* opener = engine.GetService<UrlOpener>();
         if (!opener || !opener->OpenLocal(file)) {
             Say("share.notOpened");
         }
     };
-    Button* folder = ui.MakeButton("ShareShowFolder", body, {0.5f, 0}, {-215, 270}, {410, 120},
-                                   "share.showFolder", InterfaceBuilder::Cyan(), 42);
+    Button* folder = ui.MakeButton("ShareShowFolder", body, {0.5f, 0}, {-230, 270}, kButtonSize,
+                                   "share.showFolder", InterfaceBuilder::Cyan(), kButtonLabel);
     folder->onClick = [this, file] {
         UrlOpener* opener = engine.GetService<UrlOpener>();
         if (!opener || !opener->OpenLocal(file.parent_path())) {
             Say("share.notOpened");
         }
     };
-    Button* close = ui.MakeButton("ShareClose", body, {0.5f, 0}, {215, 270}, {410, 120}, "share.close",
-                                  Colour{1, 1, 1, 0.9f}, 42);
+    Button* close = ui.MakeButton("ShareClose", body, {0.5f, 0}, {230, 270}, kButtonSize, "share.close",
+                                  Colour{1, 1, 1, 0.9f}, kButtonLabel);
     close->onClick = [this] { Close(); };
     sheet.anim->SetTrigger(GameNames::kShowPanel);
 }

@@ -3,8 +3,12 @@
 #include "harness/GameProcess.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/StoragePaths.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "run/GameManager.h"
+#include "services/DesktopShareSheet.h"
 #include "settings/LocalizationData.h"
 #include "settings/LocalizedText.h"
 
@@ -100,6 +104,70 @@ TEST(LanguageFiles, EveryTextOfEveryScenePassesThroughTheChosenLanguage) {
         ASSERT_NE(run, nullptr);
         EXPECT_EQ(run->fellOffPath, table.at("end.fellOff"));
         EXPECT_EQ(run->gotStuck, table.at("end.stuck"));
+    }
+}
+
+/// Every label of every control under root, shown or not, against the control's own rectangle: on one
+/// line, clear of the pill's rounded ends (a quarter of its height each side).
+void ExpectEveryControlLabelFits(const Transform& root,
+                                 const std::unordered_map<std::string, std::string>& table,
+                                 const std::string& scene) {
+    SceneObject& object = root.GetObject();
+    const Selectable* control = object.GetComponent<Selectable>();
+    const RectTransform* rect = object.GetComponent<RectTransform>();
+    if (control && rect && rect->anchorMin.x == rect->anchorMax.x) {
+        Vector2 size = rect->SizeDelta();
+        float room = size.x - 0.5f * size.y;
+        for (const Transform* child : root.Children()) {
+            Text* label = child->GetObject().GetComponent<Text>();
+            const LocalizedText* localized = child->GetObject().GetComponent<LocalizedText>();
+            if (label && localized && table.contains(localized->key)) {
+                label->SetText(table.at(localized->key)); // a hidden label has not been given its text yet
+            }
+            if (label && !label->GetText().empty()) {
+                EXPECT_LE(label->PreferredWidth(1), room)
+                    << scene << ": \"" << label->GetText() << "\" on " << object.Name() << " (" << size.x
+                    << " x " << size.y << ")";
+            }
+        }
+    }
+    for (const Transform* child : root.Children()) {
+        ExpectEveryControlLabelFits(*child, table, scene);
+    }
+}
+
+void ExpectEveryControlLabelFits(Engine& engine, const std::unordered_map<std::string, std::string>& table,
+                                 const std::string& scene) {
+    int canvases = 0;
+    engine.ForEachActive<Canvas>([&](Canvas& canvas) {
+        ++canvases;
+        ExpectEveryControlLabelFits(canvas.GetObject().GetTransform(), table, scene);
+    });
+    EXPECT_GT(canvases, 0) << scene;
+}
+
+TEST(LanguageFiles, EveryControlsLabelFitsOnOneLineInsideItInBothLanguages) {
+    for (const char* language : {"en_GB.json", "pl_PL.json"}) {
+        SCOPED_TRACE(language);
+        ScratchFolder folder;
+        GameProcess game(folder.path,
+                         [&](KeyValueStore& store) { store.SetString("LanguageSet", language); });
+        auto table = ShippedTable(language);
+        game.engine.LoadScene("MainMenu");
+        game.Step(2);
+        ExpectEveryControlLabelFits(game.engine, table, "MainMenu");
+        game.engine.LoadScene("Game");
+        game.Step(2);
+        ExpectEveryControlLabelFits(game.engine, table, "Game");
+        // The desktop's share sheet is built when a result is shared, over the game.
+        DesktopShareSheet* sheet = game.engine.GetService<DesktopShareSheet>();
+        if (!sheet) {
+            sheet = game.engine.AddService(std::make_unique<DesktopShareSheet>(game.engine));
+        }
+        sheet->Share({"I just scored 7 in #zintor", "Where would you like to share to?", {}});
+        game.Step(2);
+        ASSERT_NE(sheet->Panel(), nullptr);
+        ExpectEveryControlLabelFits(game.engine, table, "share sheet");
     }
 }
 

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <set>
 #include <stdexcept>
+#include <tuple>
 
 using namespace zintor;
 using namespace zintor::test;
@@ -31,20 +34,21 @@ TEST(TubeMeshBuilder, KindsMapToShapesAndUnknownKindsAreRefused) {
 }
 
 TEST(TubeMeshBuilder, EveryShapeIsAClosedWellWoundSolidOfTheExpectedVolume) {
-    // Every section z = const past the mouth is the same polygonal ring sector, so the volume is its area
-    // x the length, and a little more for the wider mouth.
+    // Every section z = const holds the polygonal ring sector of the wall's plain thickness, and lies
+    // within the sector reaching out by the mouth's widening and drop.
     constexpr int divisions = 24;
     constexpr double pi = std::numbers::pi;
     double inner = G::kTubeInnerRadius * 100.0, outer = (G::kTubeInnerRadius + G::kTubeWallThickness) * 100.0;
+    double widest = outer + (G::kTubeEntryWidening + G::kTubeEntryFlare) * 100.0;
     double step = 2.0 * G::kTubeWallHalfAngle * pi / 180.0 / divisions;
-    double area = divisions * 0.5 * (outer * outer - inner * inner) * std::sin(step);
-    double plain = area * G::kSegmentLength * 100.0;
+    auto sector = [&](double out) { return divisions * 0.5 * (out * out - inner * inner) * std::sin(step); };
+    double length = G::kSegmentLength * 100.0;
     for (TubeShape shape : {TubeShape::Straight, TubeShape::Bend, TubeShape::Dip, TubeShape::Chute}) {
         SCOPED_TRACE(int(shape));
         MeshData mesh = TubeMeshBuilder::Build(shape);
         ExpectWellFormed(mesh);
-        EXPECT_GT(SignedVolume(mesh), plain);
-        EXPECT_LT(SignedVolume(mesh), plain * 1.1);
+        EXPECT_GT(SignedVolume(mesh), sector(outer) * length);
+        EXPECT_LT(SignedVolume(mesh), sector(widest) * length * 1.1);
     }
 }
 
@@ -139,23 +143,84 @@ TEST(TubeMeshBuilder, TheChuteIsSteepAtFirstAndLeavesAsAStraightTube) {
 
 namespace {
 
-// The collision tube is a lighter cut of the same surface: every vertex of it lies on the drawn tube's
-// inner wall, rims or end faces (within the sag of the coarser facets), and it has far fewer triangles.
-TEST(TubeMeshBuilder, TheCollisionTubeIsALighterCutOfTheSameSurface) {
-    for (TubeShape shape : {TubeShape::Straight, TubeShape::Bend, TubeShape::Dip}) {
+// How many times the closed mesh winds round the point (its generalised winding number): 1 inside, 0
+// outside, a fraction on the surface (1/2 on a face, less on an edge or corner). Triangles in whose plane
+// the point lies add nothing, so a point on the surface never counts as outside.
+double WindingNumber(const MeshData& mesh, Vector point) {
+    double total = 0;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        double a[3], b[3], c[3];
+        for (int k = 0; k < 3; ++k) {
+            Vector p = mesh.positions[mesh.indices[i + size_t(k)]] - point;
+            double* out = k == 0 ? a : k == 1 ? b : c;
+            out[0] = p.x, out[1] = p.y, out[2] = p.z;
+        }
+        auto dot = [](const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+        double bc[3] = {b[1] * c[2] - b[2] * c[1], b[2] * c[0] - b[0] * c[2], b[0] * c[1] - b[1] * c[0]};
+        double la = std::sqrt(dot(a, a)), lb = std::sqrt(dot(b, b)), lc = std::sqrt(dot(c, c));
+        double volume = dot(a, bc);
+        if (std::fabs(volume) <= 1e-9 * la * lb * lc) {
+            continue;
+        }
+        total += 2 * std::atan2(volume, la * lb * lc + dot(a, b) * lc + dot(a, c) * lb + dot(b, c) * la);
+    }
+    return total / (4 * std::numbers::pi);
+}
+
+// The pipe's outline seen from above (the farthest its drawn surface reaches sideways from the centreline)
+// and where its neon line runs (the reach of its brightest vertices), section by section along the tube.
+struct SectionReach {
+    float outline = 0;
+    float neon = 0;
+};
+std::map<int, SectionReach> ReachAlong(TubeShape shape) {
+    MeshData mesh = TubeMeshBuilder::Build(shape);
+    std::map<int, SectionReach> sections;
+    for (size_t i = 0; i < mesh.positions.size(); ++i) {
+        Vector p = mesh.positions[i];
+        float sideways = std::fabs(p.x - TubeMeshBuilder::Centreline(shape, p.z / G::kSpawnPointLocal.z).x);
+        SectionReach& reach = sections[int(std::lround(p.z * 100))];
+        reach.outline = std::max(reach.outline, sideways);
+        if (mesh.glow[i] >= 1) {
+            reach.neon = std::max(reach.neon, sideways);
+        }
+    }
+    return sections;
+}
+
+} // namespace
+
+// The drawn tube holds everything the ball can touch: every vertex of the collision tube lies inside
+// the drawn solid or on its surface, so the ball is never seen outside the pipe; and the collision
+// tube is far lighter.
+TEST(TubeMeshBuilder, TheDrawnTubeHoldsTheLighterCollisionTube) {
+    for (TubeShape shape : kShapes) {
         SCOPED_TRACE(int(shape));
         MeshData drawn = TubeMeshBuilder::Build(shape);
         MeshData collision = TubeMeshBuilder::BuildCollision(shape);
         EXPECT_LT(collision.indices.size() * 2, drawn.indices.size() + 200);
+        std::set<std::tuple<float, float, float>> tested;
         for (Vector p : collision.positions) {
-            float nearest = 1e9f;
-            for (Vector q : drawn.positions) {
-                nearest = std::min(nearest, (p - q).Length());
+            if (tested.insert({p.x, p.y, p.z}).second) {
+                ASSERT_GT(WindingNumber(drawn, p), 0.06) << p.x << ", " << p.y << ", " << p.z;
             }
-            // Every collision vertex is a vertex of the drawn grid too (the cut keeps every other one).
-            ASSERT_LT(nearest, 1e-3f) << p.x << ", " << p.y << ", " << p.z;
         }
     }
 }
 
-} // namespace
+// A joint reads as one pipe: the outline and the neon rims of every kind run at the same width from
+// entry to exit (the mouth that catches the ball widens only the inside), so no tube's entry flares
+// out round the previous exit.
+TEST(TubeMeshBuilder, TheOutlineAndTheNeonRimsKeepTheirWidthThroughTheMouth) {
+    const float margin = G::kTubeEntryFlare * 100 + 0.5f; // the mouth's floor sinks a little
+    float plain = ReachAlong(TubeShape::Straight).rbegin()->second.outline;
+    float neon = ReachAlong(TubeShape::Straight).rbegin()->second.neon;
+    EXPECT_GT(neon, plain * 0.8f) << "the neon line runs along the outer edge";
+    for (TubeShape shape : {TubeShape::Straight, TubeShape::Bend, TubeShape::Dip, TubeShape::Chute}) {
+        for (auto [z, reach] : ReachAlong(shape)) {
+            SCOPED_TRACE(testing::Message() << int(shape) << " at z = " << z / 100.0f);
+            EXPECT_NEAR(reach.outline, plain, margin);
+            EXPECT_NEAR(reach.neon, neon, margin);
+        }
+    }
+}

@@ -56,7 +56,7 @@ TEST_F(DesktopShareSheetTest, ShowsThePictureTextAndPathAndOpensThemThroughTheSy
     const OverlayTexture* shown = game.engine.FindObject("SharePicture")->GetComponent<Image>()->texture;
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->width, 16);
-    EXPECT_EQ(shown->rgba.size(), size_t(16) * 16 * 4);
+    EXPECT_EQ(shown->pixels.size(), size_t(16) * 16 * 4);
 
     Press("ShareOpenPicture");
     Press("ShareShowFolder");

@@ -56,7 +56,7 @@ float OverlayRasteriser::Coverage(const OverlayQuad& q, float px, float py) cons
         float v = q.uv.y + (q.rect.YMax() - py) / q.rect.height * q.uv.height;
         int tx = std::clamp(int(u * q.texture->width), 0, q.texture->width - 1);
         int ty = std::clamp(int(v * q.texture->height), 0, q.texture->height - 1);
-        coverage *= q.texture->rgba[(size_t(ty) * q.texture->width + tx) * 4 + 3] / 255.0f;
+        coverage *= q.texture->AlphaAt(tx, ty) / 255.0f;
     }
     return coverage;
 }

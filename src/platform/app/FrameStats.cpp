@@ -33,10 +33,13 @@ void FrameStats::FirstFramePresented() {
         return;
     }
     firstFrameMs = (Seconds(CLOCK_MONOTONIC) - made) * 1000;
+    // The main thread is the process's first: its clock has run since the program was loaded.
+    firstFrameCpuMs = Seconds(CLOCK_THREAD_CPUTIME_ID) * 1000;
     if (!announceFirstFrame) {
         return;
     }
-    std::fputs("zintor: first frame presented\n", stderr);
+    std::fprintf(stderr, "zintor: first frame presented (main-thread CPU since launch: %.1f ms)\n",
+                 firstFrameCpuMs);
     std::fflush(stderr);
 }
 
@@ -141,7 +144,9 @@ std::string FrameStats::Report(double simulatedSeconds) const {
         report += text;
     }
     if (firstFrameMs >= 0) {
-        std::snprintf(text, sizeof text, "first frame presented: %.1f ms after start\n", firstFrameMs);
+        std::snprintf(text, sizeof text,
+                      "first frame presented: %.1f ms after start, %.1f ms of main-thread CPU since launch\n",
+                      firstFrameMs, firstFrameCpuMs);
         report += text;
     }
     if (simulatedSeconds > 0 && runWall > 0) {

@@ -48,9 +48,10 @@ public:
 
     void BeginFrame();
     void EndFrame();
-    /// The first frame is on the screen: notes it at once on stderr ("zintor: first frame presented"),
-    /// so that a tool timing the start from outside can stop its clock, and keeps the time since these
-    /// stats were made for the report.
+    /// The first frame is on the screen: notes it at once on stderr ("zintor: first frame presented",
+    /// with the main thread's CPU time since the program was launched), so that a tool timing the start
+    /// from outside can stop its clock, and keeps both the time since these stats were made and that CPU
+    /// time for the report.
     void FirstFramePresented();
     /// Closes the last frame's wall time (call once the run is over).
     void Finish();
@@ -88,6 +89,7 @@ private:
     double runWall = 0; // the frames' wall time in all
     double made = 0;    // monotonic seconds when these stats were made
     double firstFrameMs = -1;
+    double firstFrameCpuMs = -1;
     bool announceFirstFrame = true;
     int stackFile = -1; // where steady frames' allocation stacks go, or -1
 };

@@ -2,7 +2,6 @@
 #include "platform/app/BrowserVibration.h"
 #include "platform/app/GamepadRumble.h"
 
-#include "platform/app/PngReader.h"
 #include "platform/app/PngWriter.h"
 #include "platform/app/StatsOverlay.h"
 #include "platform/core/Screen.h"
@@ -14,7 +13,6 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
@@ -24,10 +22,6 @@ namespace zintor {
 
 namespace {
 
-std::runtime_error SdlError(const std::string& what) {
-    return std::runtime_error(what + ": " + SDL_GetError());
-}
-
 template <class T, class... Args> T* EnsureSystem(Engine& engine, Args&&... args) {
     if (T* existing = engine.GetSystem<T>()) {
         return existing;
@@ -35,76 +29,16 @@ template <class T, class... Args> T* EnsureSystem(Engine& engine, Args&&... args
     return engine.AddSystem(std::make_unique<T>(std::forward<Args>(args)...));
 }
 
-void RequestContext() {
-#if ZINTOR_GLES
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-#else
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-#endif
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-}
-
 } // namespace
 
-SdlApp::SdlApp(Engine& e, SdlSettings s)
-    : engine(e), settings(std::move(s)), stats(settings.stats ? settings.stats : &ownStats) {
-    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-    // Touches arrive as touches; the mouse is handled on its own, so neither is doubled.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (!settings.windowClass.empty()) {
-        // SDL 2.26 reads the class from these variables when video starts; a value the player set wins.
-        setenv("SDL_VIDEO_X11_WMCLASS", settings.windowClass.c_str(), 0);
-        setenv("SDL_VIDEO_WAYLAND_WMCLASS", settings.windowClass.c_str(), 0);
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        throw SdlError("cannot start SDL video");
-    }
+SdlApp::SdlApp(Engine& e, const SdlSettings& s) : SdlApp(e, s, std::make_unique<SdlWindow>(s, e.GetLog())) {}
+
+SdlApp::SdlApp(Engine& e, SdlSettings s, std::unique_ptr<SdlWindow> w)
+    : engine(e), settings(std::move(s)), stats(settings.stats ? settings.stats : &ownStats),
+      opened(std::move(w)), window(opened->Handle()), finishEachFrame(opened->Offscreen()),
+      vsyncOn(opened->VsyncOn()) {
     // Without gamepads the game still plays: touch, mouse and keys.
     gamepadsOn = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    RequestContext();
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (settings.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
-    int width = std::max(1, settings.width), height = std::max(1, settings.height);
-    FitToDisplay(width, height);
-    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                              height, flags);
-    if (!window) {
-        std::string message = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw std::runtime_error(message);
-    }
-    SetIcon();
-    context = SDL_GL_CreateContext(window);
-    if (!context) {
-        std::string message = std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError();
-        SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw std::runtime_error(message);
-    }
-    SDL_GL_MakeCurrent(window, context);
-    vsyncOn = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
-    if (!settings.vsync) {
-        SDL_GL_SetSwapInterval(0);
-    }
-    // SDL starts with text input on; it is on only while a text field has the focus.
-    SDL_StopTextInput();
-    const char* driver = SDL_GetCurrentVideoDriver();
-    finishEachFrame = driver && std::strcmp(driver, "offscreen") == 0;
-    if (finishEachFrame) {
-        vsyncOn = false; // a pbuffer has no display to wait for
-    }
-
     screen = EnsureSystem<Screen>(engine, settings.width, settings.height);
     input = EnsureSystem<Input>(engine);
     world = EnsureSystem<RenderWorld>(engine);
@@ -114,10 +48,10 @@ SdlApp::SdlApp(Engine& e, SdlSettings s)
         backend = gl.get();
         world->SetBackend(std::move(gl));
     } catch (...) {
-        SDL_GL_DeleteContext(context);
-        SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw;
+        if (gamepadsOn) {
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        }
+        throw; // the window closes with its owner
     }
 #ifdef __EMSCRIPTEN__
     // In a browser the phone itself vibrates; SDL cannot rumble a browser's gamepads.
@@ -149,29 +83,6 @@ SdlApp::~SdlApp() {
     if (screensaverOff) {
         SDL_EnableScreenSaver();
     }
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-}
-
-void SdlApp::SetIcon() {
-    if (!settings.icon) {
-        return;
-    }
-    std::string error;
-    std::optional<RgbaImage> image = ReadPng(*settings.icon, error);
-    if (!image) {
-        engine.GetLog().Warning("no window icon: " + error);
-        return;
-    }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        image->pixels.data(), image->width, image->height, 32, image->width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        engine.GetLog().Warning(std::string("no window icon: ") + SDL_GetError());
-        return;
-    }
-    SDL_SetWindowIcon(window, surface);
-    SDL_FreeSurface(surface);
 }
 
 Vector2 SdlApp::WindowToDrawable(float x, float y) const {
@@ -415,24 +326,6 @@ void SdlApp::Pace() {
     } else if (now - nextFrameCounter > period) {
         nextFrameCounter = now; // fell behind: do not rush to catch up
     }
-}
-
-void SdlApp::FitToDisplay(int& width, int& height) {
-    // The off-screen driver's display is a made-up size; only a real screen limits the window.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    SDL_Rect bounds{};
-    if ((driver && std::string(driver) == "offscreen") || SDL_GetDisplayUsableBounds(0, &bounds) != 0 ||
-        bounds.w < 1 || bounds.h < 1 || (width <= bounds.w && height <= bounds.h)) {
-        return;
-    }
-    // Scaled down as a whole, so a portrait window stays portrait.
-    double scale = std::min(double(bounds.w) / width, double(bounds.h) / height);
-    int fittedWidth = std::max(1, int(width * scale)), fittedHeight = std::max(1, int(height * scale));
-    engine.GetLog().Info("window of " + std::to_string(width) + "x" + std::to_string(height) + " shrunk to " +
-                         std::to_string(fittedWidth) + "x" + std::to_string(fittedHeight) +
-                         " to fit the screen");
-    width = fittedWidth;
-    height = fittedHeight;
 }
 
 bool SdlApp::WriteScreenshot(const std::filesystem::path& path) {

@@ -2,6 +2,7 @@
 
 #include "platform/app/AppDriver.h"
 #include "platform/app/FrameStats.h"
+#include "platform/app/SdlWindow.h"
 #include "platform/core/Engine.h"
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <string>
 #include <vector>
 
-struct SDL_Window;
 struct _SDL_GameController; // NOLINT(bugprone-reserved-identifier): SDL's own name for SDL_GameController
 union SDL_Event;
 
@@ -24,34 +24,6 @@ class Input;
 class RenderWorld;
 class Screen;
 class StatsOverlay;
-
-struct SdlSettings {
-    /// Window size in window points (drawn at the drawable size on high-DPI screens).
-    int width = 540;
-    int height = 960;
-    bool fullscreen = false;
-    bool vsync = true;
-    std::string title = "Zintor";
-    /// Stop after this many frames; 0 runs until the window is closed.
-    uint64_t maxFrames = 0;
-    /// After maxFrames frames, write the window's pixels here as PNG, then stop. Frames then last
-    /// exactly 1/60 s of game time, so the picture is the same on every run.
-    std::optional<std::filesystem::path> screenshot;
-    /// The window's class (X11) and application id (Wayland): the desktop entry's id, so that a dock
-    /// matches the window to its entry and icon. Empty leaves SDL's default (the executable's name). The
-    /// SDL_VIDEO_X11_WMCLASS and SDL_VIDEO_WAYLAND_WMCLASS environment variables still win.
-    std::string windowClass;
-    /// A PNG shown as the window's icon; a missing or unusable file only costs the icon (a warning).
-    std::optional<std::filesystem::path> icon;
-    /// When set, each frame (events, the engine's frame, the swap) is measured into it; otherwise into
-    /// stats of the window's own, which only its F3 overlay shows.
-    FrameStats* stats = nullptr;
-    /// Where F12 writes its screenshots (the data folder); the path is logged.
-    std::filesystem::path screenshotFolder = ".";
-    /// When not empty, frame i lasts frameTimes[i] of game time instead of the time it took (a
-    /// recording's frames; the window still paces them), and the window closes after the last of them.
-    std::vector<float> frameTimes{};
-};
 
 /// The frame driver with a window: SDL2 for the window, events and the GL context (OpenGL 3.3 core, or
 /// OpenGL ES 3.0 on phones and the web), the GlRenderBackend for drawing. Like HeadlessApp it runs one
@@ -70,7 +42,10 @@ struct SdlSettings {
 class SdlApp : public AppDriver {
 public:
     /// Opens the window and the GL context; throws std::runtime_error naming what failed.
-    SdlApp(Engine& engine, SdlSettings settings);
+    SdlApp(Engine& engine, const SdlSettings& settings);
+    /// Attaches the engine to a window opened beforehand (with the same settings), whose context is
+    /// current on this thread; throws std::runtime_error when the renderer cannot be made on it.
+    SdlApp(Engine& engine, SdlSettings settings, std::unique_ptr<SdlWindow> window);
     ~SdlApp();
     SdlApp(const SdlApp&) = delete;
     SdlApp& operator=(const SdlApp&) = delete;
@@ -99,7 +74,6 @@ public:
 private:
     /// The frame limit or the last scripted frame is reached.
     bool FrameLimitReached() const;
-    void SetIcon();
     void HandleEvent(const SDL_Event& event);
     void HandleKey(int32_t key, double at);
     /// An event's timestamp (SDL_GetTicks milliseconds) as seconds on Input's clock.
@@ -110,8 +84,6 @@ private:
     void UpdateScreen();
     void Pace();
     bool WriteScreenshot(const std::filesystem::path& path);
-    /// Shrinks a window size that a real screen cannot show to the largest that it can, same shape.
-    void FitToDisplay(int& width, int& height);
     Vector2 WindowToDrawable(float x, float y) const;
     int FingerFor(int64_t sdlFinger, bool create);
     bool AnyRealTouch() const { return !fingers.empty(); }
@@ -120,8 +92,8 @@ private:
     SdlSettings settings;
     FrameStats ownStats{false};
     FrameStats* stats = nullptr;
+    std::unique_ptr<SdlWindow> opened; // goes after everything below, which it outlives
     SDL_Window* window = nullptr;
-    void* context = nullptr;
     GlRenderBackend* backend = nullptr; // owned by the RenderWorld
     GamepadRumble* rumble = nullptr;    // owned by the engine, as its Haptics
     Screen* screen = nullptr;

@@ -17,11 +17,15 @@ constexpr uint64_t kTextureKeepFrames = 120;
 // pixel back to what it was: it is left out (a fade that starts from nothing builds no texture for it).
 constexpr float kInvisibleAlpha = 0.5f / 255.0f;
 
-GLuint MakeTexture(int w, int h, GLenum filter, const void* pixels = nullptr) {
+GLuint MakeTexture(int w, int h, GLenum filter, const void* pixels = nullptr, bool oneChannel = false) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (oneChannel) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -253,27 +257,30 @@ const GlRenderBackend::GpuTarget& GlRenderBackend::TargetFor(const std::shared_p
     return gpu;
 }
 
-GLuint GlRenderBackend::TextureFor(const OverlayTexture* texture) {
+GlRenderBackend::OverlayImage GlRenderBackend::TextureFor(const OverlayTexture* texture) {
     if (!texture || texture->width < 1 || texture->height < 1 ||
-        texture->rgba.size() < size_t(texture->width) * size_t(texture->height) * 4) {
-        return whiteTexture;
+        texture->pixels.size() <
+            size_t(texture->width) * size_t(texture->height) * size_t(texture->BytesPerTexel())) {
+        return {whiteTexture, false};
     }
+    bool coverage = texture->format == OverlayTexture::Format::Coverage;
     GpuTexture& gpu = textures[texture];
     gpu.lastUsed = frame;
     if (gpu.texture != 0 && gpu.version == texture->version && gpu.width == texture->width &&
-        gpu.height == texture->height) {
-        return gpu.texture;
+        gpu.height == texture->height && gpu.coverage == coverage) {
+        return {gpu.texture, coverage};
     }
     if (gpu.texture != 0) {
         glDeleteTextures(1, &gpu.texture);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows are uploaded top row first, so v (down from the top) is the texture's t.
-    gpu.texture = MakeTexture(texture->width, texture->height, GL_LINEAR, texture->rgba.data());
+    gpu.texture = MakeTexture(texture->width, texture->height, GL_LINEAR, texture->pixels.data(), coverage);
     gpu.version = texture->version;
     gpu.width = texture->width;
     gpu.height = texture->height;
-    return gpu.texture;
+    gpu.coverage = coverage;
+    return {gpu.texture, coverage};
 }
 
 void GlRenderBackend::FreeImages() {
@@ -566,9 +573,13 @@ void GlRenderBackend::FinishScene() {
 
 // --- The interface ----------------------------------------------------------------------------------
 
-void GlRenderBackend::FlushOverlay(size_t vertexCount, GLuint texture, const Rectangle& clip) {
+void GlRenderBackend::FlushOverlay(size_t vertexCount, OverlayImage image, const Rectangle& clip) {
     if (vertexCount == 0) {
         return;
+    }
+    if (image.coverage != overlayCoverage) {
+        overlayCoverage = image.coverage;
+        glUniform1f(Program(Pass::Overlay).Uniform("uCoverage"), overlayCoverage ? 1.0f : 0.0f);
     }
     if (clip.width > 0) {
         glEnable(GL_SCISSOR_TEST);
@@ -577,7 +588,7 @@ void GlRenderBackend::FlushOverlay(size_t vertexCount, GLuint texture, const Rec
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, image.texture);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(overlayVertices.size() * sizeof(float)), overlayVertices.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertexCount));
@@ -604,23 +615,25 @@ void GlRenderBackend::DrawQuads(GLuint framebuffer, int imageWidth, int imageHei
     overlay.Use();
     glUniform2f(overlay.Uniform("uScreen"), float(imageWidth), float(imageHeight));
     glUniform1i(overlay.Uniform("uTexture"), 0);
+    overlayCoverage = false;
+    glUniform1f(overlay.Uniform("uCoverage"), 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer);
     overlayVertices.clear();
-    GLuint batchTexture = 0;
+    OverlayImage batchImage;
     Rectangle batchClip;
     size_t batchVertices = 0;
     for (const OverlayQuad& q : quads) {
         if (q.rect.width <= 0 || q.rect.height <= 0 || q.radialFill <= 0 || q.colour.a < kInvisibleAlpha) {
             continue;
         }
-        GLuint texture = TextureFor(q.texture);
-        if (batchVertices > 0 && (texture != batchTexture || !(q.clip == batchClip))) {
-            FlushOverlay(batchVertices, batchTexture, batchClip);
+        OverlayImage image = TextureFor(q.texture);
+        if (batchVertices > 0 && (image.texture != batchImage.texture || !(q.clip == batchClip))) {
+            FlushOverlay(batchVertices, batchImage, batchClip);
             batchVertices = 0;
         }
-        batchTexture = texture;
+        batchImage = image;
         batchClip = q.clip;
         float hw = q.rect.width / 2, hh = q.rect.height / 2;
         float fill = std::min(q.radialFill, 1.0f);
@@ -638,7 +651,7 @@ void GlRenderBackend::DrawQuads(GLuint framebuffer, int imageWidth, int imageHei
         }
         batchVertices += 6;
     }
-    FlushOverlay(batchVertices, batchTexture, batchClip);
+    FlushOverlay(batchVertices, batchImage, batchClip);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

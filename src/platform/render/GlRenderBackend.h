@@ -61,12 +61,19 @@ private:
         GLuint texture = 0;
         uint32_t version = 0;
         int width = 0, height = 0;
+        bool coverage = false;
         uint64_t lastUsed = 0;
+    };
+    /// An interface texture as the overlay program samples it: a one-channel coverage texture is read
+    /// as white with its red as alpha (WebGL 2 has no swizzle to do that in the texture itself).
+    struct OverlayImage {
+        GLuint texture = 0;
+        bool coverage = false;
     };
 
     const GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
     const GpuTarget& TargetFor(const std::shared_ptr<RenderTarget>& target);
-    GLuint TextureFor(const OverlayTexture* texture);
+    OverlayImage TextureFor(const OverlayTexture* texture);
     void ResizeImages(int width, int height);
     void FreeImages();
     void FreeUnused();
@@ -81,7 +88,7 @@ private:
     /// Interface quads over what framebuffer holds (0: the screen), an image of that many pixels.
     void DrawQuads(GLuint framebuffer, int imageWidth, int imageHeight,
                    const std::vector<OverlayQuad>& quads);
-    void FlushOverlay(size_t vertexCount, GLuint texture, const Rectangle& clip);
+    void FlushOverlay(size_t vertexCount, OverlayImage image, const Rectangle& clip);
 
     enum class Pass { Lit, Gradient, Particle, Blur, Composite, Overlay };
     static constexpr int kPasses = int(Pass::Overlay) + 1;
@@ -106,6 +113,7 @@ private:
     int drawCalls = 0;
     bool glowDrawn = false; ///< something drew into the glow image this frame
     std::vector<float> overlayVertices;
+    bool overlayCoverage = false; ///< the overlay program's uCoverage as last set
 };
 
 } // namespace zintor

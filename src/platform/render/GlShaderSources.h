@@ -142,7 +142,8 @@ void main() {
 )";
 
 // Interface quads in drawable pixels: rounded corners by a signed distance, a radial fill clockwise
-// from the top, a texture (white for plain colour), straight alpha.
+// from the top, a texture (white for plain colour; with uCoverage set, a one-channel texture whose red
+// is the alpha of white), straight alpha.
 inline constexpr const char* kOverlayVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -169,6 +170,7 @@ in vec4 vColour;
 in vec2 vLocal;
 in vec4 vShape; // half width, half height, corner radius, radial fill
 uniform sampler2D uTexture;
+uniform float uCoverage;
 out vec4 outColour;
 void main() {
     float coverage = 1.0;
@@ -183,7 +185,9 @@ void main() {
         if (turn < 0.0) turn += 1.0;
         if (turn >= vShape.w) discard;
     }
-    vec4 c = vColour * texture(uTexture, vUv);
+    vec4 texel = texture(uTexture, vUv);
+    if (uCoverage > 0.5) texel = vec4(1.0, 1.0, 1.0, texel.r);
+    vec4 c = vColour * texel;
     outColour = vec4(c.rgb, c.a * coverage);
 }
 )";

@@ -9,13 +9,26 @@
 
 namespace zintor {
 
-/// An 8-bit RGBA image that overlay quads sample (a glyph atlas, a picture). Rows top first. The
-/// renderer uploads it again whenever version changes.
+/// An 8-bit image that overlay quads sample (a glyph atlas, a picture). Rows top first. The renderer
+/// uploads it again whenever version changes.
 struct OverlayTexture {
+    /// How a texel is stored: four bytes (red, green, blue, alpha), or one, the coverage of a white
+    /// shape (drawn as white with that alpha), a quarter of the memory for glyphs and icons.
+    enum class Format { Rgba, Coverage };
+
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;
+    /// width x height texels of BytesPerTexel() bytes each.
+    std::vector<uint8_t> pixels;
     uint32_t version = 0;
+    Format format = Format::Rgba;
+
+    int BytesPerTexel() const { return format == Format::Rgba ? 4 : 1; }
+    /// The alpha of texel (x, y), 0..255.
+    uint8_t AlphaAt(int x, int y) const {
+        size_t texel = size_t(y) * size_t(width) + size_t(x);
+        return format == Format::Rgba ? pixels[texel * 4 + 3] : pixels[texel];
+    }
 };
 
 /// One screen-space quad of the interface, in drawable pixels with the origin at the lower left.

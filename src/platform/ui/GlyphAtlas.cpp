@@ -18,7 +18,8 @@ uint64_t Key(int fontIndex, int pixelSize, uint32_t codepoint) {
 
 GlyphAtlas::GlyphAtlas() {
     texture.width = texture.height = kInitialSize;
-    texture.rgba.assign(size_t(kInitialSize) * kInitialSize * 4, 0);
+    texture.format = OverlayTexture::Format::Coverage;
+    texture.pixels.assign(size_t(kInitialSize) * kInitialSize, 0);
     texture.version = 1;
 }
 
@@ -43,11 +44,8 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(const FontFace& face, int fontIndex, in
             }
         }
         for (int row = 0; row < glyph.height; ++row) {
-            uint8_t* texel = &texture.rgba[(size_t(glyph.y + row) * texture.width + glyph.x) * 4];
-            for (int col = 0; col < glyph.width; ++col, texel += 4) {
-                texel[0] = texel[1] = texel[2] = 255;
-                texel[3] = scratch[size_t(row) * bitmap.width + col];
-            }
+            std::memcpy(&texture.pixels[size_t(glyph.y + row) * texture.width + glyph.x],
+                        &scratch[size_t(row) * bitmap.width], size_t(glyph.width));
         }
         ++texture.version;
     }
@@ -74,12 +72,11 @@ bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
 void GlyphAtlas::Grow() {
     int oldWidth = texture.width;
     int size = texture.width * 2;
-    std::vector<uint8_t> bigger(size_t(size) * size * 4, 0);
+    std::vector<uint8_t> bigger(size_t(size) * size, 0);
     for (int row = 0; row < texture.height; ++row) {
-        std::memcpy(&bigger[size_t(row) * size * 4], &texture.rgba[size_t(row) * oldWidth * 4],
-                    size_t(oldWidth) * 4);
+        std::memcpy(&bigger[size_t(row) * size], &texture.pixels[size_t(row) * oldWidth], size_t(oldWidth));
     }
-    texture.rgba = std::move(bigger);
+    texture.pixels = std::move(bigger);
     texture.width = texture.height = size;
     // The old shelves stay where they are; new glyphs go on below them, across the full new width.
     shelfY += shelfHeight;
@@ -94,7 +91,7 @@ void GlyphAtlas::Grow() {
 
 void GlyphAtlas::StartOver() {
     glyphs.clear();
-    std::fill(texture.rgba.begin(), texture.rgba.end(), 0);
+    std::fill(texture.pixels.begin(), texture.pixels.end(), 0);
     shelfX = shelfY = shelfHeight = 0;
     ++texture.version;
     ++generation;

@@ -11,10 +11,10 @@ namespace zintor {
 
 class FontFace;
 
-/// The glyphs of every text, rasterised once per font, pixel size and character, packed into one RGBA
-/// texture (white, with the coverage in alpha) that overlay quads sample. The texture's version changes
-/// whenever a glyph is added. It starts at 1024 x 1024 pixels and doubles up to 4096; when even that is
-/// full it starts over, and Generation() changes so that texts lay themselves out again.
+/// The glyphs of every text, rasterised once per font, pixel size and character, packed into one
+/// coverage texture (a byte a texel, drawn as white with that alpha) that overlay quads sample. The texture's
+/// version changes whenever a glyph is added. It starts at 1024 x 1024 pixels and doubles up to 4096; when
+/// even that is full it starts over, and Generation() changes so that texts lay themselves out again.
 class GlyphAtlas {
 public:
     GlyphAtlas();

@@ -25,8 +25,9 @@ std::filesystem::path UISettings::ShippedFont(const std::string& name) {
 }
 
 UISystem::UISystem(UISettings s)
-    : settings(std::move(s)), regularFont(FontFace::Load(settings.fontPath)),
-      boldFont(FontFace::Load(settings.boldFontPath)) {
+    : settings(std::move(s)),
+      regularFont(settings.regularFont ? std::move(settings.regularFont) : FontFace::Load(settings.fontPath)),
+      boldFont(settings.boldFont ? std::move(settings.boldFont) : FontFace::Load(settings.boldFontPath)) {
     // Room for a game scene's interface with the labels of its pooled pieces: a piece first shown in play
     // does not grow the lists.
     drawables.reserve(512);

@@ -32,6 +32,10 @@ struct UISettings {
     /// says; a file that is not there is left as its bare name, which the loading error then names.
     std::filesystem::path fontPath = ShippedFont(build::kFontFile);
     std::filesystem::path boldFontPath = ShippedFont(build::kBoldFontFile);
+    /// The fonts already read (at start-up, on a worker thread while the window opened); when set, the
+    /// UISystem takes them and does not read the file of that path.
+    std::shared_ptr<const FontFace> regularFont;
+    std::shared_ptr<const FontFace> boldFont;
     /// How far (pixels at pixel scale 1) a finger moves on a scroll view before it drags instead of
     /// pressing.
     float dragThreshold = 12;
@@ -140,8 +144,8 @@ private:
     void Draw();
 
     UISettings settings;
-    std::unique_ptr<FontFace> regularFont;
-    std::unique_ptr<FontFace> boldFont;
+    std::shared_ptr<const FontFace> regularFont;
+    std::shared_ptr<const FontFace> boldFont;
     GlyphAtlas atlas;
     std::vector<Canvas*> canvases;
     std::vector<Canvas*> order;

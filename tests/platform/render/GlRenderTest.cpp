@@ -223,7 +223,13 @@ TEST_F(GlRenderTest, InterfaceQuadsGoOverTheSceneWithClipAndRoundedCorners) {
     OverlayQuad half = plain;
     half.rect = {100, 200, 40, 40};
     half.radialFill = 0.5f; // the right half, clockwise from the top
-    overlay->quads = {plain, clipped, rounded, textured, half};
+    // A coverage texture is white with its byte as alpha, tinted by the quad's colour.
+    OverlayTexture coverage{2, 1, {255, 0}, 1, OverlayTexture::Format::Coverage};
+    OverlayQuad shape = plain;
+    shape.rect = {50, 270, 40, 20};
+    shape.colour = {0, 0.5f, 1, 1};
+    shape.texture = &coverage;
+    overlay->quads = {plain, clipped, rounded, textured, half, shape, textured};
     world.Step();
     std::vector<uint8_t> rgb;
     int w = app->DrawableWidth(), h = app->DrawableHeight();
@@ -241,9 +247,17 @@ TEST_F(GlRenderTest, InterfaceQuadsGoOverTheSceneWithClipAndRoundedCorners) {
     EXPECT_EQ(rightTexel.b, 255);
     EXPECT_EQ(at(130, 220).r, 255) << "the filled right half";
     EXPECT_EQ(at(110, 220).r, 0) << "the empty left half";
+    Rgb covered = at(55, 280), uncovered = at(85, 280);
+    EXPECT_EQ(covered.r, 0);
+    EXPECT_NEAR(covered.g, 128, 1);
+    EXPECT_EQ(covered.b, 255);
+    EXPECT_EQ(uncovered.b, 0) << "no coverage: the background";
+    // The colour texture drawn after the coverage one is read as colour again.
+    EXPECT_EQ(at(5, 210).b, 0);
+    EXPECT_EQ(at(35, 210).b, 255);
 
     // A new version of the texture is uploaded again.
-    texture.rgba = {0, 255, 0, 255, 0, 255, 0, 255};
+    texture.pixels = {0, 255, 0, 255, 0, 255, 0, 255};
     ++texture.version;
     world.Step();
     ASSERT_TRUE(renderWorld->ReadScreen({0, 0, float(w), float(h)}, rgb));
