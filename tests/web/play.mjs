@@ -3,7 +3,8 @@
 // panels (never the browser's boxes) and a store link opens in a new tab; its play button opens the game,
 // taps on the screen place segments and the score grows; the sound runs once the player touched the
 // screen; the share button offers the run's picture as a download, or to the phone's share sheet where
-// the browser has one; a reload keeps the high score and a changed setting in the browser's storage.
+// the browser has one; a PERFECT and a miss vibrate the phone unless the vibration switch is off; a
+// reload keeps the high score and a changed setting in the browser's storage.
 //
 //   node tests/web/play.mjs BUILD_DIR [SHOT_DIR]
 //

@@ -14,6 +14,16 @@ const Time& Component::GetTime() const {
     return owner->GetEngine().GetTime();
 }
 
+void Component::OnPhysicsStep() {
+    emptyPhysicsStep = true;
+    GetEngine().world.NoteEmptyStep();
+}
+
+void Component::OnFrame() {
+    emptyFrameStep = true;
+    GetEngine().world.NoteEmptyStep();
+}
+
 void Component::SetEnabled(bool value) {
     if (enabled == value) {
         return;

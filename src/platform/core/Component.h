@@ -56,8 +56,9 @@ protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnFirstFrame() {}
-    virtual void OnPhysicsStep() {}
-    virtual void OnFrame() {}
+    /// Left empty here; a class that does not override one is never asked for it again.
+    virtual void OnPhysicsStep();
+    virtual void OnFrame();
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnLeftView() {}
@@ -80,6 +81,8 @@ private:
     bool live = false;
     bool started = false;
     bool destroyed = false;
+    bool emptyFrameStep = false;   // its class leaves OnFrame as it is here
+    bool emptyPhysicsStep = false; // the same for OnPhysicsStep
 };
 
 /// The door through which engine systems (physics, rendering) deliver events to components.

@@ -114,13 +114,14 @@ void Engine::RunPhysicsSteps() {
         ++time.physicsStepCount;
         time.realPhysicsStepLength = time.fixedStep / time.scale;
         time.inPhysicsStep = true;
-        const std::vector<Component*>& components = world.CreationOrder();
+        const std::vector<Component*>& components = world.PhysicsStepOrder();
         for (size_t i = 0; i < components.size(); ++i) {
             Component* c = components[i];
             if (c->live && c->started) {
                 c->OnPhysicsStep();
             }
         }
+        world.DropEmptySteps();
         scheduler.ResumeWaiting({WaitKind::PhysicsStep});
         for (const auto& system : systems) {
             system->Simulate(*this, time.fixedStep);
@@ -133,13 +134,14 @@ void Engine::RunPhysicsSteps() {
 }
 
 void Engine::RunFrameSteps() {
-    const std::vector<Component*>& components = world.CreationOrder();
+    const std::vector<Component*>& components = world.FrameStepOrder();
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i];
         if (c->live && c->started) {
             c->OnFrame();
         }
     }
+    world.DropEmptySteps();
 }
 
 void Engine::CleanUp() {

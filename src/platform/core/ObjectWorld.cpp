@@ -11,6 +11,8 @@ ObjectWorld::ObjectWorld(Engine& engine, SequenceScheduler& scheduler)
     // Room for the components of the scenes and their pooled pieces: a piece whose components first come
     // to life in play does not grow the list.
     creationOrder.reserve(4096);
+    frameStepOrder.reserve(4096);
+    physicsStepOrder.reserve(4096);
     // Refreshes nest (an enable step activates a child): a few lists, each with room.
     constexpr int kNesting = 4;
     spareSubtrees.resize(kNesting);
@@ -184,6 +186,8 @@ void ObjectWorld::RefreshComponent(Component& c) {
     if (objectActive() && !c.created) {
         c.created = true;
         creationOrder.push_back(&c);
+        frameStepOrder.push_back(&c);
+        physicsStepOrder.push_back(&c);
         index.Created(&c);
         c.OnCreate();
     }
@@ -249,7 +253,9 @@ void ObjectWorld::TearDownComponent(Component& c) {
     c.destroyed = true;
     scheduler.Stop(c);
     scheduler.ForgetCallsOfDestroyed();
-    creationOrder.erase(std::remove(creationOrder.begin(), creationOrder.end(), &c), creationOrder.end());
+    std::erase(creationOrder, &c);
+    std::erase(frameStepOrder, &c);
+    std::erase(physicsStepOrder, &c);
     index.RemoveDestroyed();
     auto& list = c.owner->components;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }),
@@ -279,9 +285,10 @@ void ObjectWorld::RemoveDeleted() {
     }
     tornDown = false;
     scheduler.ForgetCallsOfDestroyed();
-    creationOrder.erase(std::remove_if(creationOrder.begin(), creationOrder.end(),
-                                       [](const Component* c) { return c->destroyed; }),
-                        creationOrder.end());
+    auto destroyed = [](const Component* c) { return c->destroyed; };
+    std::erase_if(creationOrder, destroyed);
+    std::erase_if(frameStepOrder, destroyed);
+    std::erase_if(physicsStepOrder, destroyed);
     index.RemoveDestroyed();
     objects.erase(std::remove_if(objects.begin(), objects.end(), [](const auto& o) { return o->deleted; }),
                   objects.end());
@@ -295,8 +302,18 @@ void ObjectWorld::TearDownAll() {
     }
 }
 
+void ObjectWorld::DropEmptySteps() {
+    if (!std::exchange(emptyStepFound, false)) {
+        return;
+    }
+    std::erase_if(frameStepOrder, [](const Component* c) { return c->emptyFrameStep; });
+    std::erase_if(physicsStepOrder, [](const Component* c) { return c->emptyPhysicsStep; });
+}
+
 void ObjectWorld::Clear() {
     creationOrder.clear();
+    frameStepOrder.clear();
+    physicsStepOrder.clear();
     index.Clear();
     objects.clear();
 }

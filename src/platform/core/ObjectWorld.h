@@ -76,6 +76,16 @@ public:
     size_t ObjectCount() const { return objects.size(); }
     /// The components whose creation step has run and that are not destroyed, in creation order.
     const std::vector<Component*>& CreationOrder() const { return creationOrder; }
+    /// The same, less the components whose class leaves its per-frame (or physics) step empty, found out
+    /// the first time it is called: most components (layout, images, texts) have neither step, so the
+    /// frame loops need not call them every frame.
+    const std::vector<Component*>& FrameStepOrder() const { return frameStepOrder; }
+    const std::vector<Component*>& PhysicsStepOrder() const { return physicsStepOrder; }
+    /// Called by Component's own empty steps.
+    void NoteEmptyStep() { emptyStepFound = true; }
+    /// Takes the components found empty since the last call out of the step lists; nothing to do on
+    /// most frames. Called between the loops over those lists, never inside one.
+    void DropEmptySteps();
     /// Whether a component may have become live without its first-frame step since the last call (which
     /// clears it): while not, the engine need not look for such components.
     bool TakeFirstFramePending() { return std::exchange(firstFramePending, false); }
@@ -112,10 +122,13 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects;    // every object in play or built, in build order
     std::vector<Component*> creationOrder;                // components whose creation step has run
+    std::vector<Component*> frameStepOrder;               // the same, less those with an empty OnFrame
+    std::vector<Component*> physicsStepOrder;             // the same, less those with an empty OnPhysicsStep
     mutable ComponentIndex index;                         // the same, by type, for the types looked up
     std::vector<std::vector<SceneObject*>> spareSubtrees; // lists for collecting a subtree, kept
     bool tornDown = false; // a subtree was torn down since RemoveDeleted last swept
     bool firstFramePending = false;
+    bool emptyStepFound = false;
     std::vector<Ref<SceneObject>> pendingObjects;
     std::vector<Ref<Component>> pendingComponents;
     std::vector<BuildContext*> builds;

@@ -1,8 +1,8 @@
 #include "platform/physics/MeshCollider.h"
 
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/ScaledMeshShape.h"
 
-#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <btBulletCollisionCommon.h>
 
 #include <stdexcept>
@@ -16,7 +16,7 @@ MeshCollider::MeshCollider(std::shared_ptr<const CollisionMesh> m) : mesh(std::m
 }
 
 std::unique_ptr<btCollisionShape> MeshCollider::MakeShape() const {
-    return std::make_unique<btScaledBvhTriangleMeshShape>(mesh->Shape(), btVector3(1, 1, 1));
+    return std::make_unique<ScaledMeshShape>(mesh->Shape(), btVector3(1, 1, 1));
 }
 
 void MeshCollider::ApplyScale(btCollisionShape& shape, Vector scale) const {

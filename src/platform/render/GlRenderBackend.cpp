@@ -97,25 +97,25 @@ GlProgram& GlRenderBackend::Program(Pass pass) {
     case Pass::Lit:
         slot = std::make_unique<GlProgram>("lit", shaders::kLitVertex, shaders::kLitFragment);
         break;
-    case Pass::Gradient:
-        slot =
-            std::make_unique<GlProgram>("gradient", shaders::kFullScreenVertex, shaders::kGradientFragment);
+    case Pass::FullScreen:
+        slot = std::make_unique<GlProgram>("full screen", shaders::kFullScreenVertex,
+                                           shaders::kFullScreenFragment);
         break;
     case Pass::Particle:
         slot = std::make_unique<GlProgram>("particle", shaders::kParticleVertex, shaders::kParticleFragment);
-        break;
-    case Pass::Blur:
-        slot = std::make_unique<GlProgram>("blur", shaders::kFullScreenVertex, shaders::kBlurFragment);
-        break;
-    case Pass::Composite:
-        slot =
-            std::make_unique<GlProgram>("composite", shaders::kFullScreenVertex, shaders::kCompositeFragment);
         break;
     case Pass::Overlay:
         slot = std::make_unique<GlProgram>("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment);
         break;
     }
     return *slot;
+}
+
+GlProgram& GlRenderBackend::UseFullScreen(FullScreenPass pass) {
+    GlProgram& program = Program(Pass::FullScreen);
+    program.Use();
+    glUniform1i(program.Uniform("uPass"), int(pass));
+    return program;
 }
 
 void GlRenderBackend::BuildAllPrograms() {
@@ -131,7 +131,7 @@ int GlRenderBackend::ProgramsBuilt() const {
 
 GlRenderBackend::GlRenderBackend() {
     // Building a program costs the start; the ones a frame may not need wait for their first use.
-    Program(Pass::Composite);
+    Program(Pass::FullScreen);
     Program(Pass::Overlay);
 
     glGenVertexArrays(1, &emptyVao);
@@ -397,8 +397,7 @@ void GlRenderBackend::Clear(const CameraDraw& draw, bool glowImage) {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
-        GlProgram& gradient = Program(Pass::Gradient);
-        gradient.Use();
+        GlProgram& gradient = UseFullScreen(FullScreenPass::Gradient);
         const Colour& top = draw.clearColour;
         const Colour& bottom = draw.gradientBottom;
         glUniform4f(gradient.Uniform("uTop"), top.r, top.g, top.b, top.a);
@@ -521,8 +520,7 @@ void GlRenderBackend::Blur() {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao);
-    GlProgram& blur = Program(Pass::Blur);
-    blur.Use();
+    GlProgram& blur = UseFullScreen(FullScreenPass::Blur);
     glUniform1i(blur.Uniform("uImage"), 0);
     GLint step = blur.Uniform("uStep");
     glViewport(0, 0, blurWidth, blurHeight);
@@ -558,9 +556,8 @@ void GlRenderBackend::FinishScene() {
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(emptyVao);
-    GlProgram& composite = Program(Pass::Composite);
-    composite.Use();
-    glUniform1i(composite.Uniform("uScene"), 0);
+    GlProgram& composite = UseFullScreen(FullScreenPass::Composite);
+    glUniform1i(composite.Uniform("uImage"), 0);
     glUniform1i(composite.Uniform("uGlow"), 1);
     glUniform1f(composite.Uniform("uBloom"), bloom ? lighting.bloomStrength : 0.0f);
     glActiveTexture(GL_TEXTURE1);

@@ -18,8 +18,8 @@ namespace zintor {
 /// by the destructor, which must run while the context is still current.
 class GlRenderBackend : public RenderBackend {
 public:
-    /// Builds the programs that every frame draws with (the composite and the interface); the others are
-    /// built when first drawn with, or by BuildAllPrograms. Throws std::runtime_error when a shader does
+    /// Builds the programs that every frame draws with (the full-screen passes and the interface); the others
+    /// are built when first drawn with, or by BuildAllPrograms. Throws std::runtime_error when a shader does
     /// not build (here or at that first draw) or the scene image cannot be made.
     GlRenderBackend();
     ~GlRenderBackend() override;
@@ -90,10 +90,14 @@ private:
                    const std::vector<OverlayQuad>& quads);
     void FlushOverlay(size_t vertexCount, OverlayImage image, const Rectangle& clip);
 
-    enum class Pass { Lit, Gradient, Particle, Blur, Composite, Overlay };
+    enum class Pass { Lit, FullScreen, Particle, Overlay };
     static constexpr int kPasses = int(Pass::Overlay) + 1;
     /// The program of a pass, built now if it is not yet.
     GlProgram& Program(Pass pass);
+    /// The full-screen passes, one program (its uPass).
+    enum class FullScreenPass { Gradient = 0, Blur = 1, Composite = 2 };
+    /// The full-screen program in use, set to draw that pass.
+    GlProgram& UseFullScreen(FullScreenPass pass);
 
     std::unique_ptr<GlProgram> programs[kPasses];
     std::unordered_map<const Mesh*, GpuMesh> meshes;

@@ -78,20 +78,6 @@ void main() {
 }
 )";
 
-inline constexpr const char* kGradientFragment = R"(
-in vec2 vUv;
-uniform vec4 uTop;
-uniform vec4 uBottom;
-layout(location = 0) out vec4 outColour;
-layout(location = 1) out vec4 outGlow;
-void main() {
-    // Eased so the violet stays in the lower part of the screen.
-    float t = smoothstep(0.0, 1.0, vUv.y);
-    outColour = mix(uBottom, uTop, t);
-    outGlow = vec4(0.0);
-}
-)";
-
 inline constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColour;
@@ -113,31 +99,39 @@ void main() {
 }
 )";
 
-// Separable 9-tap Gaussian blur; uStep is one texel along the blur's direction.
-inline constexpr const char* kBlurFragment = R"(
+// The full-screen passes share one program, which saves building and keeping one for each; uPass
+// picks the pass:
+// 0: the background gradient (both images: the glow gets black);
+// 1: one direction of the bloom's separable 9-tap Gaussian blur of uImage, uStep one texel along it;
+// 2: the scene (uImage) with its blurred glow (uGlow) added at uBloom, onto the screen.
+inline constexpr const char* kFullScreenFragment = R"(
 in vec2 vUv;
+uniform int uPass;
+uniform vec4 uTop;
+uniform vec4 uBottom;
 uniform sampler2D uImage;
-uniform vec2 uStep;
-out vec4 outColour;
-void main() {
-    vec3 sum = texture(uImage, vUv).rgb * 0.227027;
-    sum += texture(uImage, vUv + uStep * 1.384615).rgb * 0.316216;
-    sum += texture(uImage, vUv - uStep * 1.384615).rgb * 0.316216;
-    sum += texture(uImage, vUv + uStep * 3.230769).rgb * 0.070270;
-    sum += texture(uImage, vUv - uStep * 3.230769).rgb * 0.070270;
-    outColour = vec4(sum, 1.0);
-}
-)";
-
-inline constexpr const char* kCompositeFragment = R"(
-in vec2 vUv;
-uniform sampler2D uScene;
 uniform sampler2D uGlow;
+uniform vec2 uStep;
 uniform float uBloom;
-out vec4 outColour;
+layout(location = 0) out vec4 outColour;
+layout(location = 1) out vec4 outGlow;
 void main() {
-    vec3 colour = texture(uScene, vUv).rgb + texture(uGlow, vUv).rgb * uBloom;
-    outColour = vec4(colour, 1.0);
+    outGlow = vec4(0.0);
+    if (uPass == 0) {
+        // Eased so the violet stays in the lower part of the screen.
+        float t = smoothstep(0.0, 1.0, vUv.y);
+        outColour = mix(uBottom, uTop, t);
+    } else if (uPass == 1) {
+        vec3 sum = texture(uImage, vUv).rgb * 0.227027;
+        sum += texture(uImage, vUv + uStep * 1.384615).rgb * 0.316216;
+        sum += texture(uImage, vUv - uStep * 1.384615).rgb * 0.316216;
+        sum += texture(uImage, vUv + uStep * 3.230769).rgb * 0.070270;
+        sum += texture(uImage, vUv - uStep * 3.230769).rgb * 0.070270;
+        outColour = vec4(sum, 1.0);
+    } else {
+        vec3 colour = texture(uImage, vUv).rgb + texture(uGlow, vUv).rgb * uBloom;
+        outColour = vec4(colour, 1.0);
+    }
 }
 )";
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zintor {
 
@@ -17,7 +18,7 @@ void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
     // Activated again (a pooled burst handed out anew), it starts afresh: what was left of its last
     // play is gone.
-    particles.clear();
+    Clear();
     emitCarry = 0;
     if (settings.burstCount > 0) {
         Emit(settings.burstCount);
@@ -37,18 +38,29 @@ Vector ParticleSystem::RandomDirection() {
 }
 
 void ParticleSystem::Emit(int count) {
+    Add(count);
+    MeasureLiveSpan();
+}
+
+void ParticleSystem::Add(int count) {
     const Transform& t = GetTransform();
     Matrix toWorld = t.LocalToWorld();
     Vector localDirection = settings.direction.Normalized();
+    bool oneDirection = localDirection.SquaredLength() > 0;
+    Vector worldDirection = oneDirection ? t.Rotation().Rotate(localDirection) : Vector{};
     for (int i = 0; i < count && int(particles.size()) < settings.maxParticles; ++i) {
         Vector local{random.Range(-0.5f, 0.5f) * settings.boxSize.x,
                      random.Range(-0.5f, 0.5f) * settings.boxSize.y,
                      random.Range(-0.5f, 0.5f) * settings.boxSize.z};
-        Vector direction =
-            localDirection.SquaredLength() > 0 ? t.Rotation().Rotate(localDirection) : RandomDirection();
+        Vector direction = oneDirection ? worldDirection : RandomDirection();
         float speed = settings.speed + random.Range(0, settings.speedSpread);
         particles.push_back({toWorld.MultiplyPoint(local), direction * speed, 0, settings.lifetime});
     }
+}
+
+void ParticleSystem::Clear() {
+    particles.clear();
+    live = LiveSpan{};
 }
 
 void ParticleSystem::Simulate(float seconds) {
@@ -65,8 +77,33 @@ void ParticleSystem::Simulate(float seconds) {
     int due = int(emitCarry);
     emitCarry -= float(due);
     if (due > 0) {
-        Emit(due);
+        Add(due);
     }
+    MeasureLiveSpan();
+}
+
+void ParticleSystem::MeasureLiveSpan() {
+    // In separate locals, which stay in registers through the walk (as one struct, the compiler shuffles
+    // it in and out of vector registers at every particle).
+    LiveSpan empty;
+    float lowX = empty.positions.min.x, lowY = empty.positions.min.y, lowZ = empty.positions.min.z;
+    float highX = empty.positions.max.x, highY = empty.positions.max.y, highZ = empty.positions.max.z;
+    float slowest = empty.slowestSquared, fastest = empty.fastestSquared;
+    for (const Particle& p : particles) {
+        lowX = std::min(lowX, p.position.x);
+        lowY = std::min(lowY, p.position.y);
+        lowZ = std::min(lowZ, p.position.z);
+        highX = std::max(highX, p.position.x);
+        highY = std::max(highY, p.position.y);
+        highZ = std::max(highZ, p.position.z);
+        float speedSquared = p.velocity.SquaredLength();
+        slowest = std::min(slowest, speedSquared);
+        fastest = std::max(fastest, speedSquared);
+    }
+    live.positions.min = {lowX, lowY, lowZ};
+    live.positions.max = {highX, highY, highZ};
+    live.slowestSquared = slowest;
+    live.fastestSquared = fastest;
 }
 
 void ParticleSystem::AppendQuads(const Matrix& view, std::vector<ParticleVertex>& out) const {
@@ -107,14 +144,13 @@ float ParticleSystem::StreakLength(const Particle& p) const {
 }
 
 Bounds ParticleSystem::WorldBounds() const {
-    Bounds b;
-    float reach = settings.size;
-    for (const Particle& p : particles) {
-        b.Encapsulate(p.position);
-        reach = std::max(reach, StreakLength(p) * 0.5f);
-    }
+    Bounds b = live.positions;
     if (!b.IsEmpty()) {
-        b.Expand(reach);
+        // The longest streak is the fastest particle's (the slowest one's if stretch is negative): the
+        // length only grows with the speed, or only shrinks, so one root gives every particle's maximum.
+        float speedSquared = settings.stretch >= 0 ? live.fastestSquared : live.slowestSquared;
+        float longest = std::sqrt(speedSquared) * settings.stretch * simulationSpeed * 0.5f;
+        b.Expand(std::max(settings.size, longest));
     }
     return b;
 }

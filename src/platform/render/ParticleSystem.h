@@ -5,7 +5,9 @@
 #include "platform/core/Random.h"
 #include "platform/render/Renderer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace zintor {
@@ -72,7 +74,7 @@ public:
     void Simulate(float seconds);
     /// Emits count particles now (up to maxParticles).
     void Emit(int count);
-    void Clear() { particles.clear(); }
+    void Clear();
 
     /// Appends the quads of every live particle, facing a camera with this view matrix.
     void AppendQuads(const Matrix& view, std::vector<ParticleVertex>& out) const;
@@ -85,10 +87,24 @@ protected:
 
 private:
     Vector RandomDirection();
+    /// Emits count particles (up to maxParticles) without measuring the live span again.
+    void Add(int count);
+    /// Works out the live span of the particles there are now.
+    void MeasureLiveSpan();
     /// World units a streak spans.
     float StreakLength(const Particle& p) const;
 
+    /// The box around the live particles' positions and their least and greatest squared speeds, measured
+    /// again whenever the particles change, so that the bounds asked for at every visibility pass need no
+    /// walk.
+    struct LiveSpan {
+        Bounds positions;
+        float slowestSquared = std::numeric_limits<float>::infinity();
+        float fastestSquared = 0;
+    };
+
     std::vector<Particle> particles;
+    LiveSpan live;
     Random random;
     float simulationSpeed = 1;
     float emitCarry = 0; // fraction of a particle owed by continuous emission

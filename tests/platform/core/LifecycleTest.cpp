@@ -92,6 +92,54 @@ TEST(Lifecycle, FirstFrameOnlyOnceAndBeforeFrameSteps) {
     EXPECT_EQ(log, (Log{"a:FirstFrame", "a:Physics", "a:Frame", "a:Physics", "a:Frame"}));
 }
 
+// Components without per-frame or physics steps drop out of the frame loops; the ones with steps keep
+// their creation order, a component made during a step is stepped in that same loop, and one that
+// overrides only a step of its own keeps it.
+TEST(Lifecycle, StepsRunInCreationOrderAmongComponentsThatHaveNone) {
+    struct Quiet : Component {};
+    struct FrameOnly : Component {
+        explicit FrameOnly(Log& log) : log(log) {}
+        void OnFrame() override { log.push_back("f:Frame"); }
+        Log& log;
+    };
+    struct Spawner : Recorder {
+        using Recorder::Recorder;
+        void OnFrame() override {
+            Recorder::OnFrame();
+            if (!spawned) {
+                spawned = true;
+                GetObject().AddComponent<Recorder>(log, "new");
+            }
+        }
+        bool spawned = false;
+    };
+    Log log;
+    TestWorld world;
+    Recorder* first = nullptr;
+    world.Build([&] {
+        SceneObject* object = world.engine.CreateObject("A");
+        object->AddComponent<Quiet>();
+        first = object->AddComponent<Recorder>(log, "a");
+        object->AddComponent<Quiet>();
+        object->AddComponent<FrameOnly>(log);
+        object->AddComponent<Spawner>(log, "s");
+        object->AddComponent<Quiet>();
+    });
+    world.Step(2, 0.02f);
+    log.clear();
+    world.Step(1, 0.02f);
+    EXPECT_EQ(log,
+              (Log{"a:Physics", "s:Physics", "new:Physics", "a:Frame", "f:Frame", "s:Frame", "new:Frame"}));
+    log.clear();
+    world.engine.Destroy(first);
+    world.Step(2, 0.02f);
+    log.clear();
+    first = world.engine.CreateObject("B")->AddComponent<Recorder>(log, "b");
+    world.Step(1, 0.02f);
+    EXPECT_EQ(log, (Log{"b:Create", "b:Enable", "b:FirstFrame", "s:Physics", "new:Physics", "b:Physics",
+                        "f:Frame", "s:Frame", "new:Frame", "b:Frame"}));
+}
+
 TEST(Lifecycle, CopyOfActiveTemplateHasRunItsStepsWhenInstantiateReturns) {
     Log log; // outlives the world, whose teardown still records
     TestWorld world;

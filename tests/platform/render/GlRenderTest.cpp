@@ -268,11 +268,11 @@ TEST_F(GlRenderTest, InterfaceQuadsGoOverTheSceneWithClipAndRoundedCorners) {
 // The look a player sees: gradient, glossy dark tubes with glowing rims, streaks, interface. Written
 // to the build folder as render_demo.png for a person to look at.
 TEST_F(GlRenderTest, TheBloomRunsOnlyAfterAGlowingDrawAndProgramsWaitForTheirFirstUse) {
-    // The window built the interface's program and the composite, then the rest after its first frame.
+    // The window built the interface's program and the full-screen one, then the rest after its first frame.
     GlRenderBackend fresh;
     EXPECT_EQ(fresh.ProgramsBuilt(), 2);
     fresh.BuildAllPrograms();
-    EXPECT_EQ(fresh.ProgramsBuilt(), 6);
+    EXPECT_EQ(fresh.ProgramsBuilt(), 4);
 
     Camera* camera = AddCamera(Colour::FromBytes(18, 26, 82));
     ASSERT_GT(renderWorld->lighting.bloomStrength, 0);

@@ -190,6 +190,57 @@ TEST_F(VisibilityTest, AFinishedBurstLeavesTheView) {
     EXPECT_EQ(particles->Particles().size(), 20u) << "each activation plays the burst again";
 }
 
+// The bounds are kept as the particles change rather than walked when asked: they must still be the box
+// around every live particle, grown by its quad or its streak, through bursts, steady emission, deaths,
+// a change of simulation speed and a clear.
+TEST(ParticleSystem, BoundsFollowTheLiveParticles) {
+    auto walked = [](const ParticleSystem& p) {
+        Bounds b;
+        float reach = p.settings.size;
+        for (const Particle& particle : p.Particles()) {
+            b.Encapsulate(particle.position);
+            reach =
+                std::max(reach, particle.velocity.Length() * p.settings.stretch * p.SimulationSpeed() * 0.5f);
+        }
+        if (!b.IsEmpty()) {
+            b.Expand(reach);
+        }
+        return b;
+    };
+    for (float stretch : {0.0f, 0.3f}) {
+        SCOPED_TRACE(stretch);
+        test::TestWorld world;
+        ParticleSettings s;
+        s.rate = 30;
+        s.burstCount = 5;
+        s.lifetime = 0.4f;
+        s.speed = 2;
+        s.speedSpread = 3;
+        s.direction = {0, 0, 0};
+        s.acceleration = {0, -9.81f, 0};
+        s.boxSize = {1, 0.5f, 2};
+        s.size = 0.05f;
+        s.stretch = stretch;
+        auto* p = world.engine.CreateObject("Sparks")->AddComponent<ParticleSystem>(s);
+        size_t most = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            if (frame == 30) {
+                p->SetSimulationSpeed(2.5f);
+            }
+            world.Step();
+            Bounds expected = walked(*p), got = p->WorldBounds();
+            ASSERT_EQ(got.min, expected.min) << "frame " << frame;
+            ASSERT_EQ(got.max, expected.max) << "frame " << frame;
+            most = std::max(most, p->Particles().size());
+        }
+        EXPECT_GT(most, 8u);
+        p->Clear();
+        EXPECT_TRUE(p->WorldBounds().IsEmpty());
+        p->Emit(3);
+        EXPECT_EQ(p->WorldBounds().min, walked(*p).min);
+    }
+}
+
 TEST(ParticleSystem, SimulationSpeedScalesTimeAndStreaksFaceTheCamera) {
     test::TestWorld world;
     ParticleSettings streaks;
