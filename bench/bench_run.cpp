@@ -1,7 +1,8 @@
 // A whole headless run of the perfect bot to 150 placements with the real scenes, as the game runs it:
 // simulated seconds per wall second; heap allocations per steady frame and per placement once the run
-// is under way (the goal is none); the frame that allocates most and the most CPU one frame took (the
-// game scene's activation). Under callgrind (scripts/bench --instructions) only the frames count.
+// is under way (the goal is none), and apart from them the frames in which a run ended (the end of a run
+// saves the scores to a file, which allocates); the frame that allocates most and the most CPU one frame
+// took (the game scene's activation). Under callgrind (scripts/bench --instructions) only the frames count.
 // To see what allocates: ZINTOR_ALLOCATION_STACKS=/tmp/stacks build/bench_run, then
 // scripts/allocation-stacks /tmp/stacks --from 600 --to 6599 (the steady frames).
 #include "app/GameSetup.h"
@@ -10,6 +11,7 @@
 #include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/StoragePaths.h"
+#include "run/GameManager.h"
 #include "run/ScoreManager.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +25,11 @@ using namespace zintor;
 constexpr long kSteadyFrom = 600;
 constexpr long kSteadyTo = 6600;
 
+bool RunOver() {
+    const GameManager* run = GameManager::instance.Get();
+    return run && run->GameEnded();
+}
+
 int Placements() {
     const ScoreManager* keeper = ScoreManager::instance.Get();
     return keeper ? keeper->goodPlacement + keeper->perfectPlacement : 0;
@@ -33,6 +40,7 @@ void BM_PerfectRun150(benchmark::State& state) {
     const std::filesystem::path& folder = scratch.path;
     double simulated = 0, wall = 0, frames = 0;
     double steadyFrames = 0, steadyAllocations = 0, steadyPlacements = 0;
+    double runEnds = 0, runEndAllocations = 0;
     FrameStats stats;
     for (auto _ : state) {
         std::filesystem::remove_all(folder);
@@ -66,9 +74,15 @@ void BM_PerfectRun150(benchmark::State& state) {
                 steadyFrames += kSteadyTo - kSteadyFrom;
                 steadyPlacements += Placements() - placementsAtSteadyStart;
             }
+            bool wasOver = RunOver();
+            uint64_t before = AllocationsSoFar();
             stats.BeginFrame();
             engine.Frame(1.0f / 60);
             stats.EndFrame();
+            if (frame >= kSteadyFrom && frame < kSteadyTo && !wasOver && RunOver()) {
+                runEnds += 1;
+                runEndAllocations += double(AllocationsSoFar() - before);
+            }
             ++frame;
         }
         stats.Finish();
@@ -82,6 +96,14 @@ void BM_PerfectRun150(benchmark::State& state) {
     state.counters["allocations_per_steady_frame"] = steadyFrames > 0 ? steadyAllocations / steadyFrames : -1;
     state.counters["allocations_per_placement"] =
         steadyPlacements > 0 ? steadyAllocations / steadyPlacements : -1;
+    // The same frames without those in which a run ended: play itself.
+    double playAllocations = steadyAllocations - runEndAllocations;
+    state.counters["play_allocations_per_frame"] =
+        steadyFrames > 0 ? playAllocations / (steadyFrames - runEnds) : -1;
+    state.counters["play_allocations_per_placement"] =
+        steadyPlacements > 0 ? playAllocations / steadyPlacements : -1;
+    state.counters["run_ends"] = runEnds;
+    state.counters["allocations_per_run_end"] = runEnds > 0 ? runEndAllocations / runEnds : 0;
     state.counters["most_allocations_in_a_frame"] = stats.Allocations().Max();
     state.counters["most_cpu_ms_in_a_frame"] = stats.CpuMicroseconds().Max() / 1000;
     state.counters["cpu_ms_per_frame_p99"] = stats.CpuMicroseconds().Percentile(0.99) / 1000;

@@ -4,7 +4,10 @@
 //   and the main thread's CPU time until then (steadier than wall time on a busy machine);
 // - main-thread CPU per frame (median of each run's p50), the game with the perfect bot playing;
 // - peak resident memory of each process (the kernel's own count, from wait4);
-// - the game's allocations per frame in play (its --stats report).
+// - the game's allocations per frame in play (its --stats report), and the same without the one frame
+//   that allocated most (in these 900 frames, the end of the bot's first run, which saves the scores).
+//   ZINTOR_ALLOCATION_STACKS=FILE writes the game's allocations with their stacks
+//   (scripts/allocation-stacks).
 // Usage: bench_window [--pairs N] [--frames N] [--game PATH]...; several games (say, two builds) run in
 // turn with the bare program, one of each a round. bench_window --bare FRAMES is the bare program itself.
 #include "harness/ScratchFolder.h"
@@ -140,6 +143,7 @@ struct Run {
     double cpuMs = -1;
     double peakMb = 0;
     double allocationsPerFrame = -1;
+    double mostAllocations = -1;
     std::string output;
 };
 
@@ -185,6 +189,9 @@ Run Launch(const std::vector<std::string>& argv) {
     run.startCpuMs = Figure(run.output, "main-thread CPU since launch: ");
     run.cpuMs = Figure(run.output, "main-thread CPU per frame, ms: p50 ");
     run.allocationsPerFrame = Figure(run.output, " on: mean ");
+    if (size_t steady = run.output.find(" on: mean "); steady != std::string::npos) {
+        run.mostAllocations = Figure(run.output.substr(steady), "  max ");
+    }
     return run;
 }
 
@@ -225,7 +232,8 @@ int main(int argc, char** argv) {
     // Side 0 is the bare program, then each game in the order given: one round runs each once.
     size_t sides = games.size() + 1;
     std::vector<std::vector<double>> start(sides), startCpu(sides), cpu(sides), peak(sides),
-        allocations(sides);
+        allocations(sides), withoutHeaviest(sides);
+    const double steadyFrames = frames - 300; // the game's report counts from frame 301 on
     for (int i = 0; i < pairs; ++i) {
         for (size_t side = 0; side < sides; ++side) {
             std::filesystem::remove_all(data);
@@ -243,6 +251,10 @@ int main(int argc, char** argv) {
             cpu[side].push_back(r.cpuMs);
             peak[side].push_back(r.peakMb);
             allocations[side].push_back(r.allocationsPerFrame);
+            withoutHeaviest[side].push_back(steadyFrames > 1
+                                                ? (r.allocationsPerFrame * steadyFrames - r.mostAllocations) /
+                                                      (steadyFrames - 1)
+                                                : -1);
         }
     }
     std::printf("%d rounds (the bare program, then each game), %d frames each\n", pairs, frames);
@@ -259,6 +271,8 @@ int main(int argc, char** argv) {
         row("peak resident memory:", peak, "MB");
         std::printf("%-40s game %8.3f (mean from frame 301 on)\n",
                     "allocations per frame:", Median(allocations[g]));
+        std::printf("%-40s game %8.4f (the same without its heaviest frame)\n", "",
+                    Median(withoutHeaviest[g]));
     }
     return 0;
 }

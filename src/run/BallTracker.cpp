@@ -17,7 +17,15 @@
 
 namespace zintor {
 
+namespace {
+// Enough to step back past a passed segment that has since been retired.
+constexpr size_t kPassagesKept = 4;
+} // namespace
+
 void BallTracker::OnFirstFrame() {
+    // Each list holds one more for a moment before its oldest goes: room now, none taken in play.
+    passed.reserve(kPassagesKept + 1);
+    inside.reserve(kPassagesKept + 1);
     rb = GetObject().GetComponent<RigidBody>();
     if (rb) {
         rb->SetKinematic(true);
@@ -70,11 +78,6 @@ void BallTracker::EndRun(const char* endType) {
         run->setTimescale = 0;
     }
 }
-
-namespace {
-// Enough to step back past a passed segment that has since been retired.
-constexpr size_t kPassagesKept = 4;
-} // namespace
 
 bool BallTracker::Passage::Stands() const {
     return volume && segment && segment->Activation() == activation && segment->StandsPlaced();

@@ -40,6 +40,7 @@ void GameManager::OnCreate() {
         return;
     }
     instance = this;
+    trackList.reserve(GameRules::kRememberedSegments + 1); // it never holds more: none taken in play
 }
 
 void GameManager::OnFirstFrame() {

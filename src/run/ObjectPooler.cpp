@@ -58,7 +58,7 @@ void ObjectPooler::OnFirstFrame() {
     }
 }
 
-SceneObject* ObjectPooler::GetPooledObject(const std::string& tag) {
+SceneObject* ObjectPooler::GetPooledObject(std::string_view tag) {
     for (const auto& copy : pooledObjects) {
         SceneObject* object = copy.Get();
         if (object && !object->ActiveInHierarchy() && object->Tag() == tag) {

@@ -5,6 +5,7 @@
 #include "platform/core/Template.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zintor {
@@ -28,8 +29,9 @@ public:
     std::vector<Ref<SceneObject>> pooledObjects;
 
     /// An inactive copy with this tag (the earliest made first), a new copy when every one is in use and
-    /// a row with the tag may grow, or nullptr. The copy is returned still inactive.
-    SceneObject* GetPooledObject(const std::string& tag);
+    /// a row with the tag may grow, or nullptr. The copy is returned still inactive. Allocates nothing
+    /// unless the pool grows.
+    SceneObject* GetPooledObject(std::string_view tag);
 
 protected:
     void OnCreate() override;

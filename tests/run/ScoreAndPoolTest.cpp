@@ -128,6 +128,16 @@ TEST_F(PoolTest, HandsOutTheEarliestFreeCopyAndGrowsOnlyWhenAllAreInUse) {
     EXPECT_EQ(pool->GetPooledObject("C"), nullptr);
 }
 
+TEST_F(PoolTest, HandingOutACopyAllocatesNothingWhateverTheTagsLength) {
+    constexpr const char* kLong = "P_TrackRemovalParticle_01"; // past a string's own small room
+    ObjectPooler* pool = MakePool({{Piece("A"), 1, false}, {Piece(kLong), 1, false}});
+    uint64_t before = AllocationsSoFar();
+    SceneObject* copy = pool->GetPooledObject(kLong);
+    EXPECT_EQ(AllocationsSoFar() - before, 0u);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Tag(), kLong);
+}
+
 TEST_F(PoolTest, TheFillLeavesTheTrackListEmpty) {
     w.MakeRun();
     w.MakeCamera({0, 10, 10});

@@ -15,7 +15,8 @@ thread_local int stackFd = -1;
 thread_local bool writingStack = false;
 
 // Writes without the heap: the stack walk and its lines go straight to the file.
-void WriteStack(std::size_t size) {
+// Never inlined: the walk leaves out exactly its own frame and operator new's.
+[[gnu::noinline]] void WriteStack(std::size_t size) {
     writingStack = true;
     char line[64];
     int length = std::snprintf(line, sizeof line, "allocation %zu bytes\n", size);

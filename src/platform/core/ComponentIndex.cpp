@@ -9,6 +9,9 @@ namespace zintor {
 const std::vector<Component*>& ComponentIndex::Start(const void* key, Matches matches,
                                                      const std::vector<Component*>& created) {
     Entry& entry = entries.emplace_back(Entry{key, matches, {}});
+    // Room to grow: pooled pieces whose components first come to life in play join without allocating.
+    constexpr size_t kRoom = 64;
+    entry.members.reserve(created.size() < kRoom ? kRoom : created.size() * 2);
     for (Component* c : created) {
         if (matches(c)) {
             entry.members.push_back(c);

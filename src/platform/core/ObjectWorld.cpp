@@ -7,7 +7,34 @@
 namespace zintor {
 
 ObjectWorld::ObjectWorld(Engine& engine, SequenceScheduler& scheduler)
-    : engine(engine), scheduler(scheduler) {}
+    : engine(engine), scheduler(scheduler) {
+    // Room for the components of the scenes and their pooled pieces: a piece whose components first come
+    // to life in play does not grow the list.
+    creationOrder.reserve(4096);
+    frameStepOrder.reserve(4096);
+    physicsStepOrder.reserve(4096);
+    // Refreshes nest (an enable step activates a child): a few lists, each with room.
+    constexpr int kNesting = 4;
+    spareSubtrees.resize(kNesting);
+    for (auto& list : spareSubtrees) {
+        list.reserve(256);
+    }
+}
+
+std::vector<SceneObject*> ObjectWorld::TakeSubtreeList() {
+    if (spareSubtrees.empty()) {
+        return {};
+    }
+    std::vector<SceneObject*> list = std::move(spareSubtrees.back());
+    spareSubtrees.pop_back();
+    list.clear();
+    return list;
+}
+
+void ObjectWorld::GiveSubtreeList(std::vector<SceneObject*>&& list) {
+    list.clear();
+    spareSubtrees.push_back(std::move(list));
+}
 
 // --- Objects ---------------------------------------------------------------------------------------------
 
@@ -137,20 +164,17 @@ void ObjectWorld::RefreshHierarchy(SceneObject& root) {
     if (!root.inPlay) {
         return;
     }
-    // Collected first: the steps below may re-parent, activate or copy objects. The list is the world's
-    // scratch, taken out while in use (a nested refresh makes its own), so a steady refresh allocates
-    // nothing.
-    std::vector<SceneObject*> subtree;
-    subtree.swap(subtreeScratch);
-    subtree.clear();
+    // Collected first: the steps below may re-parent, activate or copy objects. The list is one of the
+    // world's spares, taken out while in use (a nested refresh takes another), so a steady refresh
+    // allocates nothing.
+    std::vector<SceneObject*> subtree = TakeSubtreeList();
     CollectSubtree(root, subtree);
     for (SceneObject* object : subtree) {
         for (size_t i = 0; i < object->components.size(); ++i) {
             RefreshComponent(*object->components[i]);
         }
     }
-    subtree.clear();
-    subtreeScratch.swap(subtree);
+    GiveSubtreeList(std::move(subtree));
 }
 
 void ObjectWorld::RefreshComponent(Component& c) {
@@ -183,9 +207,7 @@ void ObjectWorld::RefreshComponent(Component& c) {
 }
 
 void ObjectWorld::TearDown(SceneObject& root) {
-    std::vector<SceneObject*> subtree; // the scratch list, as in RefreshHierarchy
-    subtree.swap(subtreeScratch);
-    subtree.clear();
+    std::vector<SceneObject*> subtree = TakeSubtreeList(); // as in RefreshHierarchy
     CollectSubtree(root, subtree);
     for (SceneObject* object : subtree) {
         object->inPlay = false;
@@ -213,8 +235,7 @@ void ObjectWorld::TearDown(SceneObject& root) {
     }
     tornDown = true;
     root.transform.Detach();
-    subtree.clear();
-    subtreeScratch.swap(subtree);
+    GiveSubtreeList(std::move(subtree));
 }
 
 void ObjectWorld::TearDownComponent(Component& c) {

@@ -117,12 +117,15 @@ private:
 
     Engine& engine;
     SequenceScheduler& scheduler;
-    std::vector<std::unique_ptr<SceneObject>> objects; // every object in play or built, in build order
-    std::vector<Component*> creationOrder;             // components whose creation step has run
-    std::vector<Component*> frameStepOrder;            // the same, less those with an empty OnFrame
-    std::vector<Component*> physicsStepOrder;          // the same, less those with an empty OnPhysicsStep
-    mutable ComponentIndex index;                      // the same, by type, for the types looked up
-    std::vector<SceneObject*> subtreeScratch;
+    std::vector<SceneObject*> TakeSubtreeList();
+    void GiveSubtreeList(std::vector<SceneObject*>&& list);
+
+    std::vector<std::unique_ptr<SceneObject>> objects;    // every object in play or built, in build order
+    std::vector<Component*> creationOrder;                // components whose creation step has run
+    std::vector<Component*> frameStepOrder;               // the same, less those with an empty OnFrame
+    std::vector<Component*> physicsStepOrder;             // the same, less those with an empty OnPhysicsStep
+    mutable ComponentIndex index;                         // the same, by type, for the types looked up
+    std::vector<std::vector<SceneObject*>> spareSubtrees; // lists for collecting a subtree, kept
     bool tornDown = false; // a subtree was torn down since RemoveDeleted last swept
     bool firstFramePending = false;
     bool emptyStepFound = false;

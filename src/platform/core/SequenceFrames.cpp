@@ -22,6 +22,7 @@ thread_local bool keptClosed = false;
 struct Kept {
     std::array<FreeFrame*, kSizes> lists{};
     std::array<int, kSizes> counts{};
+    std::array<bool, kSizes> used{}; // a frame of this size was made
     ~Kept() {
         keptClosed = true;
         for (FreeFrame* f : lists) {
@@ -52,6 +53,14 @@ void* SequenceFrames::Take(std::size_t size) {
         kept.lists[step] = f->next;
         --kept.counts[step];
         return f;
+    }
+    if (!kept.used[step]) {
+        // The first of its size: a few more are made with it, so that the several of a kind the game
+        // runs at once (one placement sequence per placed segment) take none from the heap in play.
+        kept.used[step] = true;
+        for (int i = 1; i < kFirstBatch; ++i) {
+            Give(::operator new((step + 1) * kStep), (step + 1) * kStep);
+        }
     }
     return ::operator new((step + 1) * kStep);
 }

@@ -19,7 +19,11 @@ void MarkWait(Sequence::promise_type& p, WaitKind kind, double seconds) {
 }
 } // namespace detail
 
-SequenceScheduler::SequenceScheduler(const Time& time, const FramePhase& phase) : time(time), phase(phase) {}
+SequenceScheduler::SequenceScheduler(const Time& time, const FramePhase& phase) : time(time), phase(phase) {
+    // Room for every sequence and delayed call a run has going at once, so starting one allocates nothing.
+    sequences.reserve(64);
+    delayedCalls.reserve(32);
+}
 
 SequenceScheduler::~SequenceScheduler() {
     DestroyAll();

@@ -171,6 +171,15 @@ PhysicsWorld::PhysicsWorld(PhysicsWorldSettings s) : settings(s), bullet(std::ma
         throw std::invalid_argument("PhysicsWorld: subSteps must be at least 1");
     }
     bullet->world.setGravity(ToBt(settings.gravity));
+    // Room for a scene's colliders and their overlaps with its pooled pieces in play: a piece first
+    // placed in play does not grow the lists.
+    colliders.reserve(128);
+    bodies.reserve(16);
+    foundPairs.reserve(64);
+    overlaps.Reserve(64);
+    events.reserve(64);
+    queryHits.reserve(32);
+    deliveryScratch.reserve(16);
     // Bullet keeps the hook in one process-wide pointer; every world sets the same stateless function.
     gContactAddedCallback = SmoothInternalEdges;
     // Static colliders sleep; the ones that move get their bounds updated when they are pushed.

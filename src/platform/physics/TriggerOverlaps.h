@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
     void Forget(const Collider* collider);
 
     const std::vector<Pair>& Current() const { return current; }
+    /// Room for this many pairs (Update swaps the found list with its own: give both room).
+    void Reserve(std::size_t pairs) { current.reserve(pairs); }
 
 private:
     std::vector<Pair> current; // sorted, unique

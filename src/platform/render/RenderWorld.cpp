@@ -10,7 +10,21 @@
 
 namespace zintor {
 
-RenderWorld::RenderWorld(std::unique_ptr<RenderBackend> b) : backend(std::move(b)) {}
+RenderWorld::RenderWorld(std::unique_ptr<RenderBackend> b) : backend(std::move(b)) {
+    // Room for a scene's renderers with its pooled pieces in play, so that a piece first shown in play
+    // does not grow the lists.
+    renderers.reserve(256);
+    visibilityPass.reserve(256);
+    cameras.reserve(8);
+    drawOrder.reserve(8);
+    cameraViews.reserve(8);
+    if (backend && backend->WantsDrawLists()) {
+        // A frame's lists at their fullest: the track, a few effects, the speed streaks' 500 quads.
+        draw.opaque.reserve(128);
+        draw.transparent.reserve(64);
+        draw.particles.reserve(6144);
+    }
+}
 
 RenderWorld::~RenderWorld() {
     // Components outliving the system must not call back into it.

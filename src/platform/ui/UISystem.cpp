@@ -28,9 +28,15 @@ UISystem::UISystem(UISettings s)
     : settings(std::move(s)),
       regularFont(settings.regularFont ? std::move(settings.regularFont) : FontFace::Load(settings.fontPath)),
       boldFont(settings.boldFont ? std::move(settings.boldFont) : FontFace::Load(settings.boldFontPath)) {
-    drawables.reserve(256);
+    // Room for a game scene's interface with the labels of its pooled pieces: a piece first shown in play
+    // does not grow the lists.
+    drawables.reserve(512);
     hits.reserve(128);
     presses.reserve(8);
+    canvases.reserve(64);
+    controllers.reserve(64);
+    order.reserve(64);
+    outputs.reserve(16);
 }
 
 UISystem::~UISystem() = default;

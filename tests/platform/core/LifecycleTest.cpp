@@ -1,4 +1,5 @@
 #include "harness/TestWorld.h"
+#include "platform/core/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,39 @@ TEST(Lifecycle, DeactivatingInsideEnableKeepsStepsPaired) {
         a->AddComponent<Steps>(log, "b");
     });
     EXPECT_EQ(log, (Log{"a:Create", "a:Enable", "a:Disable"})) << "b never became active";
+}
+
+// Shows its pickup when it is enabled, as a placed segment does: a refresh inside a refresh.
+class ShowsChild : public Component {
+public:
+    SceneObject* child = nullptr;
+
+protected:
+    void OnEnable() override { child->SetActive(true); }
+    void OnDisable() override { child->SetActive(false); }
+};
+
+TEST(Lifecycle, ActivatingAPieceWhoseEnableStepActivatesAChildAllocatesNothingOnceUnderWay) {
+    TestWorld world;
+    SceneObject* piece = nullptr;
+    world.Build([&] {
+        piece = world.engine.CreateObject("Piece");
+        SceneObject* pickup = world.engine.CreateObject("Pickup", piece);
+        world.engine.CreateObject("Glow", pickup);
+        pickup->SetActive(false);
+        piece->AddComponent<ShowsChild>()->child = pickup;
+    });
+    auto cycle = [&] {
+        piece->SetActive(false);
+        piece->SetActive(true);
+    };
+    cycle();
+    uint64_t before = AllocationsSoFar();
+    for (int i = 0; i < 5; ++i) {
+        cycle();
+    }
+    EXPECT_EQ(AllocationsSoFar() - before, 0u);
+    EXPECT_TRUE(piece->GetTransform().Children()[0]->GetObject().ActiveInHierarchy());
 }
 
 } // namespace

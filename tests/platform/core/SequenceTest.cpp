@@ -1,5 +1,6 @@
 #include "harness/TestWorld.h"
 #include "platform/core/AllocationCounter.h"
+#include "platform/core/SequenceFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -212,3 +213,28 @@ TEST(DelayedCall, CancelledAndDroppedWithItsObject) {
 }
 
 } // namespace
+
+TEST(SequenceFrames, TheFirstFrameOfASizeComesWithSparesForSeveralAtOnce) {
+    // A size no sequence of the tests has: 1,900 bytes.
+    constexpr std::size_t kSize = 1900;
+    std::vector<void*> frames;
+    frames.reserve(2 * SequenceFrames::kFirstBatch);
+    uint64_t before = AllocationsSoFar();
+    frames.push_back(SequenceFrames::Take(kSize));
+    uint64_t first = AllocationsSoFar() - before;
+    EXPECT_EQ(first, uint64_t(SequenceFrames::kFirstBatch));
+    before = AllocationsSoFar();
+    for (int i = 1; i < SequenceFrames::kFirstBatch; ++i) {
+        frames.push_back(SequenceFrames::Take(kSize));
+    }
+    EXPECT_EQ(AllocationsSoFar() - before, 0u) << "the rest of the batch is handed out";
+    frames.push_back(SequenceFrames::Take(kSize));
+    EXPECT_EQ(AllocationsSoFar() - before, 1u) << "past the batch, one at a time";
+    for (void* frame : frames) {
+        SequenceFrames::Give(frame, kSize);
+    }
+    before = AllocationsSoFar();
+    void* again = SequenceFrames::Take(kSize);
+    EXPECT_EQ(AllocationsSoFar() - before, 0u) << "given back, they are kept";
+    SequenceFrames::Give(again, kSize);
+}
