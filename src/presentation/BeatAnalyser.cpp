@@ -46,10 +46,14 @@ void BeatAnalyser::Apply(float bloom, float emission) {
 void BeatAnalyser::OnFrame() {
     const AudioMixer* mixer = GetEngine().GetSystem<AudioMixer>();
     float dt = GetTime().RealFrameTime();
-    peak = 0;
-    if (mixer) {
+    if (!mixer) {
+        peak = 0;
+        peakMixer = nullptr;
+    } else if (mixer != peakMixer || mixer->SpectrumVersion() != peakVersion) {
         const auto& spectrum = mixer->Spectrum();
         peak = *std::max_element(spectrum.begin() + 1, spectrum.begin() + 255);
+        peakMixer = mixer;
+        peakVersion = mixer->SpectrumVersion();
     }
     average += (peak - average) * Clamp01(dt / kAverageTime);
     float over = average > 1e-6f ? (peak - average) / average : 0;

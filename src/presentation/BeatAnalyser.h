@@ -2,8 +2,11 @@
 
 #include "platform/core/Component.h"
 
+#include <cstdint>
+
 namespace zintor {
 
+class AudioMixer;
 class Engine;
 
 /// Makes the glow breathe with the music: each frame it reads the mixed output's spectrum, takes the
@@ -36,6 +39,10 @@ private:
     bool MusicAudible() const;
     void Apply(float bloom, float emission);
 
+    // The mixer and spectrum the latest peak was found in: without new sound (headless, paused) the
+    // spectrum stands still, and so does its peak.
+    const AudioMixer* peakMixer = nullptr;
+    uint64_t peakVersion = 0;
     float average = 0;
     float envelope = 0; // follows the beats: jumps towards a beat's strength, then fades
     float eased = 0;    // the envelope, eased in and out

@@ -19,8 +19,8 @@ void WorldSpaceLabel::OnFrame() {
         return;
     }
     // Over the segment as the picture shows it (the camera may magnify its picture).
-    Vector clip = (camera->PictureProjection() * camera->ViewMatrix())
-                      .MultiplyPoint(target->GetTransform().Position() + worldOffset);
+    Vector clip =
+        camera->PictureViewProjection().MultiplyPoint(target->GetTransform().Position() + worldOffset);
     float scale = canvas->ScaleFactor(screen->Width(), screen->Height());
     Vector2 pixels{(clip.x * 0.5f + 0.5f) * screen->Width(), (clip.y * 0.5f + 0.5f) * screen->Height()};
     rect->anchorMin = rect->anchorMax = {0, 0};

@@ -98,9 +98,13 @@ void AudioMixer::Present(Engine& engine) {
 void AudioMixer::PublishSources() {
     MixSnapshot& snapshot = voices->Back();
     snapshot.listenerVolume = listenerVolume;
+    snapshot.usedSlots = 0;
     for (int slot = 0; slot < kMaxVoices; ++slot) {
         AudioSource* source = sources[slot];
         snapshot.voices[slot] = source ? source->Params() : VoiceParams{};
+        if (snapshot.voices[slot].generation != 0) {
+            snapshot.usedSlots = slot + 1;
+        }
         const std::shared_ptr<const AudioClip>* clip = source ? &source->Clip() : nullptr;
         const AudioClip* now = clip ? clip->get() : nullptr;
         if (published[slot].get() != now) {

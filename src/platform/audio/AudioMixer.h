@@ -39,6 +39,9 @@ public:
     /// window; bin k is centred on k x SampleRate() / 512 Hz. Updated at the start of each frame; a
     /// headless mixer that records nothing mixes nothing, and its spectrum is that of silence.
     const std::array<float, kSpectrumBins>& Spectrum() const { return spectrum; }
+    /// Changes whenever Spectrum() does (once per analysed window), so readers can keep what they
+    /// worked out from the last one.
+    uint64_t SpectrumVersion() const { return windowsAnalysed; }
 
     /// Copies everything mixed from now on into sink, in order and without gaps (on the main thread, once
     /// a frame). A sink already recording is finished first.

@@ -28,6 +28,8 @@ struct VoiceParams {
 /// points at are kept alive by the main thread for a while after they leave it (see AudioMixer).
 struct MixSnapshot {
     std::array<VoiceParams, kMaxVoices> voices{};
+    /// Every slot from this one on is free (generation 0), so the mixer need not look at them.
+    int usedSlots = kMaxVoices;
     float listenerVolume = 1;
 };
 

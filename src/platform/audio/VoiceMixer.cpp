@@ -144,6 +144,7 @@ float VoiceMixer::TargetGain(const VoiceParams& params, float listener) const {
 void VoiceMixer::Render(float* out, int frames) noexcept {
     const MixSnapshot& snapshot = snapshots.Acquire();
     std::fill(out, out + 2 * size_t(frames), 0.0f);
+    int live = 0;
     for (int v = 0; v < kMaxVoices; ++v) {
         const VoiceParams& params = snapshot.voices[v];
         if (params.generation == 0 && voices[v].generation == 0 && !voices[v].tail.clip) {
@@ -152,13 +153,20 @@ void VoiceMixer::Render(float* out, int frames) noexcept {
         Follow(v, params, snapshot.listenerVolume);
         RenderTail(voices[v].tail, out, frames);
         RenderVoice<true>(v, params, snapshot.listenerVolume, out, frames);
+        if (voices[v].generation != 0) {
+            live = v + 1;
+        }
     }
+    liveVoices = live;
     Finish(out, frames);
 }
 
 void VoiceMixer::Advance(int frames) noexcept {
     const MixSnapshot& snapshot = snapshots.Acquire();
-    for (int v = 0; v < kMaxVoices; ++v) {
+    // Past both the slots in use and the voices still owned, every slot is free on both sides.
+    const int limit = std::max(std::clamp(snapshot.usedSlots, 0, kMaxVoices), liveVoices);
+    int live = 0;
+    for (int v = 0; v < limit; ++v) {
         const VoiceParams& params = snapshot.voices[v];
         if (params.generation == 0 && voices[v].generation == 0) {
             continue;
@@ -166,7 +174,11 @@ void VoiceMixer::Advance(int frames) noexcept {
         Follow(v, params, snapshot.listenerVolume);
         voices[v].tail = Tail{}; // a fade-out is only ever heard
         RenderVoice<false>(v, params, snapshot.listenerVolume, nullptr, frames);
+        if (voices[v].generation != 0) {
+            live = v + 1;
+        }
     }
+    liveVoices = live;
     if (windowHeard) {
         // Nothing is heard from here on: the spectrum's window falls silent once.
         history.fill(0.0f);

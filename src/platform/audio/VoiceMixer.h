@@ -102,6 +102,7 @@ private:
     TripleBuffer<MixSnapshot> snapshots;
     TripleBuffer<std::array<float, kSpectrumWindow>> windows;
     std::array<Voice, kMaxVoices> voices{};
+    int liveVoices = 0; // every voice from this one on has generation 0 (owned by no source)
     std::array<Report, kMaxVoices> reports{};
     std::array<float, kSpectrumWindow> history{};
     int historyAt = 0;

@@ -58,6 +58,8 @@ void SequenceScheduler::Resume(size_t index) {
     if (handle.done() || slot.stopped) {
         handle.destroy();
         slot.handle = {};
+    } else {
+        slot.wait = handle.promise().wait;
     }
 }
 
@@ -95,14 +97,18 @@ bool SequenceScheduler::IsDue(const Sequence::promise_type& p, WaitKind kind) co
 }
 
 void SequenceScheduler::ResumeWaiting(std::initializer_list<WaitKind> kinds) {
+    unsigned wanted = 0;
+    for (WaitKind kind : kinds) {
+        wanted |= 1u << static_cast<unsigned>(kind);
+    }
     for (size_t i = 0; i < sequences.size(); ++i) {
         const SequenceSlot& slot = sequences[i];
-        if (!slot.handle || slot.running || slot.stopped) {
+        if (!slot.handle || slot.running || slot.stopped ||
+            !((wanted >> static_cast<unsigned>(slot.wait)) & 1u)) {
             continue;
         }
         const auto& promise = slot.handle.promise();
-        if (std::find(kinds.begin(), kinds.end(), promise.wait) == kinds.end() ||
-            !IsDue(promise, promise.wait)) {
+        if (!IsDue(promise, promise.wait)) {
             continue;
         }
         Resume(i);

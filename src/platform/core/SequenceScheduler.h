@@ -54,6 +54,9 @@ private:
         const Component* owner;
         bool running = false;
         bool stopped = false;
+        // What it waits for, copied from its frame whenever it suspends, so that a look for the
+        // sequences of one kind of wait need not open every frame.
+        WaitKind wait = WaitKind::None;
     };
     struct DelayedCall {
         Component* owner;

@@ -60,6 +60,19 @@ const Matrix& Camera::ViewProjection() const {
     return viewProjection;
 }
 
+const Matrix& Camera::PictureViewProjection() const {
+    const Matrix& v = ViewMatrix();
+    if (!pictureViewProjectionKnown || viewVersion != pictureViewProjectionVersion ||
+        !(projection == pictureViewProjectionOf) || !(pictureZoom == pictureViewProjectionZoom)) {
+        pictureViewProjection = PictureProjection() * v;
+        pictureViewProjectionOf = projection;
+        pictureViewProjectionZoom = pictureZoom;
+        pictureViewProjectionVersion = viewVersion;
+        pictureViewProjectionKnown = true;
+    }
+    return pictureViewProjection;
+}
+
 float Camera::Aspect() const {
     if (target) {
         return float(target->Width()) / float(target->Height());

@@ -93,6 +93,9 @@ public:
     bool Sees(const Bounds& worldBounds) const;
     /// Projection x view: world to clip space. Kept until the view or the projection changes.
     const Matrix& ViewProjection() const;
+    /// PictureProjection() x view: world to the clip space of the picture as shown. Kept until the view,
+    /// the projection or the zoom changes.
+    const Matrix& PictureViewProjection() const;
     /// Sees, for a camera whose ViewProjection() is viewProjection (worked out once for many boxes).
     static bool Sees(const Matrix& viewProjection, const Bounds& worldBounds);
 
@@ -122,6 +125,11 @@ private:
     mutable Matrix viewProjectionOf;
     mutable uint64_t viewProjectionVersion = 0;
     mutable bool viewProjectionKnown = false;
+    mutable Matrix pictureViewProjection;
+    mutable Matrix pictureViewProjectionOf;
+    mutable float pictureViewProjectionZoom = 0;
+    mutable uint64_t pictureViewProjectionVersion = 0;
+    mutable bool pictureViewProjectionKnown = false;
 };
 
 } // namespace zintor

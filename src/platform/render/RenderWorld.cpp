@@ -83,10 +83,26 @@ void RenderWorld::UpdateVisibility() {
             TakeCameraViews(); // a handler turned a camera on or off
         }
         r->passBounds = r->WorldBounds();
-        uint32_t layerBit = 1u << r->GetObject().Layer();
-        bool seen = std::any_of(cameraViews.begin(), cameraViews.end(), [&](const CameraView& view) {
-            return (view.cullingMask & layerBit) != 0 && Camera::Sees(view.viewProjection, r->passBounds);
-        });
+        int layer = r->GetObject().Layer();
+        uint32_t layerBit = 1u << layer;
+        bool seen = false;
+        r->seenByViews = 0;
+        r->seenWithViews = 0;
+        if (layer >= 0 && layer < 32 && cameraViews.size() <= kKeptViews) {
+            // Every view, and what each saw is kept: the count for each camera's picture asks again.
+            for (size_t i = 0; i < cameraViews.size(); ++i) {
+                const CameraView& view = cameraViews[i];
+                if ((view.cullingMask & layerBit) != 0 && Camera::Sees(view.viewProjection, r->passBounds)) {
+                    r->seenByViews |= uint64_t(1) << i;
+                }
+            }
+            r->seenWithViews = cameraViewSets;
+            seen = r->seenByViews != 0;
+        } else {
+            seen = std::any_of(cameraViews.begin(), cameraViews.end(), [&](const CameraView& view) {
+                return (view.cullingMask & layerBit) != 0 && Camera::Sees(view.viewProjection, r->passBounds);
+            });
+        }
         bool left = r->visible && !seen;
         r->visible = seen;
         if (!left) {
@@ -108,6 +124,21 @@ void RenderWorld::TakeCameraViews() {
         cameraViews.push_back({c->ViewProjection(), c->cullingMask});
     }
     camerasChanged = false;
+    ++cameraViewSets;
+}
+
+int RenderWorld::KeptViewOf(const Camera& camera, const Matrix& viewProjection) const {
+    if (camerasChanged) {
+        return -1;
+    }
+    for (size_t i = 0; i < cameras.size() && i < cameraViews.size(); ++i) {
+        if (cameras[i] == &camera) {
+            const CameraView& view = cameraViews[i];
+            bool same = view.cullingMask == camera.cullingMask && view.viewProjection == viewProjection;
+            return same ? int(i) : -1;
+        }
+    }
+    return -1;
 }
 
 void RenderWorld::Gather(Camera& camera, CameraDraw& out) {
@@ -167,9 +198,17 @@ void RenderWorld::Count(Camera& camera, CameraDraw& out) {
     Matrix viewProjection = camera.ViewProjection();
     out.meshCount = 0;
     out.particleQuadCount = 0;
+    // What the visibility pass found for this camera, where it tested the same view and layer.
+    int kept = KeptViewOf(camera, viewProjection);
     for (Renderer* r : renderers) {
-        if (!r->IsActiveAndEnabled() || !camera.SeesLayer(r->GetObject().Layer()) ||
-            !Camera::Sees(viewProjection, r->passBounds)) {
+        if (!r->IsActiveAndEnabled()) {
+            continue;
+        }
+        bool seen =
+            kept >= 0 && r->seenWithViews == cameraViewSets
+                ? ((r->seenByViews >> kept) & 1) != 0
+                : camera.SeesLayer(r->GetObject().Layer()) && Camera::Sees(viewProjection, r->passBounds);
+        if (!seen) {
             continue;
         }
         if (r->GetKind() == Renderer::Kind::Particles) {

@@ -64,6 +64,10 @@ private:
     void UpdateVisibility();
     /// The view-projection of every enabled camera, in the order of cameras.
     void TakeCameraViews();
+    /// The index of camera's view in cameraViews if it is still the view taken (same view-projection
+    /// and culling mask), so what the visibility pass found with it holds; otherwise -1.
+    int KeptViewOf(const Camera& camera, const Matrix& viewProjection) const;
+    static constexpr size_t kKeptViews = 64; // one bit each in Renderer::seenByViews
     void Gather(Camera& camera, CameraDraw& out);
     void GatherLists(Camera& camera, CameraDraw& out);
     void Count(Camera& camera, CameraDraw& out);
@@ -80,6 +84,7 @@ private:
         uint32_t cullingMask;
     };
     std::vector<CameraView> cameraViews;
+    uint64_t cameraViewSets = 0; // counts the times cameraViews was taken
     bool camerasChanged = true;
     CameraDraw draw;
     int screenWidth = 540;

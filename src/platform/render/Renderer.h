@@ -34,6 +34,10 @@ private:
     RenderWorld* world = nullptr;
     bool visible = false;
     Bounds passBounds; // WorldBounds() as the latest visibility pass found them
+    // Which of that pass's camera views saw it (bit i: view i), and the set of views it was tested
+    // against (RenderWorld's count of view sets); 0 when not known.
+    uint64_t seenByViews = 0;
+    uint64_t seenWithViews = 0;
 };
 
 } // namespace zintor

@@ -9,7 +9,17 @@
 namespace zintor {
 
 float Canvas::ScaleFactor(int width, int height) const {
-    return ScaleFactor(referenceResolution, matchWidthOrHeight, width, height);
+    ScaleAnswer& a = lastScale;
+    if (!a.known || a.width != width || a.height != height || a.match != matchWidthOrHeight ||
+        a.reference.x != referenceResolution.x || a.reference.y != referenceResolution.y) {
+        a = {referenceResolution,
+             matchWidthOrHeight,
+             width,
+             height,
+             ScaleFactor(referenceResolution, matchWidthOrHeight, width, height),
+             true};
+    }
+    return a.factor;
 }
 
 float Canvas::ScaleFactor(Vector2 reference, float match, int width, int height) {

@@ -51,6 +51,16 @@ private:
     friend class UISystem;
     float scale = 1;
     UISystem* system = nullptr;
+    // The latest scale factor worked out and what it was worked out for: asked for at every layout and
+    // by every label that follows the world, with the same screen nearly always.
+    struct ScaleAnswer {
+        Vector2 reference;
+        float match = 0;
+        int width = 0, height = 0;
+        float factor = 1;
+        bool known = false;
+    };
+    mutable ScaleAnswer lastScale;
 };
 
 } // namespace zintor

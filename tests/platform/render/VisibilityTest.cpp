@@ -364,8 +364,12 @@ TEST(HeadlessRender, CountsWhatTheDrawListsWouldHold) {
         sparks->AddComponent<ParticleSystem>(burst);
         SceneObject* eye = world.engine.CreateObject("Camera");
         eye->AddComponent<Camera>()->SetProjection(Matrix::Orthographic(-5, 5, -5, 5, 0.3f, 100));
+        // A second camera, on the far cube only: each camera's count is its own.
+        SceneObject* side = world.engine.CreateObject("Side camera");
+        side->GetTransform().SetPosition({40, 0, 0});
+        side->AddComponent<Camera>()->SetProjection(Matrix::Orthographic(-1, 1, -1, 1, 0.3f, 100));
         world.Step(3);
-        EXPECT_EQ(stats->GetStats().meshDraws, 3 * 3) << "two cubes and the glass, each frame";
+        EXPECT_EQ(stats->GetStats().meshDraws, 3 * (3 + 1)) << "two cubes and the glass, and the far cube";
         EXPECT_EQ(stats->GetStats().particleQuads, 3 * 12);
         if (lists) {
             auto* listed = static_cast<ListBackend*>(stats);
