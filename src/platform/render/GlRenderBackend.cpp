@@ -266,14 +266,25 @@ GlRenderBackend::OverlayImage GlRenderBackend::TextureFor(const OverlayTexture* 
     bool coverage = texture->format == OverlayTexture::Format::Coverage;
     GpuTexture& gpu = textures[texture];
     gpu.lastUsed = frame;
-    if (gpu.texture != 0 && gpu.version == texture->version && gpu.width == texture->width &&
-        gpu.height == texture->height && gpu.coverage == coverage) {
+    bool sameImage = gpu.texture != 0 && gpu.width == texture->width && gpu.height == texture->height &&
+                     gpu.coverage == coverage;
+    if (sameImage && gpu.version == texture->version) {
+        return {gpu.texture, coverage};
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int top = std::max(0, texture->changedTop), bottom = std::min(texture->height, texture->changedBottom);
+    if (sameImage && gpu.version < texture->version && gpu.version >= texture->changedSince && top < bottom) {
+        // Whole rows, in place: the GL needs no second image while queued draws still read this one.
+        size_t rowBytes = size_t(texture->width) * size_t(texture->BytesPerTexel());
+        glBindTexture(GL_TEXTURE_2D, gpu.texture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, texture->width, bottom - top, coverage ? GL_RED : GL_RGBA,
+                        GL_UNSIGNED_BYTE, texture->pixels.data() + size_t(top) * rowBytes);
+        gpu.version = texture->version;
         return {gpu.texture, coverage};
     }
     if (gpu.texture != 0) {
         glDeleteTextures(1, &gpu.texture);
     }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows are uploaded top row first, so v (down from the top) is the texture's t.
     gpu.texture = MakeTexture(texture->width, texture->height, GL_LINEAR, texture->pixels.data(), coverage);
     gpu.version = texture->version;

@@ -4,13 +4,15 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Rectangle.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace zintor {
 
 /// An 8-bit image that overlay quads sample (a glyph atlas, a picture). Rows top first. The renderer
-/// uploads it again whenever version changes.
+/// uploads it again whenever version changes: only the changed rows when the image says which they are
+/// (MarkRowsChanged) and the renderer's copy is recent enough, otherwise the whole image.
 struct OverlayTexture {
     /// How a texel is stored: four bytes (red, green, blue, alpha), or one, the coverage of a white
     /// shape (drawn as white with that alpha), a quarter of the memory for glyphs and icons.
@@ -22,6 +24,31 @@ struct OverlayTexture {
     std::vector<uint8_t> pixels;
     uint32_t version = 0;
     Format format = Format::Rgba;
+    /// Every change after version changedSince lies in rows changedTop..changedBottom - 1, so a copy at
+    /// changedSince or later needs only those rows. No rows (top == bottom): the image tells nothing.
+    uint32_t changedSince = 0;
+    int changedTop = 0, changedBottom = 0;
+
+    /// A new version in which only rows top..bottom - 1 changed. Rows that join the band of changed rows
+    /// widen it; rows apart from it start a new band (a copy older than that then takes the whole image).
+    void MarkRowsChanged(int top, int bottom) {
+        bool joins = changedTop < changedBottom && top <= changedBottom && bottom >= changedTop;
+        if (joins) {
+            changedTop = std::min(changedTop, top);
+            changedBottom = std::max(changedBottom, bottom);
+        } else {
+            changedSince = version;
+            changedTop = top;
+            changedBottom = bottom;
+        }
+        ++version;
+    }
+    /// A new version that changed the image as a whole (or its size).
+    void MarkAllChanged() {
+        ++version;
+        changedSince = version;
+        changedTop = changedBottom = 0;
+    }
 
     int BytesPerTexel() const { return format == Format::Rgba ? 4 : 1; }
     /// The alpha of texel (x, y), 0..255.

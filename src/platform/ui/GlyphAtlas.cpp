@@ -47,7 +47,9 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(const FontFace& face, int fontIndex, in
             std::memcpy(&texture.pixels[size_t(glyph.y + row) * texture.width + glyph.x],
                         &scratch[size_t(row) * bitmap.width], size_t(glyph.width));
         }
-        ++texture.version;
+        // Only this glyph's rows go to the GPU again: no second copy of the whole atlas while draws
+        // already queued still read the first.
+        texture.MarkRowsChanged(glyph.y, glyph.y + glyph.height);
     }
     RefreshUv(glyph);
     return glyphs.emplace(key, glyph).first->second;
@@ -85,7 +87,7 @@ void GlyphAtlas::Grow() {
     for (auto& [key, glyph] : glyphs) {
         RefreshUv(glyph);
     }
-    ++texture.version;
+    texture.MarkAllChanged();
     ++generation;
 }
 
@@ -93,7 +95,7 @@ void GlyphAtlas::StartOver() {
     glyphs.clear();
     std::fill(texture.pixels.begin(), texture.pixels.end(), 0);
     shelfX = shelfY = shelfHeight = 0;
-    ++texture.version;
+    texture.MarkAllChanged();
     ++generation;
 }
 

@@ -263,6 +263,30 @@ TEST_F(GlRenderTest, InterfaceQuadsGoOverTheSceneWithClipAndRoundedCorners) {
     ASSERT_TRUE(renderWorld->ReadScreen({0, 0, float(w), float(h)}, rgb));
     EXPECT_EQ(at(5, 210).g, 255);
     EXPECT_EQ(at(5, 210).r, 0);
+
+    // Rows marked as changed go up on their own; the rows outside them keep what the GPU had, so a
+    // band that missed a change would show here. A copy older than the band takes the whole image.
+    OverlayTexture rows{1, 2, {255, 0}, 1, OverlayTexture::Format::Coverage};
+    OverlayQuad upper = plain, lower = plain;
+    upper.rect = {0, 300, 20, 10};
+    upper.uv = {0, 0, 1, 0.5f};
+    lower.rect = {40, 300, 20, 10};
+    lower.uv = {0, 0.5f, 1, 0.5f};
+    upper.texture = lower.texture = &rows;
+    overlay->quads = {upper, lower};
+    world.Step();
+    rows.pixels = {0, 255};
+    rows.MarkRowsChanged(1, 2);
+    world.Step();
+    ASSERT_TRUE(renderWorld->ReadScreen({0, 0, float(w), float(h)}, rgb));
+    EXPECT_EQ(at(10, 305).r, 255) << "the row outside the band is the GPU's earlier copy";
+    EXPECT_EQ(at(50, 305).r, 255) << "the changed row";
+    rows.pixels = {0, 0};
+    rows.MarkRowsChanged(0, 1); // joins the band: both rows go up
+    world.Step();
+    ASSERT_TRUE(renderWorld->ReadScreen({0, 0, float(w), float(h)}, rgb));
+    EXPECT_EQ(at(10, 305).r, 0);
+    EXPECT_EQ(at(50, 305).r, 0);
 }
 
 // The look a player sees: gradient, glossy dark tubes with glowing rims, streaks, interface. Written
