@@ -59,9 +59,10 @@ std::shared_ptr<const AudioClip> SoundEffects::Miss() {
 std::shared_ptr<const AudioClip> SoundEffects::Good() {
     Synth s(kSampleRate, 0.35, false);
     PlacementClick(s);
-    s.Note(I::Pluck, 76, 0.01, 0.08, 0.45f, -0.15f); // E5
-    s.Note(I::Pluck, 81, 0.07, 0.1, 0.4f, 0.15f);    // A5
-    return AudioClip::Create("good", s.Finish(0.5f), 2, kSampleRate);
+    // The pluck carries over the music's loud beats: GOOD is the placement heard most often.
+    s.Note(I::Pluck, 76, 0.01, 0.08, 0.6f, -0.15f); // E5
+    s.Note(I::Pluck, 81, 0.07, 0.1, 0.55f, 0.15f);  // A5
+    return AudioClip::Create("good", s.Finish(0.7f), 2, kSampleRate);
 }
 
 std::shared_ptr<const AudioClip> SoundEffects::GameOver() {

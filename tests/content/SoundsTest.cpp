@@ -156,6 +156,39 @@ TEST(Sounds, PerfectChimesClimbTheMusicsPentatonicStepByStep) {
     }
 }
 
+double RmsDb(const std::vector<float>& s, size_t from, size_t count) {
+    double sum = 0;
+    size_t end = std::min(s.size(), from + count);
+    for (size_t i = from; i < end; ++i) {
+        sum += double(s[i]) * s[i];
+    }
+    return 10 * std::log10(sum / double(std::max<size_t>(1, end - from)) + 1e-18);
+}
+
+// Every placement is answered in the middle of play: the body of each placement's effect stands well over
+// the game music as the music player plays it (at its volume), on the music's loud stretches too.
+TEST(Sounds, EveryPlacementsEffectStandsOverTheGameMusic) {
+    constexpr float kMusicVolume = 0.7f; // the music player's volume while music is on
+    std::shared_ptr<const AudioClip> music = Music::Game();
+    std::vector<float> bed = Channel(*music, 0);
+    for (float& v : bed) {
+        v *= kMusicVolume;
+    }
+    // The music's loud stretches: the level that a tenth of its 150 ms windows reach.
+    const size_t window = size_t(0.15 * music->SampleRate());
+    std::vector<double> levels;
+    for (size_t at = 0; at + window <= bed.size(); at += window) {
+        levels.push_back(RmsDb(bed, at, window));
+    }
+    std::sort(levels.begin(), levels.end());
+    double loudMusic = levels[levels.size() * 9 / 10];
+    for (const auto& effect : {SoundEffects::Good(), SoundEffects::Perfect(0), SoundEffects::Miss()}) {
+        SCOPED_TRACE(effect->Name());
+        double body = RmsDb(Channel(*effect, 0), 0, size_t(0.15 * effect->SampleRate()));
+        EXPECT_GT(body, loudMusic + 4);
+    }
+}
+
 TEST(Sounds, RollingLoopIsALowSeamlessRumble) {
     auto rolling = SoundEffects::Rolling();
     std::vector<float> s = Channel(*rolling, 0);
