@@ -63,30 +63,32 @@ std::shared_ptr<const AudioClip> Music::Game() {
         {{0, 72, 1}, {1, 76, 1}, {2, 79, 1}, {3, 76, 1}},
         {{0, 76, 2}, {2, 71, 1}, {3, 68, 1}},
     }};
-    // The band plays the same eight bars twice; the lead tune and busier hats join the second time.
-    Synth band(kSampleRate, 8 * bar);
-    for (int b = 0; b < 8; ++b) {
-        const Chord& c = chords[b];
-        double at = b * bar;
-        Pad(band, c, at, bar, 0.10f);
-        for (int e = 0; e < 8; ++e) { // eighth-note bass, jumping the octave on the off-beats
-            band.Note(I::Bass, c.root + (e % 2 == 1 ? 12 : 0), at + e * beat / 2, beat / 2 * 0.8, 0.34f);
-        }
-        for (int q = 0; q < 16; ++q) { // sixteenth-note arpeggio over the chord, an octave up
-            static constexpr int kOrder[4] = {0, 1, 2, 1};
-            int tone = c.tones[kOrder[q % 4]] + 12 + (q % 8 >= 4 ? 12 : 0);
-            band.Note(I::Pluck, tone, at + q * beat / 4, beat / 4, 0.10f, q % 2 ? 0.5f : -0.5f);
-        }
-        for (int k = 0; k < 4; ++k) {
-            band.Note(I::Kick, 0, at + k * beat, 0.1, 0.75f);
-            band.Note(I::Hat, 0, at + k * beat + beat / 2, 0.05, 0.35f, 0.3f);
-        }
-        band.Note(I::Snare, 0, at + beat, 0.1, 0.45f);
-        band.Note(I::Snare, 0, at + 3 * beat, 0.1, 0.45f);
-    }
     const int bars = 16;
     Synth s(kSampleRate, bars * bar);
-    s.Layer(band);
+    {
+        // The band plays the same eight bars twice; the lead tune and busier hats join the second time.
+        Synth band(kSampleRate, 8 * bar);
+        for (int b = 0; b < 8; ++b) {
+            const Chord& c = chords[b];
+            double at = b * bar;
+            Pad(band, c, at, bar, 0.10f);
+            for (int e = 0; e < 8; ++e) { // eighth-note bass, jumping the octave on the off-beats
+                band.Note(I::Bass, c.root + (e % 2 == 1 ? 12 : 0), at + e * beat / 2, beat / 2 * 0.8, 0.34f);
+            }
+            for (int q = 0; q < 16; ++q) { // sixteenth-note arpeggio over the chord, an octave up
+                static constexpr int kOrder[4] = {0, 1, 2, 1};
+                int tone = c.tones[kOrder[q % 4]] + 12 + (q % 8 >= 4 ? 12 : 0);
+                band.Note(I::Pluck, tone, at + q * beat / 4, beat / 4, 0.10f, q % 2 ? 0.5f : -0.5f);
+            }
+            for (int k = 0; k < 4; ++k) {
+                band.Note(I::Kick, 0, at + k * beat, 0.1, 0.75f);
+                band.Note(I::Hat, 0, at + k * beat + beat / 2, 0.05, 0.35f, 0.3f);
+            }
+            band.Note(I::Snare, 0, at + beat, 0.1, 0.45f);
+            band.Note(I::Snare, 0, at + 3 * beat, 0.1, 0.45f);
+        }
+        s.Layer(band);
+    } // the band's buffers go before the echo and the 16-bit copy need room
     for (int b = 8; b < bars; ++b) {
         double at = b * bar;
         for (int k = 0; k < 4; ++k) {
@@ -113,28 +115,30 @@ std::shared_ptr<const AudioClip> Music::Menu() {
         {{0, 79, 1.5}, {1.5, 76, 0.5}, {2, 71, 2}},
         {{0, 74, 1}, {1, 71, 1}, {2, 67, 2}},
     }};
-    // The band's four bars come round three times: alone, with a bell tune, then with the lead.
-    Synth band(kSampleRate, 4 * bar);
-    for (int b = 0; b < 4; ++b) {
-        const Chord& c = chords[b];
-        double at = b * bar;
-        Pad(band, c, at, bar, 0.09f);
-        band.Note(I::Bass, c.root, at, 2 * beat, 0.30f);
-        band.Note(I::Bass, c.root + 7, at + 2.5 * beat, beat, 0.22f);
-        for (int e = 0; e < 8; ++e) { // a slow broken chord on the bells
-            static constexpr int kOrder[8] = {0, 2, 1, 3, 2, 1, 3, 2};
-            int tone = c.tones[kOrder[e] % ToneCount(c)] + 12;
-            band.Note(I::Bell, tone, at + e * beat / 2, beat / 2, 0.07f, e % 2 ? 0.6f : -0.6f);
-        }
-        band.Note(I::Kick, 0, at, 0.1, 0.45f);
-        band.Note(I::Kick, 0, at + 2 * beat, 0.1, 0.35f);
-        for (int k = 0; k < 4; ++k) {
-            band.Note(I::Hat, 0, at + k * beat + beat / 2, 0.05, 0.14f, 0.4f);
-        }
-    }
     const int bars = 12;
     Synth s(kSampleRate, bars * bar);
-    s.Layer(band);
+    {
+        // The band's four bars come round three times: alone, with a bell tune, then with the lead.
+        Synth band(kSampleRate, 4 * bar);
+        for (int b = 0; b < 4; ++b) {
+            const Chord& c = chords[b];
+            double at = b * bar;
+            Pad(band, c, at, bar, 0.09f);
+            band.Note(I::Bass, c.root, at, 2 * beat, 0.30f);
+            band.Note(I::Bass, c.root + 7, at + 2.5 * beat, beat, 0.22f);
+            for (int e = 0; e < 8; ++e) { // a slow broken chord on the bells
+                static constexpr int kOrder[8] = {0, 2, 1, 3, 2, 1, 3, 2};
+                int tone = c.tones[kOrder[e] % ToneCount(c)] + 12;
+                band.Note(I::Bell, tone, at + e * beat / 2, beat / 2, 0.07f, e % 2 ? 0.6f : -0.6f);
+            }
+            band.Note(I::Kick, 0, at, 0.1, 0.45f);
+            band.Note(I::Kick, 0, at + 2 * beat, 0.1, 0.35f);
+            for (int k = 0; k < 4; ++k) {
+                band.Note(I::Hat, 0, at + k * beat + beat / 2, 0.05, 0.14f, 0.4f);
+            }
+        }
+        s.Layer(band);
+    } // the band's buffers go before the echo and the 16-bit copy need room
     for (int b = 4; b < bars; ++b) {
         Melody(s, b >= 8 ? I::Lead : I::Bell, tune[b % 4], b * bar, beat, b >= 8 ? 0.14f : 0.16f, -0.1f);
     }
