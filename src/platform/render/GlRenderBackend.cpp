@@ -81,6 +81,11 @@ bool IsOrthographic(const Matrix& projection) {
     return projection(3, 3) > 0.5f;
 }
 
+/// A quad that would change some pixel: one with no area, no fill or no colour draws nothing.
+bool Visible(const OverlayQuad& q) {
+    return q.rect.width > 0 && q.rect.height > 0 && q.radialFill > 0 && q.colour.a >= kInvisibleAlpha;
+}
+
 /// A byte offset into the bound vertex buffer, in the pointer GL takes it as.
 const void* BufferOffset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes); // NOLINT(performance-no-int-to-ptr): GL's own convention
@@ -129,10 +134,25 @@ int GlRenderBackend::ProgramsBuilt() const {
         std::count_if(std::begin(programs), std::end(programs), [](const auto& p) { return bool(p); }));
 }
 
-GlRenderBackend::GlRenderBackend() {
+GlRenderBackend::GlRenderBackend(int screenWidth, int screenHeight) {
+    if (screenWidth > 0 && screenHeight > 0) {
+        // Cleared images are what the first frame starts from anyway. A software GL (Mesa's llvmpipe)
+        // maps the window's image into memory page by page on its drawing threads the first time it
+        // draws there, all of them queueing for the same lock, and the first frame's swap waited for
+        // that; flushed now, it happens while the programs build and the game is wired. The window's
+        // image takes glClear: a glClearBufferfv there touched nothing until the first draw.
+        ResizeImages(screenWidth, screenHeight);
+        const float none[4] = {0, 0, 0, 0};
+        glClearBufferfv(GL_COLOR, 0, none);
+        glClearBufferfv(GL_COLOR, 1, none);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFlush();
+    }
     // Building a program costs the start; the ones a frame may not need wait for their first use.
     Program(Pass::FullScreen);
-    Program(Pass::Overlay);
 
     glGenVertexArrays(1, &emptyVao);
 
@@ -610,7 +630,9 @@ void GlRenderBackend::DrawOverlay(const std::vector<OverlayQuad>& quads) {
 
 void GlRenderBackend::DrawQuads(GLuint framebuffer, int imageWidth, int imageHeight,
                                 const std::vector<OverlayQuad>& quads) {
-    if (quads.empty()) {
+    // An interface that has faded out (the start's cover, before it first shows) leaves the GL alone:
+    // its program need not be built for the first frame.
+    if (std::none_of(quads.begin(), quads.end(), Visible)) {
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -633,7 +655,7 @@ void GlRenderBackend::DrawQuads(GLuint framebuffer, int imageWidth, int imageHei
     Rectangle batchClip;
     size_t batchVertices = 0;
     for (const OverlayQuad& q : quads) {
-        if (q.rect.width <= 0 || q.rect.height <= 0 || q.radialFill <= 0 || q.colour.a < kInvisibleAlpha) {
+        if (!Visible(q)) {
             continue;
         }
         OverlayImage image = TextureFor(q.texture);

@@ -18,10 +18,12 @@ namespace zintor {
 /// by the destructor, which must run while the context is still current.
 class GlRenderBackend : public RenderBackend {
 public:
-    /// Builds the programs that every frame draws with (the full-screen passes and the interface); the others
-    /// are built when first drawn with, or by BuildAllPrograms. Throws std::runtime_error when a shader does
-    /// not build (here or at that first draw) or the scene image cannot be made.
-    GlRenderBackend();
+    /// Builds the program that every frame draws with (the full-screen passes); the others are built when
+    /// first drawn with, or by BuildAllPrograms. Throws std::runtime_error when a shader does
+    /// not build (here or at that first draw) or the scene image cannot be made. A screen size (in pixels)
+    /// makes the scene's images for it first and has the GL clear them and the screen: a software GL maps
+    /// their memory on its own threads meanwhile, instead of in the first frame.
+    explicit GlRenderBackend(int screenWidth = 0, int screenHeight = 0);
     ~GlRenderBackend() override;
 
     void BeginFrame(int width, int height, const SceneLighting& lighting) override;

@@ -292,8 +292,17 @@ TEST_F(GlRenderTest, InterfaceQuadsGoOverTheSceneWithClipAndRoundedCorners) {
 // The look a player sees: gradient, glossy dark tubes with glowing rims, streaks, interface. Written
 // to the build folder as render_demo.png for a person to look at.
 TEST_F(GlRenderTest, TheBloomRunsOnlyAfterAGlowingDrawAndProgramsWaitForTheirFirstUse) {
-    // The window built the interface's program and the full-screen one, then the rest after its first frame.
+    // The window built the full-screen program, then the rest after its first frame; an interface that
+    // has faded out (the start's cover) draws nothing and needs no program yet.
     GlRenderBackend fresh;
+    EXPECT_EQ(fresh.ProgramsBuilt(), 1);
+    OverlayQuad cover;
+    cover.rect = {0, 0, 64, 64};
+    cover.colour = {1, 1, 1, 0};
+    fresh.DrawOverlay({cover});
+    EXPECT_EQ(fresh.ProgramsBuilt(), 1);
+    cover.colour.a = 1;
+    fresh.DrawOverlay({cover});
     EXPECT_EQ(fresh.ProgramsBuilt(), 2);
     fresh.BuildAllPrograms();
     EXPECT_EQ(fresh.ProgramsBuilt(), 4);
