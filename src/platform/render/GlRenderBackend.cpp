@@ -321,8 +321,11 @@ void GlRenderBackend::FreeImages() {
     glDeleteRenderbuffers(1, &sceneDepth);
     glDeleteFramebuffers(2, blurFramebuffer);
     glDeleteTextures(2, blurImage);
+    glDeleteFramebuffers(2, backdropFramebuffer);
+    glDeleteTextures(2, backdropImage);
     sceneFramebuffer = sceneColour = sceneGlow = sceneDepth = 0;
     blurFramebuffer[0] = blurFramebuffer[1] = blurImage[0] = blurImage[1] = 0;
+    backdropFramebuffer[0] = backdropFramebuffer[1] = backdropImage[0] = backdropImage[1] = 0;
 }
 
 void GlRenderBackend::ResizeImages(int w, int h) {
@@ -573,6 +576,55 @@ void GlRenderBackend::Blur() {
     }
 }
 
+void GlRenderBackend::BlurBackdrop(GLuint glow) {
+    if (backdropFramebuffer[0] == 0) {
+        glGenFramebuffers(2, backdropFramebuffer);
+        for (int i = 0; i < 2; ++i) {
+            backdropImage[i] = MakeTexture(blurWidth, blurHeight, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer[i]);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backdropImage[i], 0);
+            CheckFramebuffer("backdrop image");
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer[0]);
+    glViewport(0, 0, blurWidth, blurHeight);
+    Composite(glow, whiteTexture, 0);
+    GlProgram& blur = UseFullScreen(FullScreenPass::Blur);
+    glUniform1i(blur.Uniform("uImage"), 0);
+    GLint step = blur.Uniform("uStep");
+    glActiveTexture(GL_TEXTURE0);
+    // Three rounds, each reaching further than the one before: together they spread a point over about a
+    // tenth of the screen's width, far softer than the bloom, with no ring from a single wide kernel.
+    for (int round = 1; round <= 3; ++round) {
+        glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer[1]);
+        glBindTexture(GL_TEXTURE_2D, backdropImage[0]);
+        glUniform2f(step, float(round) / float(blurWidth), 0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer[0]);
+        glBindTexture(GL_TEXTURE_2D, backdropImage[1]);
+        glUniform2f(step, 0, float(round) / float(blurHeight));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        drawCalls += 2;
+    }
+}
+
+void GlRenderBackend::Composite(GLuint glow, GLuint backdrop, float backdropMix) {
+    GlProgram& composite = UseFullScreen(FullScreenPass::Composite);
+    glUniform1i(composite.Uniform("uImage"), 0);
+    glUniform1i(composite.Uniform("uGlow"), 1);
+    glUniform1i(composite.Uniform("uBackdrop"), 2);
+    glUniform1f(composite.Uniform("uBloom"), glow != 0 ? lighting.bloomStrength : 0.0f);
+    glUniform1f(composite.Uniform("uBackdropMix"), backdropMix);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, backdrop);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, glow != 0 ? glow : whiteTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColour);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls;
+}
+
 void GlRenderBackend::FinishScene() {
     // Blurring a black glow image gives black, which adds nothing: without a glowing draw the scene goes
     // to the screen as it is.
@@ -580,23 +632,19 @@ void GlRenderBackend::FinishScene() {
     if (bloom) {
         Blur();
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    GLuint glow = bloom ? blurImage[1] : 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(emptyVao);
-    GlProgram& composite = UseFullScreen(FullScreenPass::Composite);
-    glUniform1i(composite.Uniform("uImage"), 0);
-    glUniform1i(composite.Uniform("uGlow"), 1);
-    glUniform1f(composite.Uniform("uBloom"), bloom ? lighting.bloomStrength : 0.0f);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, bloom ? blurImage[1] : whiteTexture);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneColour);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls;
+    float backdropMix = std::clamp(lighting.backdropBlur, 0.0f, 1.0f);
+    if (backdropMix > 0) {
+        BlurBackdrop(glow);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    Composite(glow, backdropMix > 0 ? backdropImage[0] : whiteTexture, backdropMix);
 }
 
 // --- The interface ----------------------------------------------------------------------------------
