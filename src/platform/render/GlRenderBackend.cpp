@@ -408,7 +408,8 @@ void GlRenderBackend::MakeSceneImages() {
 
 void GlRenderBackend::StartScene() {
     sceneStarted = true;
-    ResizeImages(screenWidth, screenHeight);
+    // A camera drawn on its own before the first frame has no screen size yet: the images get one pixel.
+    ResizeImages(std::max(1, screenWidth), std::max(1, screenHeight));
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
