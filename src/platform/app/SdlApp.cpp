@@ -407,6 +407,7 @@ bool SdlApp::Step() {
         WriteScreenshot(NextScreenshotPath());
     }
     SwapWindow();
+    stats->NoteEngineFrame(engine);
     stats->EndFrame();
     if (framesRun == 1) {
         stats->FirstFramePresented();
