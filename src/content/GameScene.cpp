@@ -319,14 +319,24 @@ void BuildQuitWarning(InterfaceBuilder& ui, SceneObject* canvas, UI_InGame& menu
     // QUIT pill would show round the question's edges.
     panel.backdrop->colour.a = 0.94f;
     SceneObject* body = panel.body;
-    ui.MakeLabel(ui.Place("QuitWarningTitle", body, {0.5f, 1}, {0, -100}, {740, 110}), "warning.title", 60,
-                 kWhite, Text::Align::Centre, true);
-    ui.MakeLabel(ui.Place("QuitWarningText", body, {0.5f, 1}, {0, -220}, {740, 90}), "warning.text", 42,
-                 Colour{1, 1, 1, 0.7f});
-    ui.MakeButton(GameNames::kQuitConfirmButton, body, {0.5f, 0}, {-185, 110}, {330, 130}, "warning.leave",
+    // The card is as tall as the question and its answer in the language shown, the same margin above
+    // the title as below the buttons.
+    constexpr float kMargin = 64;
+    InterfaceBuilder::FitCardToContent(body, kMargin, 28);
+    const float textWidth = 800 - 2 * kMargin;
+    Text* title = ui.MakeLabel(ui.Place("QuitWarningTitle", body, {0.5f, 1}, {0, 0}, {textWidth, 80}),
+                               "warning.title", 60, kWhite, Text::Align::Centre, true);
+    InterfaceBuilder::KeepWidth(title->GetObject(), textWidth);
+    Text* text = ui.MakeLabel(ui.Place("QuitWarningText", body, {0.5f, 1}, {0, 0}, {textWidth, 60}),
+                              "warning.text", 42, Colour{1, 1, 1, 0.7f}, Text::Align::Centre);
+    InterfaceBuilder::KeepWidth(text->GetObject(), textWidth);
+    SceneObject* row = &ui.Place("QuitWarningButtons", body, {0.5f, 1}, {0, 0}, {690, 160})->GetObject();
+    // Room above the pills, so the answer sits apart from the question.
+    InterfaceBuilder::KeepSize(*row, {690, 160});
+    ui.MakeButton(GameNames::kQuitConfirmButton, row, {0.5f, 0}, {-180, 65}, {330, 130}, "warning.leave",
                   kPink, 46)
         ->Bind(&menu, &UI_InGame::PauseWarningPanel, true);
-    ui.MakeButton(GameNames::kQuitCancelButton, body, {0.5f, 0}, {185, 110}, {330, 130}, "warning.stay",
+    ui.MakeButton(GameNames::kQuitCancelButton, row, {0.5f, 0}, {180, 65}, {330, 130}, "warning.stay",
                   InterfaceBuilder::Cyan(), 46)
         ->Bind(&menu, &UI_InGame::PauseWarningPanel, false);
 }

@@ -5,9 +5,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 #include "presentation/SFXManager.h"
 #include "run/GameNames.h"
 #include "screens/CanvasShapeFit.h"
@@ -226,6 +229,24 @@ Button* InterfaceBuilder::FramePanel(SceneObject* body, const std::string& title
               Text::Align::Centre, true);
     return MakeButton(body->Name() + " Close", body, {0.5f, 0}, {0, 80}, {420, 110}, "panel.close",
                       Colour{1, 1, 1, 0.9f});
+}
+
+void InterfaceBuilder::FitCardToContent(SceneObject* body, float margin, float spacing) {
+    auto* column = body->AddComponent<VerticalLayoutGroup>();
+    column->childControlWidth = false; // each child centred at its own width
+    column->paddingTop = column->paddingBottom = margin;
+    column->spacing = spacing;
+    body->AddComponent<ContentSizeFitter>();
+}
+
+void InterfaceBuilder::KeepWidth(SceneObject& object, float width) {
+    object.AddComponent<LayoutElement>()->preferredWidth = width;
+}
+
+void InterfaceBuilder::KeepSize(SceneObject& object, Vector2 size) {
+    auto* element = object.AddComponent<LayoutElement>();
+    element->preferredWidth = size.x;
+    element->preferredHeight = size.y;
 }
 
 Toggle* InterfaceBuilder::MakeSwitch(const std::string& name, SceneObject* parent, Vector2 anchor,

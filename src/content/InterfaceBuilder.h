@@ -89,6 +89,15 @@ public:
     /// A panel card's title at its top and its close button ("<card> Close") at its bottom; returns the
     /// button.
     Button* FramePanel(SceneObject* body, const std::string& titleKey);
+    /// Makes a panel's card a column that fits what it holds: its children stacked from the top at their
+    /// preferred sizes (a text's lines, a layout element's size), spacing apart, with margin above the
+    /// first and below the last, so no band of empty card is left between a message and its buttons in
+    /// any language. The card keeps its width and stays centred.
+    static void FitCardToContent(SceneObject* body, float margin, float spacing);
+    /// A text of a fitted card, as wide as given and as tall as its lines.
+    static void KeepWidth(SceneObject& object, float width);
+    /// An object of a fitted card, at this size.
+    static void KeepSize(SceneObject& object, Vector2 size);
     /// The roots of the panels made so far, in the order made (each carries the panel's CanvasGroup).
     const std::vector<SceneObject*>& Panels() const { return panels; }
 

@@ -25,21 +25,32 @@ void DialogPanel::Show(Engine& engine, const DialogRequest& request, Reply reply
     SceneObject* root = &canvas->GetObject();
     auto* dialog = root->AddComponent<DialogPanel>();
     dialog->reply = std::move(reply);
-    float bodyHeight = 420 + 150 * float(request.buttons.size());
-    InterfaceBuilder::Panel sheet = ui.MakePanel("DialogPanelBody", root, {900, bodyHeight});
+    // The card is as tall as what this dialog says: a title alone (the first question) leaves no band
+    // where a message would be.
+    constexpr float kWidth = 900;
+    constexpr float kMargin = 64;
+    constexpr float kTextWidth = kWidth - 2 * kMargin;
+    InterfaceBuilder::Panel sheet = ui.MakePanel("DialogPanelBody", root, {kWidth, 600});
     SceneObject* body = sheet.body;
-    ui.MakeText(ui.Place("DialogTitle", body, {0.5f, 1}, {0, -100}, {820, 100}), request.title, 52,
-                Colour::White(), Text::Align::Centre, true);
-    Text* message = ui.MakeText(ui.Place("DialogMessage", body, {0.5f, 1}, {0, -230}, {820, 140}),
+    InterfaceBuilder::FitCardToContent(body, kMargin, 30);
+    Text* title = ui.MakeText(ui.Place("DialogTitle", body, {0.5f, 1}, {0, 0}, {kTextWidth, 70}),
+                              request.title, 52, Colour::White(), Text::Align::Centre, true);
+    InterfaceBuilder::KeepWidth(title->GetObject(), kTextWidth);
+    Text* message = ui.MakeText(ui.Place("DialogMessage", body, {0.5f, 1}, {0, 0}, {kTextWidth, 60}),
                                 request.message, 40, Colour{1, 1, 1, 0.8f});
     message->wrap = true;
+    InterfaceBuilder::KeepWidth(message->GetObject(), kTextWidth);
+    message->GetObject().SetActive(!request.message.empty());
+    // Twice the spacing between what is asked and the answers: they read as two groups.
+    InterfaceBuilder::KeepSize(ui.Place("DialogGap", body, {0.5f, 1}, {0, 0}, {kTextWidth, 0})->GetObject(),
+                               {kTextWidth, 0});
     for (size_t i = 0; i < request.buttons.size(); ++i) {
         // In the order given, from the top; the last one (the usual "go on") in the game's cyan.
         bool last = i + 1 == request.buttons.size();
-        float y = 100 + 150 * float(request.buttons.size() - 1 - i);
-        Button* button =
-            ui.MakeButton("DialogButton " + std::to_string(i + 1), body, {0.5f, 0}, {0, y}, {620, 120}, "",
-                          last ? InterfaceBuilder::Cyan() : Colour{1, 1, 1, 0.9f}, 44);
+        const Vector2 size{620, 120};
+        Button* button = ui.MakeButton("DialogButton " + std::to_string(i + 1), body, {0.5f, 1}, {0, 0}, size,
+                                       "", last ? InterfaceBuilder::Cyan() : Colour{1, 1, 1, 0.9f}, 44);
+        InterfaceBuilder::KeepSize(button->GetObject(), size);
         // The dialog's own label, as given: not a key of the language files.
         SceneObject& label = button->GetObject().GetTransform().Child(0)->GetObject();
         label.GetComponent<LocalizedText>()->SetEnabled(false);

@@ -8,6 +8,7 @@
 #include "run/GameManager.h"
 #include "screens/UI_MainMenu.h"
 #include "services/DesktopShareSheet.h"
+#include "services/DialogPanel.h"
 #include "services/LeaderboardScreen.h"
 #include "services/ProfilePrompt.h"
 
@@ -271,6 +272,99 @@ TEST(MenuPictures, TheEndPanelAndTheServicePanelsKeepEveryControlInTheSafeArea) 
                 EXPECT_GE(r.y, safe.y - 0.5f) << control;
                 EXPECT_LE(r.x + r.width, safe.x + safe.width + 0.5f) << control;
                 EXPECT_LE(r.y + r.height, safe.y + safe.height + 0.5f) << control;
+            }
+        }
+    }
+}
+
+/// Where a text's lines reach on screen (pixels): they stand in the middle of its rectangle.
+std::pair<float, float> LinesOf(const SceneObject& object, float canvasScale) {
+    Rectangle r = object.GetComponent<RectTransform>()->ScreenRect();
+    float height =
+        object.GetComponent<Text>()->PreferredHeight(r.width / canvasScale, canvasScale) * canvasScale;
+    float middle = r.y + r.height / 2;
+    return {middle - height / 2, middle + height / 2};
+}
+
+TEST(MenuPictures, TheQuitQuestionAndTheDialogPanelFitTheirCardsWithoutABandBeforeTheButtons) {
+    struct Case {
+        const char* name;
+        const char* language;
+        std::vector<std::pair<uint64_t, std::function<void(Engine&)>>> steps;
+        uint64_t frames;
+        const char* card;
+        std::vector<const char*> texts; // from the top
+        std::vector<const char*> buttons;
+    };
+    auto tap = [](const char* control) { return [control](Engine& e) { TapControl(e, control); }; };
+    auto dialog = [](DialogRequest request) {
+        return [request](Engine& e) { DialogPanel::Show(e, request, [](std::optional<size_t>) {}); };
+    };
+    std::vector<Case> cases;
+    for (const char* language : {"en_GB.json", "pl_PL.json"}) {
+        cases.push_back({"quitwarning",
+                         language,
+                         {{80, tap("PlayButton")}, {200, tap("PauseButton")}, {300, tap("QuitButton")}},
+                         340,
+                         "QuitWarning Body",
+                         {"QuitWarningTitle", "QuitWarningText"},
+                         {"QuitConfirmButton", "QuitCancelButton"}});
+    }
+    // A title alone (the first question of the review prompt), and one with a message over three lines.
+    cases.push_back({"dialog-title",
+                     "en_GB.json",
+                     {{80, dialog({"Are you enjoying Zintor?", "", {{"Yes", [] {}}, {"No", [] {}}}})}},
+                     120,
+                     "DialogPanelBody Body",
+                     {"DialogTitle"},
+                     {"DialogButton 1", "DialogButton 2"}});
+    cases.push_back(
+        {"dialog-message",
+         "en_GB.json",
+         {{80, dialog({"Are you enjoying Zintor?",
+                       "Would you mind taking a moment to rate the game? It helps others find it "
+                       "and keeps it growing, one run at a time.",
+                       {{"Rate Zintor", [] {}}, {"No, Thanks", [] {}}, {"Maybe Later", [] {}}}})}},
+         120,
+         "DialogPanelBody Body",
+         {"DialogTitle", "DialogMessage"},
+         {"DialogButton 1", "DialogButton 2", "DialogButton 3"}});
+    for (auto [width, height] : {std::pair{540, 960}, {1080, 1920}, {1920, 1080}}) {
+        for (const Case& c : cases) {
+            std::string name = std::string(c.name) + "-" + c.language + "-" + std::to_string(width) + "x" +
+                               std::to_string(height);
+            SCOPED_TRACE(name);
+            Shot shot(c.language, width, height, c.frames, c.steps, name);
+            Engine& engine = shot.game.engine;
+            const SceneObject* cardObject = engine.FindObject(c.card);
+            ASSERT_NE(cardObject, nullptr) << c.card;
+            Rectangle card = cardObject->GetComponent<RectTransform>()->ScreenRect();
+            float scale = InterfaceBuilder::ScreenCanvasScale(width, height);
+            std::vector<std::pair<float, float>> lines;
+            for (const char* text : c.texts) {
+                const SceneObject* object = engine.FindObject(text);
+                ASSERT_NE(object, nullptr) << text;
+                lines.push_back(LinesOf(*object, scale));
+            }
+            float buttonsTop = 0, buttonsBottom = 1e9f;
+            for (const char* button : c.buttons) {
+                const SceneObject* object = engine.FindObject(button);
+                ASSERT_NE(object, nullptr) << button;
+                Rectangle r = object->GetComponent<RectTransform>()->ScreenRect();
+                buttonsTop = std::max(buttonsTop, r.y + r.height);
+                buttonsBottom = std::min(buttonsBottom, r.y);
+            }
+            float top = card.y + card.height - lines.front().second, bottom = buttonsBottom - card.y;
+            EXPECT_GT(bottom, 0) << "the buttons stand on the card";
+            EXPECT_NEAR(top, bottom, 2) << "the same margin above the title as below the buttons";
+            EXPECT_LE(lines.back().first - buttonsTop, bottom + 1)
+                << "a band between the text and the buttons";
+            EXPECT_GT(lines.back().first, buttonsTop) << "the text is clear of the buttons";
+            for (size_t i = 1; i < lines.size(); ++i) {
+                EXPECT_LE(lines[i - 1].first - lines[i].second, bottom)
+                    << c.texts[i - 1] << " and " << c.texts[i];
+                EXPECT_GE(lines[i - 1].first, lines[i].second)
+                    << c.texts[i - 1] << " overlaps " << c.texts[i];
             }
         }
     }
