@@ -67,6 +67,7 @@ std::shared_ptr<GameContent> GameContent::Create(SoundBank sounds) {
     content->timerRing = InterfacePictures::Ring(256, 0.13f);
     content->hourglassIcon = InterfacePictures::Hourglass(128);
     content->scissorsIcon = InterfacePictures::Scissors(128);
+    content->handIcon = InterfacePictures::PointingHand(160);
     return content;
 }
 

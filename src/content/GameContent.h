@@ -36,10 +36,12 @@ struct GameContent {
     SoundBank sounds;
     /// The marker ring drawn around the chosen colour swatch.
     std::shared_ptr<const OverlayTexture> swatchRing;
-    /// The slow-down timer's draining ring and its hourglass, and the track removal's scissors.
+    /// The slow-down timer's draining ring and its hourglass, the track removal's scissors, and the tap
+    /// hint's pointing hand.
     std::shared_ptr<const OverlayTexture> timerRing;
     std::shared_ptr<const OverlayTexture> hourglassIcon;
     std::shared_ptr<const OverlayTexture> scissorsIcon;
+    std::shared_ptr<const OverlayTexture> handIcon;
 
     static std::shared_ptr<GameContent> Create(SoundBank sounds);
     /// Registers the track pieces and the scenes "PreMenu", "MainMenu" and "Game" on the engine.

@@ -18,11 +18,13 @@
 #include "platform/ui/AnimationController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "presentation/BackdropBlur.h"
 #include "presentation/BallSound.h"
 #include "presentation/BeatAnalyser.h"
 #include "presentation/CameraFollow.h"
@@ -142,18 +144,25 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu, const Game
         ->GetObject()
         .AddComponent<TextPop>();
     // The first runs' hint, in the free band between the best line and the sliding tube's far end, so that
-    // it covers neither the tube it names nor the ball held at the bottom: its line over a pulsing fingertip.
-    RectTransform* hint = ui.Place("TapHint", root, {0.5f, 1}, {0, -470}, {900, 168});
-    hint->GetObject().AddComponent<TapHint>();
+    // it covers neither the tube it names nor the ball held at the bottom: its line over a pointing hand
+    // that taps, a ring spreading from its fingertip.
+    RectTransform* hint = ui.Place("TapHint", root, {0.5f, 1}, {0, -494}, {900, 216});
+    auto* tapHint = hint->GetObject().AddComponent<TapHint>();
     ui.MakeLabel(ui.Place("TapHint Label", &hint->GetObject(), {0.5f, 1}, {0, -32}, {900, 64}), "hud.tapHint",
                  50, kWhite, Text::Align::Centre, true)
         ->takesTouches = false; // a tap on the hint is a tap on the game
-    ui.MakeImage(ui.Place("TapHint Ring", &hint->GetObject(), {0.5f, 0}, {0, 48}, {96, 96}),
-                 Colour{1, 1, 1, 0.25f}, 48)
-        ->takesTouches = false;
-    ui.MakeImage(ui.Place("TapHint Finger", &hint->GetObject(), {0.5f, 0}, {0, 48}, {58, 58}),
-                 Colour{1, 1, 1, 0.85f}, 29)
-        ->takesTouches = false;
+    // The hand is 128 high, its fingertip's round 0.43 across and 0.17 down the picture: moved 9 to the
+    // right, the tip stands on the hint's centre line, 106 above its foot, where the ring spreads from.
+    Image* ripple = ui.MakeImage(ui.Place("TapHint Ring", &hint->GetObject(), {0.5f, 0}, {0, 106}, {48, 48}),
+                                 Colour{1, 1, 1, 0.9f});
+    ripple->texture = content.swatchRing.get();
+    ripple->takesTouches = false;
+    RectTransform* handRect = ui.Place("TapHint Finger", &hint->GetObject(), {0.5f, 0}, {9, 64}, {128, 128});
+    Image* hand = ui.MakeImage(handRect, Colour{1, 1, 1, 0.92f});
+    hand->texture = content.handIcon.get();
+    hand->takesTouches = false;
+    tapHint->finger = handRect;
+    tapHint->ripple = ripple;
     Text* bestLabel = ui.MakeLabel(ui.Place("Best Label", root, {0.5f, 1}, {-125, -330}, {400, 70}),
                                    "hud.best", 46, Colour{1, 1, 1, 0.6f}, Text::Align::Right);
     Text* best = ReadyForNumbers(
@@ -430,6 +439,11 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
     BuildEndPanel(ui, *run);
     BuildShareCard(engine, ui, *run);
     BuildInGameMenu(ui, *menu, content);
+    // Behind any open card the game blurs as the card fades in.
+    auto* backdrop = engine.CreateObject("BackdropBlur")->AddComponent<BackdropBlur>();
+    for (SceneObject* panel : ui.Panels()) {
+        backdrop->panels.emplace_back(panel->GetComponent<CanvasGroup>());
+    }
 }
 
 } // namespace zintor

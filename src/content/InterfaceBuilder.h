@@ -87,6 +87,8 @@ public:
     /// A panel card's title at its top and its close button ("<card> Close") at its bottom; returns the
     /// button.
     Button* FramePanel(SceneObject* body, const std::string& titleKey);
+    /// The roots of the panels made so far, in the order made (each carries the panel's CanvasGroup).
+    const std::vector<SceneObject*>& Panels() const { return panels; }
 
     /// An on/off switch: a pill that is cyan with the knob on the right when on, grey with the knob on
     /// the left when off. It starts on.
@@ -103,6 +105,7 @@ public:
 
 private:
     Engine& engine;
+    std::vector<SceneObject*> panels;
 };
 
 } // namespace zintor

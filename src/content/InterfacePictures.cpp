@@ -44,7 +44,40 @@ float ToSegment(float x, float y, float ax, float ay, float bx, float by) {
     return std::hypot(x - (ax + t * dx), y - (ay + t * dy));
 }
 
+// Signed distance from (x, y) to a box from (x0, y0) to (x1, y1) with corners rounded by r: negative inside.
+float ToRoundedBox(float x, float y, float x0, float y0, float x1, float y1, float r) {
+    float qx = std::fabs(x - (x0 + x1) * 0.5f) - ((x1 - x0) * 0.5f - r);
+    float qy = std::fabs(y - (y0 + y1) * 0.5f) - ((y1 - y0) * 0.5f - r);
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
 } // namespace
+
+std::shared_ptr<OverlayTexture> InterfacePictures::PointingHand(int size) {
+    return Silhouette(size, [](float x, float y) {
+        // The parts as signed distances, painted back to front; each one cuts a thin gap round itself into
+        // what lies behind, so the folded fingers, the thumb and the cuff read apart in a one-colour icon.
+        constexpr float kGap = 0.05f;
+        const float parts[] = {
+            ToRoundedBox(x, y, -0.3f, 0.1f, 0.62f, 0.74f, 0.26f), // the back of the hand
+            ToSegment(x, y, 0.5f, 0.16f, 0.5f, 0.3f) - 0.11f,     // the folded fingers, the little one first
+            ToSegment(x, y, 0.28f, 0.1f, 0.28f, 0.3f) - 0.115f,
+            ToSegment(x, y, 0.05f, 0.05f, 0.05f, 0.3f) - 0.12f,
+            ToSegment(x, y, -0.14f, -0.66f, -0.14f, 0.2f) - 0.165f, // the pointing finger
+            ToSegment(x, y, -0.2f, 0.56f, -0.5f, 0.26f) - 0.135f,   // the thumb
+            ToRoundedBox(x, y, -0.22f, 0.82f, 0.54f, 1.0f, 0.06f),  // the cuff
+        };
+        bool filled = false;
+        for (float d : parts) {
+            if (d < 0) {
+                filled = true;
+            } else if (d < kGap) {
+                filled = false;
+            }
+        }
+        return filled;
+    });
+}
 
 std::shared_ptr<OverlayTexture> InterfacePictures::Hourglass(int size) {
     return Silhouette(size, [](float x, float y) {

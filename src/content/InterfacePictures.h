@@ -15,6 +15,9 @@ struct InterfacePictures {
     static std::shared_ptr<OverlayTexture> Hourglass(int size);
     /// White open scissors on transparency, size x size pixels: the track removal's icon.
     static std::shared_ptr<OverlayTexture> Scissors(int size);
+    /// A white hand on transparency, size x size pixels, its forefinger pointing up with its tip near the
+    /// top centre (its round end centred 0.43 across and 0.17 down the picture): the tap hint's icon.
+    static std::shared_ptr<OverlayTexture> PointingHand(int size);
 };
 
 } // namespace zintor

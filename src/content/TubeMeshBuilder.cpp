@@ -93,13 +93,38 @@ Vector InnerSurface(TubeShape shape, float t, float angle) {
     return Surface(shape, t, angle, kInner);
 }
 
-// The outside of the drawn pipe keeps the mouth's full width all along, so its outline and its neon rims
-// run on unbroken from one tube into the next: only the inside widens into the mouth, the wall thinning
-// there. At the entry it is the mouth's own outer surface, so the drawn wall holds every surface the ball
-// can touch.
+// Above this angle from the bottom the drawn inner wall curls in over the widened mouth, back to the
+// plain section's lip at the rim: seen from above, the channel keeps its width into the next tube and
+// the mouth lies hidden under the overhang. Below it the drawn wall is the ball's wall, widened; the ball
+// rolls there, and even riding a bend's wall off a widest "GOOD" exit it stays clear of the overhang.
+constexpr float kHoodFrom = 90.0f * kPi / 180.0f;
+
+// 0 up to kHoodFrom, easing to 1 at the rim.
+float Hood(float angle) {
+    float u = std::clamp((std::fabs(angle) - kHoodFrom) / (kHalfAngle - kHoodFrom), 0.0f, 1.0f);
+    return u * u * (3.0f - 2.0f * u);
+}
+
+// The drawn pipe's inside: the ball's wall with the mouth's widening taken back under the hood. At the
+// rim it is the plain lip, lowered with the mouth's floor, so the drawn top runs the same all along.
+Vector DrawnInnerSurface(TubeShape shape, float t, float angle) {
+    float hooded = kMouthWidening * SlotSide(angle) * Hood(angle) * MouthWeight(t);
+    return Surface(shape, t, angle, kInner) - Vector{hooded, 0.0f, 0.0f};
+}
+
+// The outer edge of the drawn rim: the plain wall's thickness out from the drawn lip. From there the
+// drawn top runs out to the outer wall, rising by no more than the mouth's drop.
+Vector DrawnRimOuterSurface(TubeShape shape, float t, float angle) {
+    return TubeMeshBuilder::Centreline(shape, t) + Radial(angle) * kOuter +
+           Radial(angle) * kMouthDrop * MouthWeight(t);
+}
+
+// The outside of the drawn pipe is the mouth's outer surface at the entry, kept the same all along, so
+// its outline and its neon rims run on unbroken from one tube's exit into the next one's entry, with no
+// step for an end face to show in: only the inside widens into the mouth, the wall thinning there. So the
+// drawn wall holds every surface the ball can touch.
 Vector DrawnOuterSurface(TubeShape shape, float t, float angle) {
-    Vector mouth =
-        Radial(angle) * kMouthDrop * MouthWeight(t) + Vector{kMouthWidening * SlotSide(angle), 0.0f, 0.0f};
+    Vector mouth = Radial(angle) * kMouthDrop + Vector{kMouthWidening * SlotSide(angle), 0.0f, 0.0f};
     return TubeMeshBuilder::Centreline(shape, t) + Radial(angle) * kOuter + mouth;
 }
 
@@ -193,17 +218,52 @@ float WallGlow(float angle, bool facesAxis) {
                      : kOuterBodyGlow + kOuterGlowNearRim * towardsRim;
 }
 
-// Inner (facing the axis) or outer wall.
+// The plain section's inner wall, without the mouth.
+Vector PlainInnerSurface(TubeShape shape, float t, float angle) {
+    return TubeMeshBuilder::Centreline(shape, t) + Radial(angle) * kInner;
+}
+
+// The angle at which a point of the drawn inner wall (at fraction t along, `angle` round its own arc) is
+// lit. The camera looks down through the lips, and through the mouth it sees the widened floor where the
+// plain tube shows its wall: lit as the plain wall that stands at the same place sideways (on the same
+// side of the axis's height), the inside reads the same across a joint. Out beyond the lips, where only a
+// camera from the side sees the widened wall, the point is lit by its own angle again, as the plain wall
+// at the same height.
+float ShadeAngle(TubeShape shape, float t, float angle, Vector point) {
+    Vector fromAxis = point - TubeMeshBuilder::Centreline(shape, t);
+    float sideways = std::clamp(fromAxis.x / kInner, -1.0f, 1.0f);
+    float sameSideways = std::asin(sideways);
+    if (fromAxis.y > 0) {
+        sameSideways = std::copysign(kPi, sideways) - sameSideways;
+    }
+    sameSideways = std::clamp(sameSideways, -kHalfAngle, kHalfAngle);
+    const float lip = kInner * std::sin(kHalfAngle);
+    float beyond = std::clamp((std::fabs(fromAxis.x) - lip) / kMouthWidening, 0.0f, 1.0f);
+    float own = beyond * beyond * (3.0f - 2.0f * beyond);
+    return sameSideways + (angle - sameSideways) * own;
+}
+
+enum class Shading { AsBuilt, AsPlainInside };
+
+// Inner (facing the axis) or outer wall, lit as its own shape or, for the drawn inside, as the plain
+// section's wall would be at the same place.
 void AddWall(MeshData& mesh, TubeShape shape, SurfaceFunction surface, bool facesAxis,
-             const Resolution& resolution) {
+             const Resolution& resolution, Shading shading = Shading::AsBuilt) {
     std::vector<float> sections = Sections(shape, resolution);
     const int divisions = resolution.arcDivisions;
     Grid grid(mesh, int(sections.size()), divisions + 1);
     for (float t : sections) {
         for (int j = 0; j <= divisions; ++j) {
             float angle = ArcAngle(j, divisions);
-            grid.Add(surface(shape, t, angle), WallNormal(surface, shape, t, angle, facesAxis),
-                     {float(j) / float(divisions), t}, WallGlow(angle, facesAxis));
+            Vector point = surface(shape, t, angle);
+            float shadeAngle = angle;
+            SurfaceFunction shadeSurface = surface;
+            if (shading == Shading::AsPlainInside) {
+                shadeAngle = ShadeAngle(shape, t, angle, point);
+                shadeSurface = PlainInnerSurface;
+            }
+            grid.Add(point, WallNormal(shadeSurface, shape, t, shadeAngle, facesAxis),
+                     {float(j) / float(divisions), t}, WallGlow(shadeAngle, facesAxis));
         }
     }
     grid.Close();
@@ -224,7 +284,7 @@ void AddFlatTop(MeshData& mesh, TubeShape shape, float side, const std::vector<f
     const float angle = side * kHalfAngle;
     Grid grid(mesh, int(sections.size()), 4);
     for (float t : sections) {
-        Vector inner = CollisionOuterSurface(shape, t, angle), outer = DrawnOuterSurface(shape, t, angle);
+        Vector inner = DrawnRimOuterSurface(shape, t, angle), outer = DrawnOuterSurface(shape, t, angle);
         constexpr float h = 1e-3f;
         Vector along = outer - DrawnOuterSurface(shape, t - h, angle);
         // The top runs sideways: the drawn outer wall stands off the rim along x only.
@@ -248,11 +308,13 @@ void AddRim(MeshData& mesh, TubeShape shape, float side, const Resolution& resol
     std::vector<float> sections = Sections(shape, resolution);
     const float angle = side * kHalfAngle;
     const int columns = drawn ? 4 : 2;
+    SurfaceFunction innerEdge = drawn ? DrawnInnerSurface : InnerSurface;
+    SurfaceFunction outerEdge = drawn ? DrawnRimOuterSurface : CollisionOuterSurface;
     Grid rim(mesh, int(sections.size()), columns);
     for (float t : sections) {
-        Vector inner = InnerSurface(shape, t, angle), outer = CollisionOuterSurface(shape, t, angle);
+        Vector inner = innerEdge(shape, t, angle), outer = outerEdge(shape, t, angle);
         constexpr float h = 1e-3f;
-        Vector along = InnerSurface(shape, t + h, angle) - InnerSurface(shape, t - h, angle);
+        Vector along = innerEdge(shape, t + h, angle) - innerEdge(shape, t - h, angle);
         Vector normal = Cross(outer - inner, along).Normalized();
         Vector upAndOut{std::cos(angle) * side, std::sin(angle) * side, 0.0f};
         if (Dot(normal, upAndOut) < 0) {
@@ -284,11 +346,12 @@ void AddEnd(MeshData& mesh, TubeShape shape, float t, SurfaceFunction outerEdge,
             bool drawn) {
     Vector normal = t < 0.5f ? Vector::Forward() : -Vector::Forward();
     const int divisions = resolution.arcDivisions;
+    SurfaceFunction innerEdge = drawn ? DrawnInnerSurface : InnerSurface;
     Grid grid(mesh, divisions + 1, 2);
     for (int j = 0; j <= divisions; ++j) {
         float angle = ArcAngle(j, divisions);
         float u = float(j) / float(divisions);
-        grid.Add(InnerSurface(shape, t, angle), normal, {u, 0.0f}, WallGlow(angle, false));
+        grid.Add(innerEdge(shape, t, angle), normal, {u, 0.0f}, WallGlow(angle, false));
         grid.Add(outerEdge(shape, t, angle), normal, {u, 1.0f}, WallGlow(angle, false));
     }
     grid.Close();
@@ -301,9 +364,9 @@ void AddEnd(MeshData& mesh, TubeShape shape, float t, SurfaceFunction outerEdge,
         // The triangle between the inner edge, the rim's outer edge and the flat top's outer edge: a quad
         // whose two inner corners fall together.
         Grid corner(mesh, 2, 2);
-        corner.Add(InnerSurface(shape, t, angle), normal, {u, 0.0f}, WallGlow(angle, false));
-        corner.Add(CollisionOuterSurface(shape, t, angle), normal, {u, 0.5f}, WallGlow(angle, false));
-        corner.Add(InnerSurface(shape, t, angle), normal, {u, 0.0f}, WallGlow(angle, false));
+        corner.Add(DrawnInnerSurface(shape, t, angle), normal, {u, 0.0f}, WallGlow(angle, false));
+        corner.Add(DrawnRimOuterSurface(shape, t, angle), normal, {u, 0.5f}, WallGlow(angle, false));
+        corner.Add(DrawnInnerSurface(shape, t, angle), normal, {u, 0.0f}, WallGlow(angle, false));
         corner.Add(DrawnOuterSurface(shape, t, angle), normal, {u, 1.0f}, WallGlow(angle, false));
         corner.Close();
     }
@@ -357,7 +420,7 @@ MeshData TubeMeshBuilder::BuildCollision(TubeShape shape) {
 MeshData TubeMeshBuilder::Build(TubeShape shape) {
     static_assert(G::kDipDepth * kPi < G::kSegmentDrop, "the dip would run uphill");
     MeshData mesh;
-    AddWall(mesh, shape, InnerSurface, true, kDrawn);
+    AddWall(mesh, shape, DrawnInnerSurface, true, kDrawn, Shading::AsPlainInside);
     AddWall(mesh, shape, DrawnOuterSurface, false, kDrawn);
     AddRim(mesh, shape, -1.0f, kDrawn, true);
     AddRim(mesh, shape, 1.0f, kDrawn, true);

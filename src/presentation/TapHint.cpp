@@ -4,6 +4,8 @@
 #include "platform/core/MathUtil.h"
 #include "platform/core/SceneObject.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "run/GameNames.h"
 
 #include <cmath>
@@ -31,6 +33,9 @@ void TapHint::OnFirstFrame() {
     if (!GetEngine().GetService<KeyValueStore>() || learntAtStart >= placementsToLearn) {
         GetObject().SetActive(false);
     }
+    if (ripple) {
+        rippleAlpha = ripple->colour.a;
+    }
 }
 
 void TapHint::OnFrame() {
@@ -41,10 +46,23 @@ void TapHint::OnFrame() {
         return;
     }
     pulseTime += engine.GetTime().RealFrameTime();
-    float pulse = 0.5f - 0.5f * std::cos(kTwoPi * pulseHz * static_cast<float>(pulseTime));
+    float cycles = pulseHz * static_cast<float>(pulseTime);
+    float pulse = 0.5f - 0.5f * std::cos(kTwoPi * cycles);
     float s = 1.0f + 0.08f * pulse;
     Vector old = GetObject().GetTransform().LocalScale();
     GetObject().GetTransform().SetLocalScale({s, s, old.z});
+    // The press lands at the pulse's height (half way through a cycle); the ring spreads from then on
+    // and has faded out by the next press.
+    if (finger) {
+        float press = 1 - pressShrink * pulse * pulse;
+        finger->GetObject().GetTransform().SetLocalScale({press, press, 1});
+    }
+    if (ripple) {
+        float spread = cycles + 0.5f - std::floor(cycles + 0.5f);
+        float r = 0.7f + 0.7f * spread;
+        ripple->GetObject().GetTransform().SetLocalScale({r, r, 1});
+        ripple->colour.a = rippleAlpha * (1 - spread) * (1 - spread);
+    }
 }
 
 } // namespace zintor

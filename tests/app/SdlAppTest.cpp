@@ -194,6 +194,10 @@ TEST_F(SdlAppTest, SpaceAndEnterTapAndRepeatsDoNot) {
 TEST_F(SdlAppTest, AGamepadPluggedInTapsWithAAndGoesBackWithBOrStart) {
     // The off-screen window never has the focus, and SDL keeps a pad's presses from unfocused windows.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // Until the first frame is on the screen the pads are not started (that would slow the start).
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    app->Step();
+    ASSERT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
     int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, SDL_CONTROLLER_BUTTON_MAX, 0);
     ASSERT_GE(device, 0) << SDL_GetError();
     app->Step(); // hot-plugged: the added event opens it

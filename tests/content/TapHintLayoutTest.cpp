@@ -25,8 +25,6 @@ float TopRow(const Matrix& worldToClip, int height, std::initializer_list<Vector
 }
 
 TEST(TapHintLayout, TheHintSitsBetweenTheBestLineAndTheSlidingTubeClearOfTheHeldBall) {
-    const float tubeOuter = TrackGeometry::kTubeInnerRadius + TrackGeometry::kTubeWallThickness +
-                            TrackGeometry::kTubeEntryWidening;
     for (auto [width, height] : std::vector<std::pair<int, int>>{{540, 960}, {1080, 1920}, {1920, 1080}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         ScratchFolder folder;
@@ -49,7 +47,7 @@ TEST(TapHintLayout, TheHintSitsBetweenTheBestLineAndTheSlidingTubeClearOfTheHeld
         float tubeTop = TopRow(worldToClip, height, {sliding->spawnPoint->GetTransform().Position()});
         Rectangle best = game.engine.FindObject("Best Label")->GetComponent<RectTransform>()->ScreenRect();
 
-        for (const char* part : {"TapHint Label", "TapHint Ring"}) {
+        for (const char* part : {"TapHint Label", "TapHint Ring", "TapHint Finger"}) {
             SceneObject* object = game.engine.FindObject(part);
             ASSERT_NE(object, nullptr) << part;
             ASSERT_TRUE(object->ActiveInHierarchy()) << part;

@@ -167,11 +167,13 @@ double WindingNumber(const MeshData& mesh, Vector point) {
     return total / (4 * std::numbers::pi);
 }
 
-// The pipe's outline seen from above (the farthest its drawn surface reaches sideways from the centreline)
-// and where its neon line runs (the reach of its brightest vertices), section by section along the tube.
+// The pipe's outline seen from above (the farthest its drawn surface reaches sideways from the centreline),
+// where its neon line runs (the reach of its brightest vertices) and where the channel opens between the
+// lips (the nearest reach of anything as high as the plain lips), section by section along the tube.
 struct SectionReach {
     float outline = 0;
     float neon = 0;
+    float opening = INFINITY;
 };
 std::map<int, SectionReach> ReachAlong(TubeShape shape) {
     MeshData mesh = TubeMeshBuilder::Build(shape);
@@ -181,6 +183,11 @@ std::map<int, SectionReach> ReachAlong(TubeShape shape) {
         float sideways = std::fabs(p.x - TubeMeshBuilder::Centreline(shape, p.z / G::kSpawnPointLocal.z).x);
         SectionReach& reach = sections[int(std::lround(p.z * 100))];
         reach.outline = std::max(reach.outline, sideways);
+        float lips =
+            -G::kTubeInnerRadius * 100 * std::cos(G::kTubeWallHalfAngle * std::numbers::pi_v<float> / 180);
+        if (p.y - TubeMeshBuilder::Centreline(shape, p.z / G::kSpawnPointLocal.z).y > lips - 0.5f) {
+            reach.opening = std::min(reach.opening, sideways);
+        }
         if (mesh.glow[i] >= 1) {
             reach.neon = std::max(reach.neon, sideways);
         }
@@ -208,19 +215,23 @@ TEST(TubeMeshBuilder, TheDrawnTubeHoldsTheLighterCollisionTube) {
     }
 }
 
-// A joint reads as one pipe: the outline and the neon rims of every kind run at the same width from
-// entry to exit (the mouth that catches the ball widens only the inside), so no tube's entry flares
-// out round the previous exit.
-TEST(TubeMeshBuilder, TheOutlineAndTheNeonRimsKeepTheirWidthThroughTheMouth) {
+// A joint reads as one pipe: the outline, the neon rims and the lips of every kind run at the same width
+// from entry to exit (the mouth that catches the ball widens only the inside below the lips), so no
+// tube's entry flares out round the previous exit and, seen from above, its channel does not open up.
+TEST(TubeMeshBuilder, TheOutlineTheNeonRimsAndTheLipsKeepTheirWidthThroughTheMouth) {
     const float margin = G::kTubeEntryFlare * 100 + 0.5f; // the mouth's floor sinks a little
     float plain = ReachAlong(TubeShape::Straight).rbegin()->second.outline;
     float neon = ReachAlong(TubeShape::Straight).rbegin()->second.neon;
+    float opening = ReachAlong(TubeShape::Straight).begin()->second.opening; // at the exit
+    EXPECT_NEAR(opening, G::kTubeInnerRadius * 100 * std::sin(G::kTubeWallHalfAngle * std::numbers::pi / 180),
+                0.01);
     EXPECT_GT(neon, plain * 0.8f) << "the neon line runs along the outer edge";
     for (TubeShape shape : {TubeShape::Straight, TubeShape::Bend, TubeShape::Dip, TubeShape::Chute}) {
         for (auto [z, reach] : ReachAlong(shape)) {
             SCOPED_TRACE(testing::Message() << int(shape) << " at z = " << z / 100.0f);
             EXPECT_NEAR(reach.outline, plain, margin);
             EXPECT_NEAR(reach.neon, neon, margin);
+            EXPECT_NEAR(reach.opening, opening, margin);
         }
     }
 }

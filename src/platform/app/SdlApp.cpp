@@ -37,30 +37,21 @@ SdlApp::SdlApp(Engine& e, SdlSettings s, std::unique_ptr<SdlWindow> w)
     : engine(e), settings(std::move(s)), stats(settings.stats ? settings.stats : &ownStats),
       opened(std::move(w)), window(opened->Handle()), finishEachFrame(opened->Offscreen()),
       vsyncOn(opened->VsyncOn()) {
-    // Without gamepads the game still plays: touch, mouse and keys.
-    gamepadsOn = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     screen = EnsureSystem<Screen>(engine, settings.width, settings.height);
     input = EnsureSystem<Input>(engine);
     world = EnsureSystem<RenderWorld>(engine);
     overlay = EnsureSystem<StatsOverlay>(engine, *stats);
-    try {
-        auto gl = std::make_unique<GlRenderBackend>();
-        backend = gl.get();
-        world->SetBackend(std::move(gl));
-    } catch (...) {
-        if (gamepadsOn) {
-            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-        }
-        throw; // the window closes with its owner
+    // A renderer that cannot be made throws; the window closes with its owner.
+    std::unique_ptr<GlRenderBackend> gl = opened->TakeRenderer();
+    if (!gl) {
+        gl = std::make_unique<GlRenderBackend>();
     }
+    backend = gl.get();
+    world->SetBackend(std::move(gl));
 #ifdef __EMSCRIPTEN__
     // In a browser the phone itself vibrates; SDL cannot rumble a browser's gamepads.
     if (!engine.GetService<Haptics>()) {
         engine.AddService(std::make_unique<BrowserVibration>());
-    }
-#else
-    if (gamepadsOn && !engine.GetService<Haptics>()) {
-        rumble = engine.AddService(std::make_unique<GamepadRumble>(&controllers));
     }
 #endif
     UpdateScreen();
@@ -410,6 +401,8 @@ bool SdlApp::Step() {
     stats->EndFrame();
     if (framesRun == 1) {
         stats->FirstFramePresented();
+        // Pads already plugged in announce themselves when the subsystem starts, by the next frame's events.
+        StartGamepads();
         if (afterFirstFrame) {
             std::exchange(afterFirstFrame, nullptr)();
         }
@@ -418,6 +411,16 @@ bool SdlApp::Step() {
     }
     Pace();
     return !engine.QuitRequested() && !last;
+}
+
+void SdlApp::StartGamepads() {
+    // Without gamepads the game still plays: touch, mouse and keys.
+    gamepadsOn = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+#ifndef __EMSCRIPTEN__
+    if (gamepadsOn && !engine.GetService<Haptics>()) {
+        rumble = engine.AddService(std::make_unique<GamepadRumble>(&controllers));
+    }
+#endif
 }
 
 void SdlApp::AfterFirstFrame(std::function<void()> work) {

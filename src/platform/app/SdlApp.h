@@ -38,8 +38,8 @@ class StatsOverlay;
 /// to keep awake, and paces frames to the Screen's target frame rate (vsync where the display has it). Under
 /// SDL_VIDEODRIVER=offscreen every frame is finished before the next (that driver's swap does not wait for
 /// the GPU). Adds Screen, Input and RenderWorld to the engine when it has none, the gamepads' rumble (in a
-/// browser: the phone's vibration) as its Haptics when it has none, and the StatsOverlay (after whatever
-/// the engine has, so that it draws over the interface).
+/// browser: the phone's vibration; the pads start once the first frame is shown) as its Haptics when it
+/// has none, and the StatsOverlay (after whatever the engine has, so that it draws over the interface).
 class SdlApp : public AppDriver {
 public:
     /// Opens the window and the GL context; throws std::runtime_error naming what failed.
@@ -83,6 +83,9 @@ private:
     /// An event's timestamp (SDL_GetTicks milliseconds) as seconds on Input's clock.
     static double EventSeconds(uint32_t timestamp);
     void ToggleFullscreen();
+    /// Starts SDL's game controllers (which looks through the system's input devices) and their
+    /// rumble; held back until the first frame is on the screen.
+    void StartGamepads();
     void OpenController(int deviceIndex);
     std::filesystem::path NextScreenshotPath() const;
     void UpdateScreen();

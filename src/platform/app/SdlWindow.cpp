@@ -3,6 +3,7 @@
 #include "platform/app/PngReader.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlHeaders.h"
+#include "platform/render/GlRenderBackend.h"
 
 #include <SDL2/SDL.h>
 
@@ -85,12 +86,27 @@ SdlWindow::SdlWindow(const SdlSettings& settings, Log& l) : log(l) {
     if (offscreen) {
         vsyncOn = false; // a pbuffer has no display to wait for
     }
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    try {
+        renderer = std::make_unique<GlRenderBackend>(drawableWidth, drawableHeight);
+    } catch (...) {
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw;
+    }
 }
 
 SdlWindow::~SdlWindow() {
+    renderer.reset(); // its GL objects go while the context exists
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::unique_ptr<GlRenderBackend> SdlWindow::TakeRenderer() {
+    return std::move(renderer);
 }
 
 void SdlWindow::SetIcon(const std::filesystem::path& icon) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ struct SDL_Window;
 namespace zintor {
 
 class FrameStats;
+class GlRenderBackend;
 class Log;
 
 struct SdlSettings {
@@ -48,11 +50,11 @@ struct SdlSettings {
 class SdlWindow {
 public:
     /// Starts SDL video, opens the window (shrunk to fit a real screen, with its icon) and makes its GL
-    /// context current, with vsync when the settings ask and the display has it; throws
-    /// std::runtime_error naming what failed, with nothing left open. log receives the window's notes
-    /// (a shrunk window, a missing icon).
+    /// context current, with vsync when the settings ask and the display has it, and makes the renderer
+    /// on it; throws std::runtime_error naming what failed, with nothing left open. log receives the
+    /// window's notes (a shrunk window, a missing icon).
     SdlWindow(const SdlSettings& settings, Log& log);
-    /// Deletes the context and the window and stops SDL video.
+    /// Deletes the renderer when nobody took it, the context and the window, and stops SDL video.
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -63,6 +65,8 @@ public:
     /// Under SDL_VIDEODRIVER=offscreen, whose swap does not wait for the GPU: each frame must be
     /// finished before the next.
     bool Offscreen() const { return offscreen; }
+    /// The renderer made on the context as it opened, for the window's drawable size; null once taken.
+    std::unique_ptr<GlRenderBackend> TakeRenderer();
 
 private:
     void SetIcon(const std::filesystem::path& icon);
@@ -74,6 +78,8 @@ private:
     void* context = nullptr;
     bool vsyncOn = false;
     bool offscreen = false;
+    /// Made with the context, so that the GL sets up the first frame's images while the game is wired.
+    std::unique_ptr<GlRenderBackend> renderer;
 };
 
 } // namespace zintor

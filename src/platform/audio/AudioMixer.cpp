@@ -16,7 +16,8 @@ constexpr double kRetireSeconds = 0.5;
 
 AudioMixer::AudioMixer(std::unique_ptr<AudioDevice> dev, Log& log)
     : log(log), voices(std::make_unique<VoiceMixer>(dev->SampleRate())), device(std::move(dev)) {
-    drained.resize(static_cast<size_t>(device->SampleRate()) * 2);
+    drainedSize = static_cast<size_t>(device->SampleRate()) * 2;
+    drained = std::make_unique_for_overwrite<float[]>(drainedSize);
     device->Start(*voices);
     log.Info("audio: " + device->Describe());
 }
@@ -122,8 +123,8 @@ void AudioMixer::DrainRecording() {
     if (!sink) {
         return;
     }
-    while (size_t n = voices->Capture().Pop(drained.data(), drained.size())) {
-        sink->Write(drained.data(), n / 2);
+    while (size_t n = voices->Capture().Pop(drained.get(), drainedSize)) {
+        sink->Write(drained.get(), n / 2);
     }
 }
 

@@ -89,7 +89,8 @@ private:
     uint32_t nextGeneration = 1;
     float listenerVolume = 1;
     std::unique_ptr<AudioSink> sink;
-    std::vector<float> drained;
+    std::unique_ptr<float[]> drained; // a second's worth, written only while recording
+    size_t drainedSize = 0;
     size_t droppedReported = 0;
 };
 

@@ -4,14 +4,16 @@
 
 namespace zintor {
 
-SampleRing::SampleRing(size_t capacity) : buffer(std::max<size_t>(capacity, 1)) {}
+SampleRing::SampleRing(size_t capacity)
+    : capacity(std::max<size_t>(capacity, 1)),
+      buffer(std::make_unique_for_overwrite<float[]>(this->capacity)) {}
 
 size_t SampleRing::Push(const float* samples, size_t count) {
     size_t h = head.load(std::memory_order_relaxed);
     size_t t = tail.load(std::memory_order_acquire);
-    size_t n = std::min(count, buffer.size() - (h - t));
+    size_t n = std::min(count, capacity - (h - t));
     for (size_t i = 0; i < n; ++i) {
-        buffer[(h + i) % buffer.size()] = samples[i];
+        buffer[(h + i) % capacity] = samples[i];
     }
     head.store(h + n, std::memory_order_release);
     if (n < count) {
@@ -25,7 +27,7 @@ size_t SampleRing::Pop(float* out, size_t max) {
     size_t h = head.load(std::memory_order_acquire);
     size_t n = std::min(max, h - t);
     for (size_t i = 0; i < n; ++i) {
-        out[i] = buffer[(t + i) % buffer.size()];
+        out[i] = buffer[(t + i) % capacity];
     }
     tail.store(t + n, std::memory_order_release);
     return n;

@@ -40,6 +40,10 @@ GlProgram::GlProgram(const std::string& name, const std::string& vertexSource,
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
+    // Detached, the shaders go at once with their compiled form, which the driver keeps for as long as a
+    // program holds them; the linked program has all it needs.
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

@@ -81,6 +81,11 @@ bool IsOrthographic(const Matrix& projection) {
     return projection(3, 3) > 0.5f;
 }
 
+/// A quad that would change some pixel: one with no area, no fill or no colour draws nothing.
+bool Visible(const OverlayQuad& q) {
+    return q.rect.width > 0 && q.rect.height > 0 && q.radialFill > 0 && q.colour.a >= kInvisibleAlpha;
+}
+
 /// A byte offset into the bound vertex buffer, in the pointer GL takes it as.
 const void* BufferOffset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes); // NOLINT(performance-no-int-to-ptr): GL's own convention
@@ -128,10 +133,12 @@ void GlRenderBackend::TakeUniforms(Pass pass) {
                        program.Uniform("uOutlineGlow")};
         break;
     case Pass::FullScreen:
-        fullScreenUniforms = {program.Uniform("uPass"), program.Uniform("uTop"), program.Uniform("uBottom"),
-                              program.Uniform("uStep"), program.Uniform("uBloom")};
+        fullScreenUniforms = {program.Uniform("uPass"),   program.Uniform("uTop"),
+                              program.Uniform("uBottom"), program.Uniform("uStep"),
+                              program.Uniform("uBloom"),  program.Uniform("uBackdropMix")};
         glUniform1i(program.Uniform("uImage"), 0);
         glUniform1i(program.Uniform("uGlow"), 1);
+        glUniform1i(program.Uniform("uBackdrop"), 2);
         break;
     case Pass::Particle:
         particleUniforms = {program.Uniform("uViewProjection")};
@@ -159,10 +166,25 @@ int GlRenderBackend::ProgramsBuilt() const {
         std::count_if(std::begin(programs), std::end(programs), [](const auto& p) { return bool(p); }));
 }
 
-GlRenderBackend::GlRenderBackend() {
+GlRenderBackend::GlRenderBackend(int screenWidth, int screenHeight) {
+    if (screenWidth > 0 && screenHeight > 0) {
+        // Cleared images are what the first frame starts from anyway. A software GL (Mesa's llvmpipe)
+        // maps the window's image into memory page by page on its drawing threads the first time it
+        // draws there, all of them queueing for the same lock, and the first frame's swap waited for
+        // that; flushed now, it happens while the programs build and the game is wired. The window's
+        // image takes glClear: a glClearBufferfv there touched nothing until the first draw.
+        ResizeImages(screenWidth, screenHeight);
+        const float none[4] = {0, 0, 0, 0};
+        glClearBufferfv(GL_COLOR, 0, none);
+        glClearBufferfv(GL_COLOR, 1, none);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFlush();
+    }
     // Building a program costs the start; the ones a frame may not need wait for their first use.
     Program(Pass::FullScreen);
-    Program(Pass::Overlay);
 
     glGenVertexArrays(1, &emptyVao);
 
@@ -331,8 +353,11 @@ void GlRenderBackend::FreeImages() {
     glDeleteRenderbuffers(1, &sceneDepth);
     glDeleteFramebuffers(2, blurFramebuffer);
     glDeleteTextures(2, blurImage);
+    glDeleteFramebuffers(2, backdropFramebuffer);
+    glDeleteTextures(2, backdropImage);
     sceneFramebuffer = sceneColour = sceneGlow = sceneDepth = 0;
     blurFramebuffer[0] = blurFramebuffer[1] = blurImage[0] = blurImage[1] = 0;
+    backdropFramebuffer[0] = backdropFramebuffer[1] = backdropImage[0] = backdropImage[1] = 0;
 }
 
 void GlRenderBackend::ResizeImages(int w, int h) {
@@ -577,6 +602,51 @@ void GlRenderBackend::Blur() {
     }
 }
 
+void GlRenderBackend::BlurBackdrop(GLuint glow) {
+    if (backdropFramebuffer[0] == 0) {
+        glGenFramebuffers(2, backdropFramebuffer);
+        for (int i = 0; i < 2; ++i) {
+            backdropImage[i] = MakeTexture(blurWidth, blurHeight, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer[i]);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backdropImage[i], 0);
+            CheckFramebuffer("backdrop image");
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer[0]);
+    glViewport(0, 0, blurWidth, blurHeight);
+    Composite(glow, whiteTexture, 0);
+    UseFullScreen(FullScreenPass::Blur);
+    GLint step = fullScreenUniforms.step;
+    glActiveTexture(GL_TEXTURE0);
+    // Three rounds, each reaching further than the one before: together they spread a point over about a
+    // tenth of the screen's width, far softer than the bloom, with no ring from a single wide kernel.
+    for (int round = 1; round <= 3; ++round) {
+        glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer[1]);
+        glBindTexture(GL_TEXTURE_2D, backdropImage[0]);
+        glUniform2f(step, float(round) / float(blurWidth), 0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer[0]);
+        glBindTexture(GL_TEXTURE_2D, backdropImage[1]);
+        glUniform2f(step, 0, float(round) / float(blurHeight));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        drawCalls += 2;
+    }
+}
+
+void GlRenderBackend::Composite(GLuint glow, GLuint backdrop, float backdropMix) {
+    UseFullScreen(FullScreenPass::Composite);
+    glUniform1f(fullScreenUniforms.bloom, glow != 0 ? lighting.bloomStrength : 0.0f);
+    glUniform1f(fullScreenUniforms.backdropMix, backdropMix);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, backdrop);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, glow != 0 ? glow : whiteTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColour);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls;
+}
+
 void GlRenderBackend::FinishScene() {
     // Blurring a black glow image gives black, which adds nothing: without a glowing draw the scene goes
     // to the screen as it is.
@@ -584,21 +654,19 @@ void GlRenderBackend::FinishScene() {
     if (bloom) {
         Blur();
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    GLuint glow = bloom ? blurImage[1] : 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(emptyVao);
-    UseFullScreen(FullScreenPass::Composite);
-    glUniform1f(fullScreenUniforms.bloom, bloom ? lighting.bloomStrength : 0.0f);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, bloom ? blurImage[1] : whiteTexture);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneColour);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls;
+    float backdropMix = std::clamp(lighting.backdropBlur, 0.0f, 1.0f);
+    if (backdropMix > 0) {
+        BlurBackdrop(glow);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    Composite(glow, backdropMix > 0 ? backdropImage[0] : whiteTexture, backdropMix);
 }
 
 // --- The interface ----------------------------------------------------------------------------------
@@ -632,7 +700,9 @@ void GlRenderBackend::DrawOverlay(const std::vector<OverlayQuad>& quads) {
 
 void GlRenderBackend::DrawQuads(GLuint framebuffer, int imageWidth, int imageHeight,
                                 const std::vector<OverlayQuad>& quads) {
-    if (quads.empty()) {
+    // An interface that has faded out (the start's cover, before it first shows) leaves the GL alone:
+    // its program need not be built for the first frame.
+    if (std::none_of(quads.begin(), quads.end(), Visible)) {
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -653,7 +723,7 @@ void GlRenderBackend::DrawQuads(GLuint framebuffer, int imageWidth, int imageHei
     Rectangle batchClip;
     size_t batchVertices = 0;
     for (const OverlayQuad& q : quads) {
-        if (q.rect.width <= 0 || q.rect.height <= 0 || q.radialFill <= 0 || q.colour.a < kInvisibleAlpha) {
+        if (!Visible(q)) {
             continue;
         }
         OverlayImage image = TextureFor(q.texture);

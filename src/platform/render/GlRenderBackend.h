@@ -13,15 +13,18 @@ namespace zintor {
 /// is drawn into an image of its own with a second "glow" image (emission and highlights), which is
 /// blurred at a quarter of the size and added back on the screen (the bloom); the interface goes over
 /// that; a frame in which nothing drew into the glow image (no mesh, no particle) skips the blur, which
-/// would only add black. Meshes, targets and interface textures get their GPU side the first time they are
-/// drawn; the GPU side of one that no longer exists is freed within a frame or two. Every GL object is freed
-/// by the destructor, which must run while the context is still current.
+/// would only add black. While lighting.backdropBlur is above 0 the scene itself is also blurred, in a small
+/// image of its own, and mixed in on the screen. Meshes, targets and interface textures get their GPU side
+/// the first time they are drawn; the GPU side of one that no longer exists is freed within a frame or two.
+/// Every GL object is freed by the destructor, which must run while the context is still current.
 class GlRenderBackend : public RenderBackend {
 public:
-    /// Builds the programs that every frame draws with (the full-screen passes and the interface); the others
-    /// are built when first drawn with, or by BuildAllPrograms. Throws std::runtime_error when a shader does
-    /// not build (here or at that first draw) or the scene image cannot be made.
-    GlRenderBackend();
+    /// Builds the program that every frame draws with (the full-screen passes); the others are built when
+    /// first drawn with, or by BuildAllPrograms. Throws std::runtime_error when a shader does
+    /// not build (here or at that first draw) or the scene image cannot be made. A screen size (in pixels)
+    /// makes the scene's images for it first and has the GL clear them and the screen: a software GL maps
+    /// their memory on its own threads meanwhile, instead of in the first frame.
+    explicit GlRenderBackend(int screenWidth = 0, int screenHeight = 0);
     ~GlRenderBackend() override;
 
     void BeginFrame(int width, int height, const SceneLighting& lighting) override;
@@ -85,6 +88,11 @@ private:
     void DrawMeshes(const CameraDraw& draw, const std::vector<MeshDraw>& meshes, Depth depth);
     void DrawParticles(const CameraDraw& draw);
     void Blur();
+    /// The scene as the screen would show it, into the backdrop's small image, blurred there: the picture
+    /// that backdropBlur mixes in. glow is the bloom image to add (0: none).
+    void BlurBackdrop(GLuint glow);
+    /// The scene with its bloom into the bound framebuffer, backdrop mixed in at backdropMix (0: left out).
+    void Composite(GLuint glow, GLuint backdrop, float backdropMix);
     /// Interface quads over what framebuffer holds (0: the screen), an image of that many pixels.
     void DrawQuads(GLuint framebuffer, int imageWidth, int imageHeight,
                    const std::vector<OverlayQuad>& quads);
@@ -108,7 +116,7 @@ private:
               emission = -1, gloss = -1, glow = -1, selfGlow = -1, outlineGlow = -1;
     };
     struct FullScreenUniforms {
-        GLint pass = -1, top = -1, bottom = -1, step = -1, bloom = -1;
+        GLint pass = -1, top = -1, bottom = -1, step = -1, bloom = -1, backdropMix = -1;
     };
     struct ParticleUniforms {
         GLint viewProjection = -1;
@@ -135,6 +143,8 @@ private:
     GLuint whiteTexture = 0;
     GLuint sceneFramebuffer = 0, sceneColour = 0, sceneGlow = 0, sceneDepth = 0;
     GLuint blurFramebuffer[2] = {0, 0}, blurImage[2] = {0, 0};
+    /// Made the first time a backdrop is blurred, at the glow images' size.
+    GLuint backdropFramebuffer[2] = {0, 0}, backdropImage[2] = {0, 0};
     int width = 0, height = 0, blurWidth = 0, blurHeight = 0;
     SceneLighting lighting;
     uint64_t frame = 0;

@@ -103,7 +103,9 @@ void main() {
 // picks the pass:
 // 0: the background gradient (both images: the glow gets black);
 // 1: one direction of the bloom's separable 9-tap Gaussian blur of uImage, uStep one texel along it;
-// 2: the scene (uImage) with its blurred glow (uGlow) added at uBloom, onto the screen.
+// 2: the scene (uImage) with its blurred glow (uGlow) added at uBloom, then mixed towards the blurred
+//    backdrop (uBackdrop) by uBackdropMix, onto the screen (or, with uBackdropMix 0, into the backdrop's
+//    small image, which is then blurred).
 inline constexpr const char* kFullScreenFragment = R"(
 in vec2 vUv;
 uniform int uPass;
@@ -113,6 +115,8 @@ uniform sampler2D uImage;
 uniform sampler2D uGlow;
 uniform vec2 uStep;
 uniform float uBloom;
+uniform sampler2D uBackdrop;
+uniform float uBackdropMix;
 layout(location = 0) out vec4 outColour;
 layout(location = 1) out vec4 outGlow;
 void main() {
@@ -130,7 +134,7 @@ void main() {
         outColour = vec4(sum, 1.0);
     } else {
         vec3 colour = texture(uImage, vUv).rgb + texture(uGlow, vUv).rgb * uBloom;
-        outColour = vec4(colour, 1.0);
+        outColour = vec4(mix(colour, texture(uBackdrop, vUv).rgb, uBackdropMix), 1.0);
     }
 }
 )";

@@ -28,6 +28,9 @@ struct SceneLighting {
     float bloomStrength = 0.9f;
     /// Scales every material's emission (1: as authored), so the rims can breathe with the beat too.
     float emissionGain = 1.0f;
+    /// How far the finished scene on the screen is blurred, 0 (sharp) .. 1 (soft as frosted glass), before
+    /// the interface goes over it: an open panel can turn the view behind it into a calm backdrop.
+    float backdropBlur = 0;
 };
 
 /// One mesh to draw with one material.

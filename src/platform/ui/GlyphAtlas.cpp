@@ -17,9 +17,10 @@ uint64_t Key(int fontIndex, int pixelSize, uint32_t codepoint) {
 } // namespace
 
 GlyphAtlas::GlyphAtlas() {
-    texture.width = texture.height = kInitialSize;
+    texture.width = kInitialSize;
+    texture.height = kInitialHeight;
     texture.format = OverlayTexture::Format::Coverage;
-    texture.pixels.assign(size_t(kInitialSize) * kInitialSize, 0);
+    texture.pixels.assign(size_t(texture.width) * size_t(texture.height), 0);
     texture.version = 1;
 }
 
@@ -72,6 +73,18 @@ bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
 }
 
 void GlyphAtlas::Grow() {
+    if (texture.height < texture.width) {
+        // Taller only: every glyph keeps its texel and the shelves carry on, so the glyphs are placed
+        // where a square atlas would have put them; their v (a power of two smaller) is just as exact.
+        texture.height *= 2;
+        texture.pixels.resize(size_t(texture.width) * size_t(texture.height), 0);
+        for (auto& [key, glyph] : glyphs) {
+            RefreshUv(glyph);
+        }
+        texture.MarkAllChanged();
+        ++generation;
+        return;
+    }
     int oldWidth = texture.width;
     int size = texture.width * 2;
     std::vector<uint8_t> bigger(size_t(size) * size, 0);

@@ -13,8 +13,10 @@ class FontFace;
 
 /// The glyphs of every text, rasterised once per font, pixel size and character, packed into one
 /// coverage texture (a byte a texel, drawn as white with that alpha) that overlay quads sample. The texture's
-/// version changes whenever a glyph is added. It starts at 1024 x 1024 pixels and doubles up to 4096; when
-/// even that is full it starts over, and Generation() changes so that texts lay themselves out again.
+/// version changes whenever a glyph is added. It starts 1024 pixels wide and 128 tall (the interface's
+/// glyphs fill some 80 rows), grows twice as tall until it is square, then doubles both ways up to 4096;
+/// when even that is full it starts over. Either way Generation() changes so that texts lay themselves
+/// out again.
 class GlyphAtlas {
 public:
     GlyphAtlas();
@@ -35,7 +37,8 @@ public:
     uint32_t Generation() const { return generation; }
     size_t GlyphCount() const { return glyphs.size(); }
 
-    static constexpr int kInitialSize = 1024;
+    static constexpr int kInitialSize = 1024; ///< width
+    static constexpr int kInitialHeight = 128;
     static constexpr int kMaxSize = 4096;
 
 private:

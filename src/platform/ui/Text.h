@@ -103,7 +103,7 @@ private:
     int measuredSize = 0;
     uint32_t measuredVersion = 0;
     bool measuredBold = false;
-    std::vector<float> advances; ///< pixels, kerning with the previous character included
+    std::vector<float> advances; ///< pixels, kerning with the next character included
     float ascent = 0, lineHeight = 0;
     std::vector<Line> lines;
     std::vector<GlyphQuad> quads;

@@ -289,11 +289,64 @@ TEST_F(GlRenderTest, InterfaceQuadsGoOverTheSceneWithClipAndRoundedCorners) {
     EXPECT_EQ(at(50, 305).r, 0);
 }
 
+// Behind an open panel the scene on the screen blurs, as far as backdropBlur asks: light spreads over a
+// hard edge, and the sharp frame comes back once it is 0.
+TEST_F(GlRenderTest, TheBackdropBlurSoftensTheSceneOnTheScreenOnly) {
+    AddCamera(Colour::Black());
+    renderWorld->lighting.bloomStrength = 0; // only the backdrop's blur spreads light here
+    auto lit = std::make_shared<Material>("lit", Colour::White());
+    lit->gloss = 0;
+    // The left half of the view, from the centre line out.
+    world.engine.CreateObject("Half")->AddComponent<MeshRenderer>(Square(-2, 0, 2), lit);
+    int w = app->DrawableWidth(), h = app->DrawableHeight();
+    std::vector<uint8_t> rgb;
+    auto across = [&](float blur) {
+        renderWorld->lighting.backdropBlur = blur;
+        world.Step();
+        EXPECT_TRUE(renderWorld->ReadScreen({0, 0, float(w), float(h)}, rgb));
+        return std::make_pair(PixelAt(rgb, w, w / 2 - 8, h / 2).g, PixelAt(rgb, w, w / 2 + 8, h / 2).g);
+    };
+    auto [litSharp, darkSharp] = across(0);
+    EXPECT_GT(litSharp, 150);
+    EXPECT_EQ(darkSharp, 0);
+    int sharpCalls = app->Backend().DrawCallsThisFrame();
+    auto [litSoft, darkSoft] = across(1);
+    EXPECT_LT(litSoft, litSharp - 20) << "the lit side darkens towards the edge";
+    EXPECT_GT(darkSoft, 20) << "light spreads over the edge";
+    EXPECT_EQ(app->Backend().DrawCallsThisFrame(), sharpCalls + 1 + 6)
+        << "the small scene, three blur rounds";
+    auto [litHalf, darkHalf] = across(0.5f);
+    EXPECT_GT(darkHalf, 0);
+    EXPECT_LT(darkHalf, darkSoft) << "half way between";
+    // A camera drawing into a target (the share card) is never blurred.
+    auto target = std::make_shared<RenderTarget>(32, 32);
+    Camera* card = AddCamera(Colour::Black());
+    card->SetEnabled(false);
+    card->SetTarget(target);
+    renderWorld->lighting.backdropBlur = 1;
+    card->Render();
+    ASSERT_TRUE(renderWorld->ReadPixels(*target, {0, 0, 32, 32}, rgb));
+    EXPECT_EQ(PixelAt(rgb, 32, 18, 16).g, 0);
+    EXPECT_EQ(PixelAt(rgb, 32, 13, 16).g, litSharp);
+    auto [litAgain, darkAgain] = across(0);
+    EXPECT_EQ(litAgain, litSharp);
+    EXPECT_EQ(darkAgain, 0) << "sharp again";
+}
+
 // The look a player sees: gradient, glossy dark tubes with glowing rims, streaks, interface. Written
 // to the build folder as render_demo.png for a person to look at.
 TEST_F(GlRenderTest, TheBloomRunsOnlyAfterAGlowingDrawAndProgramsWaitForTheirFirstUse) {
-    // The window built the interface's program and the full-screen one, then the rest after its first frame.
+    // The window built the full-screen program, then the rest after its first frame; an interface that
+    // has faded out (the start's cover) draws nothing and needs no program yet.
     GlRenderBackend fresh;
+    EXPECT_EQ(fresh.ProgramsBuilt(), 1);
+    OverlayQuad cover;
+    cover.rect = {0, 0, 64, 64};
+    cover.colour = {1, 1, 1, 0};
+    fresh.DrawOverlay({cover});
+    EXPECT_EQ(fresh.ProgramsBuilt(), 1);
+    cover.colour.a = 1;
+    fresh.DrawOverlay({cover});
     EXPECT_EQ(fresh.ProgramsBuilt(), 2);
     fresh.BuildAllPrograms();
     EXPECT_EQ(fresh.ProgramsBuilt(), 4);

@@ -3,9 +3,14 @@
 #include "platform/core/AllocationCounter.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/FontFace.h"
+#include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace zintor;
 using namespace zintor::test;
@@ -115,6 +120,27 @@ TEST(Texts, AFadedPanelIsMadeReadySoItsFirstShowingAllocatesNothing) {
     EXPECT_EQ(label->LineCount(), 1);
 }
 
+TEST(Texts, APairsKerningMovesItsSecondLetterAndNoOther) {
+    // "Ta" is kerned tight in the font and "ap" is not: the "a" tucks under the T's bar, and the "p" keeps
+    // its usual distance from the "a".
+    TextFixture f("Tap", {1000, 200});
+    const FontFace& face = f.world.ui->Font(false);
+    GlyphAtlas& atlas = f.world.ui->Atlas();
+    const int px = 30; // 60 canvas units on a 540-wide screen
+    ASSERT_LT(face.Kerning('T', 'a', px), -0.5f);
+    ASSERT_EQ(f.Glyphs().size(), 3u);
+    float pen = 0, firstLeft = f.Glyphs()[0].rect.x - float(atlas.Get(face, 0, px, 'T').xOffset);
+    const char* letters = "Tap";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(letters[i]);
+        if (i > 0) {
+            pen += face.Advance(uint32_t(letters[i - 1]), px) + face.Kerning(letters[i - 1], letters[i], px);
+        }
+        float left = std::round(pen) + float(atlas.Get(face, 0, px, uint32_t(letters[i])).xOffset);
+        EXPECT_NEAR(f.Glyphs()[i].rect.x - firstLeft, left, 0.01f);
+    }
+}
+
 TEST(Texts, WrapAtSpacesWithinTheRectangleAndAlign) {
     TextFixture f("Dotknij ekranu, aby zatrzymać rurę we właściwym miejscu", {500, 600});
     Rectangle box = f.rect->ScreenRect();
@@ -151,3 +177,49 @@ TEST(Texts, AFitterSizesTheRectangleToTheText) {
 }
 
 } // namespace
+
+TEST(Texts, TheGlyphAtlasGrowsTallerWithoutMovingAGlyph) {
+    UIWorld world{540, 960};
+    GlyphAtlas& atlas = world.ui->Atlas();
+    const FontFace& face = world.ui->Font(true);
+    const OverlayTexture& texture = atlas.Texture();
+    ASSERT_EQ(texture.width, GlyphAtlas::kInitialSize);
+    ASSERT_EQ(texture.height, GlyphAtlas::kInitialHeight);
+    struct Placed {
+        uint32_t codepoint;
+        GlyphAtlas::Glyph glyph;
+        int heightThen;
+        std::vector<uint8_t> texels;
+    };
+    auto texelsOf = [&texture](const GlyphAtlas::Glyph& g) {
+        std::vector<uint8_t> out;
+        for (int row = 0; row < g.height; ++row) {
+            const uint8_t* at = &texture.pixels[size_t(g.y + row) * size_t(texture.width) + size_t(g.x)];
+            out.insert(out.end(), at, at + g.width);
+        }
+        return out;
+    };
+    // Big capitals fill the first 128 rows within a few shelves.
+    std::vector<Placed> placed;
+    uint32_t generation = atlas.Generation();
+    for (uint32_t c = 'A'; c <= 'Z' && texture.height == GlyphAtlas::kInitialHeight; ++c) {
+        const GlyphAtlas::Glyph& g = atlas.Get(face, 1, 90, c);
+        placed.push_back({c, g, texture.height, texelsOf(g)});
+    }
+    ASSERT_EQ(texture.height, 2 * GlyphAtlas::kInitialHeight) << "taller, the same width";
+    EXPECT_EQ(texture.width, GlyphAtlas::kInitialSize);
+    EXPECT_NE(atlas.Generation(), generation) << "every v changed, so texts lay out again";
+    EXPECT_EQ(texture.pixels.size(), size_t(texture.width) * size_t(texture.height));
+    int lowest = 0;
+    for (const Placed& p : placed) {
+        const GlyphAtlas::Glyph& now = atlas.Get(face, 1, 90, p.codepoint);
+        EXPECT_EQ(now.x, p.glyph.x) << char(p.codepoint);
+        EXPECT_EQ(now.y, p.glyph.y) << char(p.codepoint);
+        EXPECT_EQ(texelsOf(now), p.texels) << char(p.codepoint);
+        // v is exact: the texel row over the new height, as it was over the old one.
+        EXPECT_EQ(now.uv.y, float(now.y) / float(texture.height));
+        EXPECT_EQ(now.uv.y * float(texture.height), p.glyph.uv.y * float(p.heightThen));
+        lowest = std::max(lowest, now.y + now.height);
+    }
+    EXPECT_GT(lowest, GlyphAtlas::kInitialHeight) << "the glyph that did not fit lies below the old bottom";
+}
