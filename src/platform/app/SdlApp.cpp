@@ -408,6 +408,7 @@ bool SdlApp::Step() {
         }
         // The first frame did not wait for the programs it does not draw with; the next ones will not either.
         backend->BuildAllPrograms();
+        backend->MakeSceneImages();
     }
     Pace();
     return !engine.QuitRequested() && !last;

@@ -166,18 +166,13 @@ int GlRenderBackend::ProgramsBuilt() const {
         std::count_if(std::begin(programs), std::end(programs), [](const auto& p) { return bool(p); }));
 }
 
-GlRenderBackend::GlRenderBackend(int screenWidth, int screenHeight) {
-    if (screenWidth > 0 && screenHeight > 0) {
-        // Cleared images are what the first frame starts from anyway. A software GL (Mesa's llvmpipe)
-        // maps the window's image into memory page by page on its drawing threads the first time it
-        // draws there, all of them queueing for the same lock, and the first frame's swap waited for
-        // that; flushed now, it happens while the programs build and the game is wired. The window's
-        // image takes glClear: a glClearBufferfv there touched nothing until the first draw.
-        ResizeImages(screenWidth, screenHeight);
-        const float none[4] = {0, 0, 0, 0};
-        glClearBufferfv(GL_COLOR, 0, none);
-        glClearBufferfv(GL_COLOR, 1, none);
-        glClear(GL_DEPTH_BUFFER_BIT);
+GlRenderBackend::GlRenderBackend(bool clearScreen) {
+    if (clearScreen) {
+        // A software GL (Mesa's llvmpipe) maps the window's image into memory page by page on its
+        // drawing threads the first time it draws there, all of them queueing for the same lock, and the
+        // first frame's swap waited for that; flushed now, it happens while the programs build and the
+        // game is wired. glClear it is: a glClearBufferfv on the window's image touched nothing until the
+        // first draw.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -427,11 +422,25 @@ void GlRenderBackend::BeginFrame(int w, int h, const SceneLighting& l) {
     ++frame;
     drawCalls = 0;
     glowDrawn = false;
+    sceneStarted = false;
+    background.reset();
     lighting = l;
     if (frame % 30 == 0) {
         FreeUnused();
     }
-    ResizeImages(std::max(1, w), std::max(1, h));
+    screenWidth = std::max(1, w);
+    screenHeight = std::max(1, h);
+}
+
+void GlRenderBackend::MakeSceneImages() {
+    if (screenWidth > 0) {
+        ResizeImages(screenWidth, screenHeight);
+    }
+}
+
+void GlRenderBackend::StartScene() {
+    sceneStarted = true;
+    ResizeImages(screenWidth, screenHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -441,6 +450,10 @@ void GlRenderBackend::BeginFrame(int w, int h, const SceneLighting& l) {
     glClearBufferfv(GL_COLOR, 0, black);
     glClearBufferfv(GL_COLOR, 1, none);
     glClear(GL_DEPTH_BUFFER_BIT);
+    if (background) {
+        FillBackground(*background, true);
+        background.reset();
+    }
 }
 
 void GlRenderBackend::Clear(const CameraDraw& draw, bool glowImage) {
@@ -453,25 +466,33 @@ void GlRenderBackend::Clear(const CameraDraw& draw, bool glowImage) {
     if (draw.clearMode != ClearMode::Background) {
         return;
     }
-    const float clear[4] = {draw.clearColour.r, draw.clearColour.g, draw.clearColour.b, draw.clearColour.a};
+    FillBackground({draw.clearColour, draw.gradientBottom, draw.useGradient}, glowImage);
+}
+
+void GlRenderBackend::FillBackground(const Background& fill, bool glowImage) {
+    const float clear[4] = {fill.colour.r, fill.colour.g, fill.colour.b, fill.colour.a};
     const float none[4] = {0, 0, 0, 0};
     glClearBufferfv(GL_COLOR, 0, clear);
     if (glowImage) {
         glClearBufferfv(GL_COLOR, 1, none);
     }
-    if (draw.useGradient) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        UseFullScreen(FullScreenPass::Gradient);
-        const Colour& top = draw.clearColour;
-        const Colour& bottom = draw.gradientBottom;
-        glUniform4f(fullScreenUniforms.top, top.r, top.g, top.b, top.a);
-        glUniform4f(fullScreenUniforms.bottom, bottom.r, bottom.g, bottom.b, bottom.a);
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++drawCalls;
+    if (fill.useGradient) {
+        DrawGradient(fill);
     }
+}
+
+void GlRenderBackend::DrawGradient(const Background& fill) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    UseFullScreen(FullScreenPass::Gradient);
+    const Colour& top = fill.colour;
+    const Colour& bottom = fill.gradientBottom;
+    glUniform4f(fullScreenUniforms.top, top.r, top.g, top.b, top.a);
+    glUniform4f(fullScreenUniforms.bottom, bottom.r, bottom.g, bottom.b, bottom.a);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls;
 }
 
 void GlRenderBackend::DrawMeshes(const CameraDraw& draw, const std::vector<MeshDraw>& list, Depth depth) {
@@ -545,7 +566,19 @@ void GlRenderBackend::DrawParticles(const CameraDraw& draw) {
 
 void GlRenderBackend::DrawCamera(const CameraDraw& draw) {
     bool toScreen = !draw.target;
+    bool backgroundOnly = draw.opaque.empty() && draw.transparent.empty() && draw.particles.empty();
+    if (toScreen && !sceneStarted && backgroundOnly) {
+        // Nothing drawn yet but backgrounds: the last that fills the image is all that shows so far.
+        // It waits, for the scene image or (when nothing else comes) the screen itself.
+        if (draw.clearMode == ClearMode::Background) {
+            background = Background{draw.clearColour, draw.gradientBottom, draw.useGradient};
+        }
+        return;
+    }
     if (toScreen) {
+        if (!sceneStarted) {
+            StartScene();
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
         glViewport(0, 0, width, height);
     } else {
@@ -648,6 +681,27 @@ void GlRenderBackend::Composite(GLuint glow, GLuint backdrop, float backdropMix)
 }
 
 void GlRenderBackend::FinishScene() {
+    float backdropMix = std::clamp(lighting.backdropBlur, 0.0f, 1.0f);
+    if (!sceneStarted && backdropMix <= 0) {
+        // Only backgrounds (the start's first frames): drawn straight on the screen, the same pixels as
+        // through the scene image without its clears, its pass and the wait between the two. The
+        // screen keeps the composite's opaque alpha.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, screenWidth, screenHeight);
+        glDisable(GL_SCISSOR_TEST);
+        Colour colour = background ? background->colour : Colour::Black();
+        glClearColor(colour.r, colour.g, colour.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (background && background->useGradient) {
+            const Colour& bottom = background->gradientBottom;
+            DrawGradient({{colour.r, colour.g, colour.b, 1}, {bottom.r, bottom.g, bottom.b, 1}, true});
+        }
+        background.reset();
+        return;
+    }
+    if (!sceneStarted) {
+        StartScene(); // a backdrop blur reads the scene image
+    }
     // Blurring a black glow image gives black, which adds nothing: without a glowing draw the scene goes
     // to the screen as it is.
     bool bloom = lighting.bloomStrength > 0 && glowDrawn;
@@ -660,12 +714,11 @@ void GlRenderBackend::FinishScene() {
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(emptyVao);
-    float backdropMix = std::clamp(lighting.backdropBlur, 0.0f, 1.0f);
     if (backdropMix > 0) {
         BlurBackdrop(glow);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, screenWidth, screenHeight);
     Composite(glow, backdropMix > 0 ? backdropImage[0] : whiteTexture, backdropMix);
 }
 
@@ -695,7 +748,7 @@ void GlRenderBackend::FlushOverlay(size_t vertexCount, OverlayImage image, const
 }
 
 void GlRenderBackend::DrawOverlay(const std::vector<OverlayQuad>& quads) {
-    DrawQuads(0, width, height, quads);
+    DrawQuads(0, screenWidth, screenHeight, quads);
 }
 
 void GlRenderBackend::DrawQuads(GLuint framebuffer, int imageWidth, int imageHeight,
@@ -759,7 +812,7 @@ void GlRenderBackend::DrawQuads(GLuint framebuffer, int imageWidth, int imageHei
 
 bool GlRenderBackend::ReadPixels(const RenderTarget* target, Rectangle rect, std::vector<uint8_t>& rgb) {
     rgb.clear();
-    int imageWidth = width, imageHeight = height;
+    int imageWidth = screenWidth, imageHeight = screenHeight;
     GLuint framebuffer = 0;
     if (target) {
         auto it = targets.find(target);
