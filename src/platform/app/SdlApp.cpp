@@ -398,6 +398,7 @@ bool SdlApp::Step() {
         WriteScreenshot(NextScreenshotPath());
     }
     SwapWindow();
+    stats->NoteEngineFrame(engine);
     stats->EndFrame();
     if (framesRun == 1) {
         stats->FirstFramePresented();

@@ -10,7 +10,6 @@ namespace zintor {
 
 namespace {
 
-constexpr int kMeshFloatsPerVertex = 9;     // position, normal, uv, glow
 constexpr int kOverlayFloatsPerVertex = 14; // position, uv, colour, local, shape
 constexpr uint64_t kTextureKeepFrames = 120;
 // A quad this transparent changes no 8-bit channel under it by half a step, so blending rounds every
@@ -135,6 +134,8 @@ int GlRenderBackend::ProgramsBuilt() const {
 }
 
 GlRenderBackend::GlRenderBackend(bool clearScreen) {
+    meshes.reserve(kCachedRoom);
+    textures.reserve(kCachedRoom);
     if (clearScreen) {
         // A software GL (Mesa's llvmpipe) maps the window's image into memory page by page on its
         // drawing threads the first time it draws there, all of them queueing for the same lock, and the
@@ -180,7 +181,7 @@ GlRenderBackend::GlRenderBackend(bool clearScreen) {
 }
 
 GlRenderBackend::~GlRenderBackend() {
-    for (auto& [key, m] : meshes) {
+    for (GpuMesh& m : meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vertexBuffer);
         glDeleteBuffers(1, &m.indexBuffer);
@@ -190,7 +191,7 @@ GlRenderBackend::~GlRenderBackend() {
         glDeleteTextures(1, &t.colour);
         glDeleteRenderbuffers(1, &t.depth);
     }
-    for (auto& [key, t] : textures) {
+    for (GpuTexture& t : textures) {
         glDeleteTextures(1, &t.texture);
     }
     for (auto& [ticket, r] : readbacks) {
@@ -208,7 +209,10 @@ GlRenderBackend::~GlRenderBackend() {
 // --- Resources --------------------------------------------------------------------------------------
 
 const GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const std::shared_ptr<const Mesh>& mesh) {
-    GpuMesh& gpu = meshes[mesh.get()];
+    auto found = std::find_if(meshes.begin(), meshes.end(),
+                              [key = mesh.get()](const GpuMesh& m) { return m.key == key; });
+    GpuMesh& gpu = found != meshes.end() ? *found : meshes.emplace_back();
+    gpu.key = mesh.get();
     // A mesh at the address of a freed one, or one whose data changed, is uploaded (again).
     bool fresh = gpu.vao == 0 || gpu.source.lock() != mesh;
     if (!fresh && gpu.version == mesh->Version()) {
@@ -222,30 +226,30 @@ const GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const std::shared_ptr<co
     gpu.source = mesh;
     gpu.version = mesh->Version();
     const MeshData& d = mesh->Data();
-    std::vector<float> vertices;
-    vertices.reserve(d.positions.size() * kMeshFloatsPerVertex);
-    for (size_t i = 0; i < d.positions.size(); ++i) {
-        const Vector& p = d.positions[i];
-        const Vector& n = d.normals[i];
-        const Vector2& uv = d.uvs[i];
-        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, d.glow[i]});
-    }
+    // Each attribute in a block of its own, straight from the mesh's arrays: nothing to interleave in a
+    // copy first, so an upload in play allocates nothing.
+    static_assert(sizeof(Vector) == 3 * sizeof(float) && sizeof(Vector2) == 2 * sizeof(float));
+    const size_t count = d.positions.size();
+    const size_t positionBytes = count * sizeof(Vector), uvBytes = count * sizeof(Vector2);
+    const size_t normalsAt = positionBytes, uvsAt = 2 * positionBytes, glowAt = uvsAt + uvBytes;
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(glowAt + count * sizeof(float)), nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(positionBytes), d.positions.data());
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(normalsAt), GLsizeiptr(positionBytes), d.normals.data());
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(uvsAt), GLsizeiptr(uvBytes), d.uvs.data());
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(glowAt), GLsizeiptr(count * sizeof(float)), d.glow.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
                  GL_STATIC_DRAW);
-    const GLsizei stride = kMeshFloatsPerVertex * sizeof(float);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, BufferOffset(normalsAt));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(6 * sizeof(float)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, BufferOffset(uvsAt));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, BufferOffset(8 * sizeof(float)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, 0, BufferOffset(glowAt));
     glBindVertexArray(0);
     gpu.indexCount = GLsizei(d.indices.size());
     return gpu;
@@ -279,7 +283,10 @@ GlRenderBackend::OverlayImage GlRenderBackend::TextureFor(const OverlayTexture* 
         return {whiteTexture, false};
     }
     bool coverage = texture->format == OverlayTexture::Format::Coverage;
-    GpuTexture& gpu = textures[texture];
+    auto found = std::find_if(textures.begin(), textures.end(),
+                              [texture](const GpuTexture& t) { return t.key == texture; });
+    GpuTexture& gpu = found != textures.end() ? *found : textures.emplace_back();
+    gpu.key = texture;
     gpu.lastUsed = frame;
     bool sameImage = gpu.texture != 0 && gpu.width == texture->width && gpu.height == texture->height &&
                      gpu.coverage == coverage;
@@ -353,16 +360,15 @@ void GlRenderBackend::ResizeImages(int w, int h) {
 }
 
 void GlRenderBackend::FreeUnused() {
-    for (auto it = meshes.begin(); it != meshes.end();) {
-        if (it->second.source.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vertexBuffer);
-            glDeleteBuffers(1, &it->second.indexBuffer);
-            it = meshes.erase(it);
-        } else {
-            ++it;
+    std::erase_if(meshes, [](GpuMesh& m) {
+        if (!m.source.expired()) {
+            return false;
         }
-    }
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vertexBuffer);
+        glDeleteBuffers(1, &m.indexBuffer);
+        return true;
+    });
     for (auto it = targets.begin(); it != targets.end();) {
         if (it->second.source.expired()) {
             glDeleteFramebuffers(1, &it->second.framebuffer);
@@ -374,14 +380,13 @@ void GlRenderBackend::FreeUnused() {
         }
     }
     // Interface textures are not owned through shared pointers: drop those unused for a while.
-    for (auto it = textures.begin(); it != textures.end();) {
-        if (frame - it->second.lastUsed > kTextureKeepFrames) {
-            glDeleteTextures(1, &it->second.texture);
-            it = textures.erase(it);
-        } else {
-            ++it;
+    std::erase_if(textures, [this](GpuTexture& t) {
+        if (frame - t.lastUsed <= kTextureKeepFrames) {
+            return false;
         }
-    }
+        glDeleteTextures(1, &t.texture);
+        return true;
+    });
 }
 
 // --- The frame --------------------------------------------------------------------------------------
@@ -408,7 +413,8 @@ void GlRenderBackend::MakeSceneImages() {
 
 void GlRenderBackend::StartScene() {
     sceneStarted = true;
-    ResizeImages(screenWidth, screenHeight);
+    // A camera drawn on its own before the first frame has no screen size yet: the images get one pixel.
+    ResizeImages(std::max(1, screenWidth), std::max(1, screenHeight));
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);

@@ -51,6 +51,7 @@ public:
 
 private:
     struct GpuMesh {
+        const Mesh* key = nullptr; ///< the address it was uploaded from
         std::weak_ptr<const Mesh> source;
         uint32_t version = 0;
         GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
@@ -66,6 +67,7 @@ private:
         GLsync fence = nullptr;
     };
     struct GpuTexture {
+        const OverlayTexture* key = nullptr;
         GLuint texture = 0;
         uint32_t version = 0;
         int width = 0, height = 0;
@@ -123,9 +125,14 @@ private:
     GlProgram& UseFullScreen(FullScreenPass pass);
 
     std::unique_ptr<GlProgram> programs[kPasses];
-    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    // Meshes and interface textures on the GPU, looked up by address. In flat lists with room made up
+    // front: a scene holds a few dozen at most, and a mesh or texture first drawn in play (a tube kind
+    // that only comes at a higher tier, an icon shown again after it was let go) then takes a free place
+    // instead of a new map node.
+    static constexpr size_t kCachedRoom = 64;
+    std::vector<GpuMesh> meshes;
     std::unordered_map<const RenderTarget*, GpuTarget> targets;
-    std::unordered_map<const OverlayTexture*, GpuTexture> textures;
+    std::vector<GpuTexture> textures;
     std::unordered_map<uint64_t, Readback> readbacks;
     uint64_t lastReadback = 0;
     GLuint emptyVao = 0;

@@ -218,6 +218,9 @@ void Text::ExpectCharacters(std::string_view characters) {
         expected.push_back(NextCodepoint(characters, i));
     }
     expectedSize = 0;
+    if (UISystem* ui = GetEngine().GetSystem<UISystem>(); ui && !expected.empty()) {
+        ui->PrepareExpectedGlyphs(*this);
+    }
 }
 
 void Text::AddExpectedGlyphs(int pixelSize) {

@@ -455,3 +455,19 @@ TEST_F(GlRenderTest, DemoSceneShowsTubesGlowAndStreaks) {
 }
 
 } // namespace
+
+// A screen camera drawn on its own before any frame (no screen size yet) still draws, and the next frame
+// draws at the screen's size.
+TEST_F(GlRenderTest, AScreenCameraDrawnBeforeTheFirstFrameDrawsAndTheFrameAfterIsWhole) {
+    Camera* camera = AddCamera(Colour::Black());
+    auto white = std::make_shared<Material>("white", Colour::White());
+    white->gloss = 0;
+    world.engine.CreateObject("Square")->AddComponent<MeshRenderer>(Square(0, 0, 1), white);
+    EXPECT_NO_THROW(camera->Render());
+    world.Step();
+    int w = app->DrawableWidth(), h = app->DrawableHeight();
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(renderWorld->ReadScreen({0, 0, float(w), float(h)}, rgb));
+    EXPECT_GT(PixelAt(rgb, w, w / 2, h / 2).r, 100);
+    EXPECT_EQ(PixelAt(rgb, w, 2, 2).r, 0);
+}

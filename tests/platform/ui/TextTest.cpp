@@ -120,6 +120,32 @@ TEST(Texts, AFadedPanelIsMadeReadySoItsFirstShowingAllocatesNothing) {
     EXPECT_EQ(label->LineCount(), 1);
 }
 
+TEST(Texts, APooledLabelWaitingInactiveFindsItsExpectedGlyphsInTheAtlasWhenFirstShown) {
+    // The visible label draws more glyphs first than the pooled one will, so the draw list has room.
+    TextFixture f("x0123456789 x0123456789", {1000, 200});
+    Text* pooled = nullptr;
+    f.world.Build([&] {
+        RectTransform* rect = f.world.MakeRect("Pooled", f.world.MakeCanvas());
+        rect->Place({0.5f, 0.5f}, {0, -200}, {1000, 200});
+        pooled = rect->GetObject().AddComponent<Text>();
+        pooled->fontSize = 64; // a size nothing else draws at
+        pooled->Reserve(4, 1);
+        pooled->ExpectCharacters("x0123456789");
+        rect->GetObject().SetActive(false);
+    });
+    f.world.Step(2);
+    f.text->SetText("");
+    f.world.Step();
+    uint32_t version = f.world.ui->Atlas().Texture().version;
+    uint64_t before = AllocationsSoFar();
+    pooled->SetText("x12");
+    pooled->GetObject().SetActive(true);
+    f.world.Step();
+    EXPECT_EQ(f.world.ui->Atlas().Texture().version, version) << "no glyph rasterised at its first showing";
+    EXPECT_EQ(AllocationsSoFar() - before, 0u);
+    EXPECT_EQ(f.Glyphs().size(), 3u);
+}
+
 TEST(Texts, APairsKerningMovesItsSecondLetterAndNoOther) {
     // "Ta" is kerned tight in the font and "ap" is not: the "a" tucks under the T's bar, and the "p" keeps
     // its usual distance from the "a".
