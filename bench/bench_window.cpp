@@ -4,10 +4,13 @@
 //   and the main thread's CPU time until then (steadier than wall time on a busy machine);
 // - main-thread CPU per frame (median of each run's p50), the game with the perfect bot playing;
 // - peak resident memory of each process (the kernel's own count, from wait4);
-// - the game's allocations per frame in play (its --stats report), and the same without the one frame
-//   that allocated most (in these 900 frames, the end of the bot's first run, which saves the scores).
+// - the game's allocations per steady frame from frame 301 on (its --stats report: the frames that load a
+//   scene, lay a panel out for the first time, save the scores or write a run's line are counted apart, as
+//   occasional), with the perfect bot playing in every round; then once each, the same for the human-like
+//   bot, the main menu left idle, the pause panel open, the in-game settings open and the end panel
+//   shown (the panels reached by a recorded session's taps, checked first in a headless replay).
 //   ZINTOR_ALLOCATION_STACKS=FILE writes the game's allocations with their stacks
-//   (scripts/allocation-stacks).
+//   (scripts/allocation-stacks --steady).
 // Usage: bench_window [--pairs N] [--frames N] [--game PATH]...; several games (say, two builds) run in
 // turn with the bare program, one of each a round. bench_window --bare FRAMES is the bare program itself.
 #include "harness/ScratchFolder.h"
@@ -142,8 +145,13 @@ struct Run {
     double startCpuMs = -1;
     double cpuMs = -1;
     double peakMb = 0;
+    // Steady frames from frame 301 on: mean and most allocations, frames that allocated; occasional
+    // frames: how many and their mean.
     double allocationsPerFrame = -1;
     double mostAllocations = -1;
+    double framesThatAllocated = -1;
+    double occasionalFrames = -1;
+    double occasionalMean = -1;
     std::string output;
 };
 
@@ -188,9 +196,16 @@ Run Launch(const std::vector<std::string>& argv) {
     run.peakMb = double(usage.ru_maxrss) / 1024.0;
     run.startCpuMs = Figure(run.output, "main-thread CPU since launch: ");
     run.cpuMs = Figure(run.output, "main-thread CPU per frame, ms: p50 ");
-    run.allocationsPerFrame = Figure(run.output, " on: mean ");
-    if (size_t steady = run.output.find(" on: mean "); steady != std::string::npos) {
-        run.mostAllocations = Figure(run.output.substr(steady), "  max ");
+    if (size_t at = run.output.find("allocations per steady frame "); at != std::string::npos) {
+        std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+        run.allocationsPerFrame = Figure(line, " on: mean ");
+        run.mostAllocations = Figure(line, "  max ");
+        run.framesThatAllocated = Figure(line, " frames, ");
+    }
+    if (size_t at = run.output.find("allocations per occasional frame "); at != std::string::npos) {
+        std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+        run.occasionalMean = Figure(line, " on: mean ");
+        run.occasionalFrames = Figure(line, "  (");
     }
     return run;
 }
@@ -198,6 +213,67 @@ Run Launch(const std::vector<std::string>& argv) {
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? -1 : values[values.size() / 2];
+}
+
+// A session played in place of the player: frames of 1/60 s, with a tap (canvas units from the centre,
+// y up) at each of the given frames.
+struct Tap {
+    int frame;
+    double x, y;
+};
+void WriteSession(const std::filesystem::path& file, int frames, const std::vector<Tap>& taps) {
+    FILE* out = std::fopen(file.c_str(), "w");
+    if (!out) {
+        return;
+    }
+    std::fprintf(out, "{\"kind\":\"start\",\"version\":1,\"seed\":1,\"width\":540,\"height\":960,"
+                      "\"device\":\"none\",\"maxSegments\":0}\n");
+    for (int frame = 1; frame <= frames; ++frame) {
+        std::fprintf(out, "{\"kind\":\"frame\",\"frame\":%d,\"dt\":%.9f}\n", frame, 1.0 / 60.0);
+        for (const Tap& tap : taps) {
+            if (tap.frame == frame) {
+                for (const char* kind : {"down", "up"}) {
+                    std::fprintf(out, "{\"kind\":\"%s\",\"frame\":%d,\"finger\":0,\"x\":%.1f,\"y\":%.1f}\n",
+                                 kind, frame, tap.x, tap.y);
+                }
+            }
+        }
+    }
+    std::fclose(out);
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::string text;
+    if (FILE* in = std::fopen(file.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+            text.append(buffer, n);
+        }
+        std::fclose(in);
+    }
+    return text;
+}
+
+// One of the states the allocation figure is measured in beside the perfect bot's play.
+struct Scenario {
+    const char* name;
+    std::vector<std::string> flags; // with a session, --replay FILE is added
+    bool session = false;
+    std::vector<Tap> taps;
+    // In the headless replay's trace: a sound at each tap's frame (the button answered), or this event.
+    const char* expectedEvent = nullptr;
+};
+
+// The session reached what it is meant to show: each tap was answered by a button's sound in its frame
+// (the trace counts frames one later), or the expected event came.
+bool SessionWorks(const Scenario& scenario, const std::string& trace) {
+    if (scenario.expectedEvent) {
+        return trace.find(std::string("\"ev\":\"") + scenario.expectedEvent + "\"") != std::string::npos;
+    }
+    return std::all_of(scenario.taps.begin(), scenario.taps.end(), [&](const Tap& tap) {
+        return trace.find("\"ev\":\"effect\",\"frame\":" + std::to_string(tap.frame + 1) + ",") !=
+               std::string::npos;
+    });
 }
 
 } // namespace
@@ -232,8 +308,7 @@ int main(int argc, char** argv) {
     // Side 0 is the bare program, then each game in the order given: one round runs each once.
     size_t sides = games.size() + 1;
     std::vector<std::vector<double>> start(sides), startCpu(sides), cpu(sides), peak(sides),
-        allocations(sides), withoutHeaviest(sides);
-    const double steadyFrames = frames - 300; // the game's report counts from frame 301 on
+        allocations(sides), mostAllocations(sides), occasional(sides);
     for (int i = 0; i < pairs; ++i) {
         for (size_t side = 0; side < sides; ++side) {
             std::filesystem::remove_all(data);
@@ -251,10 +326,8 @@ int main(int argc, char** argv) {
             cpu[side].push_back(r.cpuMs);
             peak[side].push_back(r.peakMb);
             allocations[side].push_back(r.allocationsPerFrame);
-            withoutHeaviest[side].push_back(steadyFrames > 1
-                                                ? (r.allocationsPerFrame * steadyFrames - r.mostAllocations) /
-                                                      (steadyFrames - 1)
-                                                : -1);
+            mostAllocations[side].push_back(r.mostAllocations);
+            occasional[side].push_back(r.occasionalFrames);
         }
     }
     std::printf("%d rounds (the bare program, then each game), %d frames each\n", pairs, frames);
@@ -269,10 +342,57 @@ int main(int argc, char** argv) {
         row("main-thread CPU to the first frame:", startCpu, "ms");
         row("main-thread CPU per frame (p50):", cpu, "ms");
         row("peak resident memory:", peak, "MB");
-        std::printf("%-40s game %8.3f (mean from frame 301 on)\n",
-                    "allocations per frame:", Median(allocations[g]));
-        std::printf("%-40s game %8.4f (the same without its heaviest frame)\n", "",
-                    Median(withoutHeaviest[g]));
+        std::printf("%-40s game %8.4f (mean over the steady frames from frame 301 on; most in one frame "
+                    "in any round: %.0f; occasional frames left out: %.0f a round)\n",
+                    "allocations per steady frame:", Median(allocations[g]),
+                    *std::max_element(mostAllocations[g].begin(), mostAllocations[g].end()),
+                    Median(occasional[g]));
+    }
+
+    // The same figure in the game's other states, once each.
+    const std::vector<Scenario> scenarios = {
+        {"human-like bot", {"--autoplay", "human", "--runs", "5"}, false, {}, nullptr},
+        {"main menu, idle", {}, false, {}, nullptr},
+        {"pause panel open", {}, true, {{60, 0, -460}, {200, -420, 830}}, nullptr},
+        {"in-game settings open", {}, true, {{60, 0, -460}, {200, -420, 830}, {260, 0, 5}}, nullptr},
+        // The first tap stops the first tube; with no more the ball rolls off and the run ends.
+        {"end panel shown", {}, true, {{60, 0, -460}, {150, 0, 0}}, "endPanelShown"},
+    };
+    zintor::test::ScratchFolder sessions(
+        "bench-window-sessions"); // outside the data folder, which is emptied
+    std::printf("allocations per steady frame in other states (%d frames each, the first game):\n", frames);
+    for (const Scenario& scenario : scenarios) {
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        std::vector<std::string> argv = {games[0],  "--frames",   std::to_string(frames),
+                                         "--stats", "--data-dir", data.string()};
+        argv.insert(argv.end(), scenario.flags.begin(), scenario.flags.end());
+        if (scenario.session) {
+            std::filesystem::path session = sessions.path / "session.jsonl",
+                                  trace = sessions.path / "trace.jsonl";
+            WriteSession(session, frames, scenario.taps);
+            Run check = Launch({games[0], "--headless", "--replay", session.string(), "--trace",
+                                trace.string(), "--data-dir", data.string()});
+            if (!SessionWorks(scenario, ReadText(trace))) {
+                std::fprintf(stderr,
+                             "%s: the session's taps did not reach it (have the buttons moved?)\n%s\n",
+                             scenario.name, check.output.c_str());
+                return 1;
+            }
+            std::filesystem::remove_all(data); // the check's saved scores stay out of the measured run
+            std::filesystem::create_directories(data);
+            argv.insert(argv.end(), {"--replay", session.string()});
+        }
+        Run r = Launch(argv);
+        if (r.allocationsPerFrame < 0) {
+            std::fprintf(stderr, "%s: the game reported no steady allocations:\n%s\n", scenario.name,
+                         r.output.c_str());
+            return 1;
+        }
+        std::printf("  %-38s game %8.4f (most in one frame: %.0f; frames that allocated: %.0f; occasional: "
+                    "%.0f)\n",
+                    scenario.name, r.allocationsPerFrame, r.mostAllocations, r.framesThatAllocated,
+                    r.occasionalFrames);
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/PersistentStore.h"
 #include "platform/storage/StoragePaths.h"
+#include "run/GameEvents.h"
 #include "run/GameNames.h"
 
 #ifdef __EMSCRIPTEN__
@@ -28,6 +29,7 @@
 #endif
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 using namespace zintor;
@@ -78,7 +80,11 @@ std::unique_ptr<Game> StartGame(const Options& options, const StoragePaths& path
     if (logToFile && engine.GetLog().SetFile(logFile)) {
         std::fprintf(stderr, "zintor: log file %s\n", logFile.c_str());
     }
-    auto printRun = [](const std::string& line) {
+    FrameStats* measured = options.stats ? &game->stats : nullptr;
+    auto printRun = [measured](const std::string& line) {
+        if (measured) {
+            measured->MarkOccasional(); // a run's line is written once a run
+        }
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
@@ -101,7 +107,14 @@ std::unique_ptr<Game> StartGame(const Options& options, const StoragePaths& path
         return nullptr;
     }
     game->settings = wired->settings;
-    FrameStats* measured = options.stats ? &game->stats : nullptr;
+    if (measured && wired->events) {
+        // The end of a run saves the scores and the leaderboard to their file.
+        wired->events->Listen([measured](const GameEvent& event) {
+            if (std::holds_alternative<GameEvents::GameOver>(event)) {
+                measured->MarkOccasional();
+            }
+        });
+    }
     game->driver =
         GameSetup::MakeDriver(engine, options, paths, build::kAppId, measured, error,
                               replay ? replay->frameTimes : std::vector<float>{}, std::move(window));

@@ -315,6 +315,9 @@ void BuildQuitWarning(InterfaceBuilder& ui, SceneObject* canvas, UI_InGame& menu
     panel.anim->AddTransition(GameNames::kShowWarning, GameNames::kShownState);
     panel.anim->AddTransition(GameNames::kHideWarning, GameNames::kHidingState, GameNames::kShownState);
     menu.quitWarningAnim = panel.anim;
+    // It opens over the pause card, which is larger: dimmed only as the game is, the card's title and its
+    // QUIT pill would show round the question's edges.
+    panel.backdrop->colour.a = 0.94f;
     SceneObject* body = panel.body;
     ui.MakeLabel(ui.Place("QuitWarningTitle", body, {0.5f, 1}, {0, -100}, {740, 110}), "warning.title", 60,
                  kWhite, Text::Align::Centre, true);

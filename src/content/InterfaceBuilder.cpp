@@ -182,7 +182,7 @@ InterfaceBuilder::Panel InterfaceBuilder::MakePanel(const std::string& name, Sce
     panels.push_back(panel.root);
     root->GetObject().AddComponent<CanvasGroup>();
     // The backdrop is an image that takes touches: nothing behind an open panel can be pressed.
-    MakeImage(Fill(name + " Backdrop", panel.root), Colour{0.02f, 0.01f, 0.08f, 0.8f});
+    panel.backdrop = MakeImage(Fill(name + " Backdrop", panel.root), Colour{0.02f, 0.01f, 0.08f, 0.8f});
     // The card stands in the safe area (clear of a notch and a home bar); the backdrop covers everything.
     RectTransform* body = Place(name + " Body", SafeArea(panel.root), {0.5f, 0.5f}, {0, 0}, bodySize);
     MakeImage(body, PanelColour(), 56);

@@ -80,6 +80,8 @@ public:
         SceneObject* root = nullptr;
         /// The rounded card that holds the panel's controls, centred in the screen's safe area.
         SceneObject* body = nullptr;
+        /// The full-screen dim behind the card.
+        Image* backdrop = nullptr;
     };
     /// While the panel shows, a full-screen backdrop dims everything behind it and takes every touch,
     /// so nothing underneath can be pressed. Real time: it animates while the game is frozen.

@@ -13,9 +13,11 @@
 #include "platform/ui/AnimationController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
+#include "presentation/BackdropBlur.h"
 #include "presentation/CameraFraming.h"
 #include "presentation/SFXManager.h"
 #include "run/GameNames.h"
@@ -41,10 +43,12 @@ constexpr float kMenuRowLabel = 34;
 void BuildCamera(Engine& engine) {
     SceneObject* object = engine.CreateObject(GameNames::kMainCamera);
     object->SetTag(GameNames::kMainCameraTag);
-    // Portrait: the track in the empty middle, under the title. Landscape: beside the buttons, on the left.
+    // The track in the empty band between the services row and PLAY. A landscape window shows that band
+    // as high but far wider: the same side view from a little further back keeps the track clear of the
+    // pills above and below, in the middle (beside the buttons, it sat alone at the screen's far edge).
     auto* framing = object->AddComponent<CameraFraming>();
     framing->portrait = {{2.6f, 3.4f, 5.4f}, {0.5f, -1.2f, -5.0f}};
-    framing->landscape = {{3.3f, 5.0f, 9.0f}, {7.2f, 0.4f, -0.8f}};
+    framing->landscape = {{2.9f, 4.1f, 7.0f}, {0.15f, -1.0f, -5.0f}};
     Camera* camera = object->AddComponent<Camera>();
     camera->useGradient = true;
     camera->clearColour = Colour::FromBytes(18, 26, 82);
@@ -209,6 +213,11 @@ void MainMenuScene::Build(Engine& engine, const GameContent& content) {
     BuildSettingsPanel(ui, canvas, *menu, content);
     BuildHowToPlayPanel(ui, canvas, *menu);
     BuildCreditsPanel(ui, canvas, *menu);
+    // The track behind an open panel blurs as the panel fades in, as the game's does.
+    auto* backdrop = engine.CreateObject("BackdropBlur")->AddComponent<BackdropBlur>();
+    for (SceneObject* panel : ui.Panels()) {
+        backdrop->panels.emplace_back(panel->GetComponent<CanvasGroup>());
+    }
 }
 
 } // namespace zintor

@@ -41,6 +41,9 @@ void GameManager::OnCreate() {
     }
     instance = this;
     trackList.reserve(GameRules::kRememberedSegments + 1); // it never holds more: none taken in play
+    // A removal's plan lists no more than the track list holds.
+    removalListed.reserve(trackList.capacity());
+    removalTaken.reserve(trackList.capacity());
 }
 
 void GameManager::OnFirstFrame() {
@@ -314,9 +317,11 @@ bool GameManager::BallHasReached(const PathMovement& segment) const {
     return ballZ <= segment.GetTransform().Position().z + GameRules::kRemovalReachMargin;
 }
 
-bool GameManager::PlanRemoval(PathMovement*& base, std::vector<SceneObject*>& taken) const {
+bool GameManager::PlanRemoval(PathMovement*& base, std::vector<SceneObject*>& taken) {
     // The list holds only segments in play, oldest first; the newest may be sliding.
-    std::vector<PathMovement*> listed;
+    std::vector<PathMovement*>& listed = removalListed;
+    listed.clear();
+    taken.clear();
     for (const auto& entry : trackList) {
         if (PathMovement* segment = entry ? entry->GetComponent<PathMovement>() : nullptr) {
             listed.push_back(segment);
@@ -352,7 +357,7 @@ bool GameManager::PlanRemoval(PathMovement*& base, std::vector<SceneObject*>& ta
 
 void GameManager::UseTrackRemoval() {
     PathMovement* base = nullptr;
-    std::vector<SceneObject*> taken;
+    std::vector<SceneObject*>& taken = removalTaken;
     if (!PlanRemoval(base, taken)) {
         return; // nothing ahead of the ball to take away: the offer stays
     }

@@ -106,8 +106,12 @@ private:
     void SendRemovalButton(bool enable);
     /// The ball has rolled onto this segment or past its start.
     bool BallHasReached(const PathMovement& segment) const;
-    /// Where the removal builds and which list entries it takes away; false when it has nothing to take.
-    bool PlanRemoval(PathMovement*& base, std::vector<SceneObject*>& taken) const;
+    /// Where the removal builds and which list entries it takes away (taken is cleared first); false when
+    /// it has nothing to take.
+    bool PlanRemoval(PathMovement*& base, std::vector<SceneObject*>& taken);
+    // The removal's lists, kept so that a removal in play allocates nothing.
+    std::vector<PathMovement*> removalListed;
+    std::vector<SceneObject*> removalTaken;
     void UseTrackRemoval();
 
     Ref<Image> slowdownTimerImage;

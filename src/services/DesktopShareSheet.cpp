@@ -86,22 +86,24 @@ void DesktopShareSheet::Share(const ShareRequest& request) {
     panel = &canvas->GetObject();
     InterfaceBuilder::Panel sheet = ui.MakePanel("ShareSheetPanel", panel.Get(), {960, 1700});
     SceneObject* body = sheet.body;
-    ui.MakeText(ui.Place("ShareTitle", body, {0.5f, 1}, {0, -90}, {880, 100}), request.title, 46,
+    // The title has room for two lines (the platform's question is long); the buttons sit low in the card,
+    // as far from its foot as the title is from its head, with the status line just over them.
+    ui.MakeText(ui.Place("ShareTitle", body, {0.5f, 1}, {0, -105}, {880, 130}), request.title, 46,
                 Colour::White(), Text::Align::Centre, true);
-    RectTransform* frame = ui.Place("SharePicture", body, {0.5f, 1}, {0, -520}, {720, 720});
+    RectTransform* frame = ui.Place("SharePicture", body, {0.5f, 1}, {0, -560}, {720, 720});
     Image* shown = ui.MakeImage(frame, picture ? Colour::White() : Colour{1, 1, 1, 0.1f});
     shown->texture = picture.get();
     shown->takesTouches = false;
-    ui.MakeText(ui.Place("ShareText", body, {0.5f, 1}, {0, -940}, {880, 80}), request.text, 42,
+    ui.MakeText(ui.Place("ShareText", body, {0.5f, 1}, {0, -985}, {880, 80}), request.text, 42,
                 Colour{1, 1, 1, 0.9f});
-    Text* where = ui.MakeText(ui.Place("SharePath", body, {0.5f, 1}, {0, -1035}, {880, 90}), file.string(),
+    Text* where = ui.MakeText(ui.Place("SharePath", body, {0.5f, 1}, {0, -1075}, {880, 90}), file.string(),
                               30, Colour{1, 1, 1, 0.6f});
     where->wrap = true;
-    status = ui.MakeText(ui.Place("ShareStatus", body, {0.5f, 0}, {0, 520}, {880, 60}), "", 36,
+    status = ui.MakeText(ui.Place("ShareStatus", body, {0.5f, 0}, {0, 450}, {880, 60}), "", 36,
                          InterfaceBuilder::Cyan());
 
     std::string text = request.text;
-    Button* copy = ui.MakeButton("ShareCopyText", body, {0.5f, 0}, {-230, 420}, kButtonSize, "share.copyText",
+    Button* copy = ui.MakeButton("ShareCopyText", body, {0.5f, 0}, {-230, 330}, kButtonSize, "share.copyText",
                                  InterfaceBuilder::Cyan(), kButtonLabel);
     copy->onClick = [this, text] {
         std::string error;
@@ -111,7 +113,7 @@ void DesktopShareSheet::Share(const ShareRequest& request) {
         }
         Say(copied ? "share.copied" : "share.notCopied");
     };
-    Button* open = ui.MakeButton("ShareOpenPicture", body, {0.5f, 0}, {230, 420}, kButtonSize,
+    Button* open = ui.MakeButton("ShareOpenPicture", body, {0.5f, 0}, {230, 330}, kButtonSize,
                                  "share.openPicture", InterfaceBuilder::Cyan(), kButtonLabel);
     open->onClick = [this, file] {
         UrlOpener* opener = engine.GetService<UrlOpener>();
@@ -119,7 +121,7 @@ void DesktopShareSheet::Share(const ShareRequest& request) {
             Say("share.notOpened");
         }
     };
-    Button* folder = ui.MakeButton("ShareShowFolder", body, {0.5f, 0}, {-230, 270}, kButtonSize,
+    Button* folder = ui.MakeButton("ShareShowFolder", body, {0.5f, 0}, {-230, 180}, kButtonSize,
                                    "share.showFolder", InterfaceBuilder::Cyan(), kButtonLabel);
     folder->onClick = [this, file] {
         UrlOpener* opener = engine.GetService<UrlOpener>();
@@ -127,7 +129,7 @@ void DesktopShareSheet::Share(const ShareRequest& request) {
             Say("share.notOpened");
         }
     };
-    Button* close = ui.MakeButton("ShareClose", body, {0.5f, 0}, {230, 270}, kButtonSize, "share.close",
+    Button* close = ui.MakeButton("ShareClose", body, {0.5f, 0}, {230, 180}, kButtonSize, "share.close",
                                   Colour{1, 1, 1, 0.9f}, kButtonLabel);
     close->onClick = [this] { Close(); };
     sheet.anim->SetTrigger(GameNames::kShowPanel);

@@ -1,6 +1,8 @@
 #include "platform/app/FrameStats.h"
 
 #include "platform/core/AllocationCounter.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/UISystem.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,7 +69,18 @@ void FrameStats::BeginFrame() {
             RecordAllocationStacks(stackFile);
         }
     }
+    occasional = false;
     beganAllocations = AllocationsSoFar();
+}
+
+void FrameStats::NoteEngineFrame(const Engine& engine) {
+    // The frame that built or activated a scene, and the scene's first frame, where its pools fill.
+    if (engine.GetTime().FrameCount() <= engine.LastSceneLoadFrame() + 1) {
+        MarkOccasional();
+    }
+    if (const UISystem* ui = engine.GetSystem<UISystem>(); ui && ui->PreparedAPanelThisFrame()) {
+        MarkOccasional();
+    }
 }
 
 void FrameStats::EndFrame() {
@@ -79,7 +92,15 @@ void FrameStats::EndFrame() {
     cpu.Add(current.cpuMs * 1000);
     allocations.Add(double(current.allocations));
     if (allocations.Count() > kSteadyFrom) {
-        steadyAllocations.Add(double(current.allocations));
+        (occasional ? occasionalAllocations : steadyAllocations).Add(double(current.allocations));
+    }
+    if (occasional && stackFile >= 0) {
+        // After the frame's stacks: scripts/allocation-stacks --steady leaves this frame out.
+        constexpr char kLine[] = "occasional\n";
+        if (write(stackFile, kLine, sizeof kLine - 1) < 0) {
+            close(stackFile);
+            stackFile = -1;
+        }
     }
 }
 
@@ -137,10 +158,21 @@ std::string FrameStats::Report(double simulatedSeconds) const {
                           s.allocationsMax, static_cast<unsigned long long>(s.framesThatAllocated),
                           s.peakResidentMb);
     std::string report(text, size_t(n > 0 ? n : 0));
-    if (steadyAllocations.Count() > 0) {
-        std::snprintf(text, sizeof text, "allocations per frame from frame %llu on: mean %.3f  max %.0f\n",
-                      static_cast<unsigned long long>(kSteadyFrom) + 1, steadyAllocations.Mean(),
-                      steadyAllocations.Max());
+    if (steadyAllocations.Count() + occasionalAllocations.Count() > 0) {
+        const Histogram& steady = steadyAllocations;
+        std::snprintf(text, sizeof text,
+                      "allocations per steady frame from frame %llu on: mean %.3f  max %.0f  (%llu frames, "
+                      "%llu allocated)\n",
+                      static_cast<unsigned long long>(kSteadyFrom) + 1, steady.Mean(), steady.Max(),
+                      static_cast<unsigned long long>(steady.Count()),
+                      static_cast<unsigned long long>(steady.Count() - steady.CountBelowOne()));
+        report += text;
+        const Histogram& once = occasionalAllocations;
+        std::snprintf(text, sizeof text,
+                      "allocations per occasional frame (scene loads, first layouts, saves) from frame %llu "
+                      "on: mean %.1f  max %.0f  (%llu frames)\n",
+                      static_cast<unsigned long long>(kSteadyFrom) + 1, once.Mean(), once.Max(),
+                      static_cast<unsigned long long>(once.Count()));
         report += text;
     }
     if (firstFrameMs >= 0) {

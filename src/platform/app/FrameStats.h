@@ -7,6 +7,8 @@
 
 namespace zintor {
 
+class Engine;
+
 /// How frames went, for `--stats` and the live overlay: each frame's wall time (from its start to the
 /// next frame's start), the main thread's CPU time inside it, and the heap allocations the main thread made
 /// inside it; at the end percentiles of each and the process's peak resident memory. A frame driver calls
@@ -48,6 +50,14 @@ public:
 
     void BeginFrame();
     void EndFrame();
+    /// The frame now running does a one-off job that allocates by its nature: it builds or brings in a
+    /// scene (or is that scene's first frame), lays a waiting panel out for the first time, saves the
+    /// player's scores or writes a run's line. Its allocations are counted apart from the steady frames',
+    /// which then hold only what play, menus and open panels allocate frame after frame.
+    void MarkOccasional() { occasional = true; }
+    /// Marks the frame occasional when the engine's frame just run was one (see MarkOccasional): a
+    /// frame driver calls it after each frame, before EndFrame.
+    void NoteEngineFrame(const Engine& engine);
     /// The first frame is on the screen: notes it at once on stderr ("zintor: first frame presented",
     /// with the main thread's CPU time since the program was launched), so that a tool timing the start
     /// from outside can stop its clock, and keeps both the time since these stats were made and that CPU
@@ -61,8 +71,10 @@ public:
     const Histogram& WallMicroseconds() const { return wall; }
     const Histogram& CpuMicroseconds() const { return cpu; }
     const Histogram& Allocations() const { return allocations; }
-    /// Allocations of the frames from kSteadyFrom on: past the start, the first scenes and their pools.
+    /// Allocations of the frames from kSteadyFrom on (past the start, the first scenes and their pools)
+    /// that were not occasional, and of those that were.
     const Histogram& SteadyAllocations() const { return steadyAllocations; }
+    const Histogram& OccasionalAllocations() const { return occasionalAllocations; }
     static constexpr uint64_t kSteadyFrom = 300;
     /// The latest complete frame.
     const Frame& Latest() const { return latest; }
@@ -72,7 +84,8 @@ public:
     /// not for every frame. Allocates nothing.
     Summary Summarise() const;
 
-    /// A few lines: p50, p95, p99 and max of frame time and CPU per frame, allocations per frame, peak
+    /// A few lines: p50, p95, p99 and max of frame time and CPU per frame, allocations per frame (of
+    /// all frames; from kSteadyFrom on, of the steady frames and of the occasional ones apart), peak
     /// memory; with simulatedSeconds > 0, how many times faster than real time the run went.
     std::string Report(double simulatedSeconds = 0) const;
 
@@ -81,6 +94,8 @@ private:
     Histogram cpu;
     Histogram allocations;
     Histogram steadyAllocations;
+    Histogram occasionalAllocations;
+    bool occasional = false; // the frame running was marked
     Frame latest;
     Frame current;
     double beganWall = -1; // seconds, monotonic

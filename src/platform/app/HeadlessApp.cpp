@@ -29,6 +29,7 @@ bool HeadlessApp::Step() {
     }
     engine.Frame(settings.frameTimes.empty() ? settings.frameTime : settings.frameTimes[framesRun]);
     if (settings.stats) {
+        settings.stats->NoteEngineFrame(engine);
         settings.stats->EndFrame();
     }
     ++framesRun;

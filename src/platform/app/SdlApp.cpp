@@ -398,6 +398,7 @@ bool SdlApp::Step() {
         WriteScreenshot(NextScreenshotPath());
     }
     SwapWindow();
+    stats->NoteEngineFrame(engine);
     stats->EndFrame();
     if (framesRun == 1) {
         stats->FirstFramePresented();
@@ -408,6 +409,7 @@ bool SdlApp::Step() {
         }
         // The first frame did not wait for the programs it does not draw with; the next ones will not either.
         backend->BuildAllPrograms();
+        backend->MakeSceneImages();
     }
     Pace();
     return !engine.QuitRequested() && !last;

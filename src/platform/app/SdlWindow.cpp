@@ -86,10 +86,8 @@ SdlWindow::SdlWindow(const SdlSettings& settings, Log& l) : log(l) {
     if (offscreen) {
         vsyncOn = false; // a pbuffer has no display to wait for
     }
-    int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
     try {
-        renderer = std::make_unique<GlRenderBackend>(drawableWidth, drawableHeight);
+        renderer = std::make_unique<GlRenderBackend>(true);
     } catch (...) {
         SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);

@@ -110,6 +110,8 @@ public:
         return scenes.LoadInBackground(name);
     }
     const std::string& ActiveSceneName() const { return scenes.ActiveSceneName(); }
+    /// The frame in which a scene was last built or activated (0 before any).
+    uint64_t LastSceneLoadFrame() const { return scenes.LastLoadFrame(); }
     /// Calls handler on owner after each scene activation, with the scene's name; skipped once owner is
     /// destroyed.
     template <class T> void OnSceneLoaded(T* owner, void (T::*handler)(const std::string&)) {

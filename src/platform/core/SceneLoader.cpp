@@ -1,5 +1,6 @@
 #include "platform/core/SceneLoader.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/ObjectWorld.h"
 
 namespace zintor {
@@ -36,6 +37,7 @@ void SceneLoader::LoadNow(const std::string& name) {
 void SceneLoader::Build(SceneLoad& load) {
     world.BuildAside(load.objects, [&] { scenes.at(load.sceneName)(engine); });
     load.built = true;
+    lastLoadFrame = engine.GetTime().FrameCount();
 }
 
 void SceneLoader::Activate(SceneLoad& load) {
@@ -48,6 +50,7 @@ void SceneLoader::Activate(SceneLoad& load) {
         }
     }
     load.done = true;
+    lastLoadFrame = engine.GetTime().FrameCount();
 }
 
 void SceneLoader::ProcessPendingLoad() {

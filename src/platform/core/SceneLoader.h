@@ -3,6 +3,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneLoad.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +47,8 @@ public:
     /// Builds the pending background load if it is not built yet, and activates it once released.
     void ProcessPendingLoad();
     const std::string& ActiveSceneName() const { return activeScene; }
+    /// The engine's frame (Time::FrameCount) in which a scene was last built or activated; 0 before any.
+    uint64_t LastLoadFrame() const { return lastLoadFrame; }
 
     void AddLoadedHandler(LoadedHandler handler) { loadedHandlers.push_back(std::move(handler)); }
     void RemoveLoadedHandlers(const Component* owner);
@@ -64,6 +67,7 @@ private:
     std::shared_ptr<SceneLoad> pendingLoad; // the one background load that can still activate
     std::vector<LoadedHandler> loadedHandlers;
     std::string activeScene;
+    uint64_t lastLoadFrame = 0;
 };
 
 } // namespace zintor

@@ -5,6 +5,29 @@
 
 namespace zintor {
 
+namespace {
+// A frame's input at its busiest: a few fingers, each down, moving and up, a burst of typed keys. The
+// queue and the frame's lists (two of each, swapped every frame) have this room from the start, so that
+// a tap in play allocates nothing, however rarely the lists meet one so busy.
+constexpr size_t kPointerRoom = 64;
+constexpr size_t kFingerRoom = 10;
+constexpr size_t kKeyRoom = 32;
+} // namespace
+
+Input::Input() {
+    queued.reserve(kPointerRoom);
+    taken.pointers.reserve(kPointerRoom);
+    queuedDownTimes.reserve(kPointerRoom);
+    fingers.reserve(kFingerRoom);
+    touches.reserve(kFingerRoom);
+    queuedKeys.reserve(kKeyRoom);
+    editKeys.reserve(kKeyRoom);
+    taken.editKeys.reserve(kKeyRoom);
+    queuedText.reserve(kKeyRoom * 4);
+    typedText.reserve(kKeyRoom * 4);
+    taken.text.reserve(kKeyRoom * 4);
+}
+
 void Input::Queue(PointerKind kind, int fingerId, Vector2 position) {
     if (!playback) {
         queued.push_back({kind, fingerId, position});

@@ -19,6 +19,8 @@ public:
     /// What a queued press carries when the backend gives no time for it.
     static constexpr double kNoTime = -1;
 
+    Input();
+
     // --- Queued by backends ---
     /// A finger went down; at is when, in seconds on the backend's clock (the clock of MarkInputTime),
     /// or kNoTime.

@@ -147,12 +147,13 @@ bool SmoothInternalEdges(btManifoldPoint& point, const btCollisionObjectWrapper*
 }
 
 /// Bullet's default pools hold 4,096 contact manifolds and as many collision algorithms, some 4 MB
-/// that it writes through at start, for worlds far busier than a ball among a few tubes; a world that
-/// outgrows these smaller ones goes on with heap blocks, the same contacts.
+/// that it writes through at start, for worlds far busier than a ball among a few tubes: a whole run has
+/// at most two of each at once. A world that outgrows these smaller ones goes on with heap blocks, the
+/// same contacts.
 btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 512;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
     return info;
 }
 

@@ -10,7 +10,6 @@ namespace zintor {
 
 namespace {
 
-constexpr int kMeshFloatsPerVertex = 9;     // position, normal, uv, glow
 constexpr int kOverlayFloatsPerVertex = 14; // position, uv, colour, local, shape
 constexpr uint64_t kTextureKeepFrames = 120;
 // A quad this transparent changes no 8-bit channel under it by half a step, so blending rounds every
@@ -134,18 +133,15 @@ int GlRenderBackend::ProgramsBuilt() const {
         std::count_if(std::begin(programs), std::end(programs), [](const auto& p) { return bool(p); }));
 }
 
-GlRenderBackend::GlRenderBackend(int screenWidth, int screenHeight) {
-    if (screenWidth > 0 && screenHeight > 0) {
-        // Cleared images are what the first frame starts from anyway. A software GL (Mesa's llvmpipe)
-        // maps the window's image into memory page by page on its drawing threads the first time it
-        // draws there, all of them queueing for the same lock, and the first frame's swap waited for
-        // that; flushed now, it happens while the programs build and the game is wired. The window's
-        // image takes glClear: a glClearBufferfv there touched nothing until the first draw.
-        ResizeImages(screenWidth, screenHeight);
-        const float none[4] = {0, 0, 0, 0};
-        glClearBufferfv(GL_COLOR, 0, none);
-        glClearBufferfv(GL_COLOR, 1, none);
-        glClear(GL_DEPTH_BUFFER_BIT);
+GlRenderBackend::GlRenderBackend(bool clearScreen) {
+    meshes.reserve(kCachedRoom);
+    textures.reserve(kCachedRoom);
+    if (clearScreen) {
+        // A software GL (Mesa's llvmpipe) maps the window's image into memory page by page on its
+        // drawing threads the first time it draws there, all of them queueing for the same lock, and the
+        // first frame's swap waited for that; flushed now, it happens while the programs build and the
+        // game is wired. glClear it is: a glClearBufferfv on the window's image touched nothing until the
+        // first draw.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -185,7 +181,7 @@ GlRenderBackend::GlRenderBackend(int screenWidth, int screenHeight) {
 }
 
 GlRenderBackend::~GlRenderBackend() {
-    for (auto& [key, m] : meshes) {
+    for (GpuMesh& m : meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vertexBuffer);
         glDeleteBuffers(1, &m.indexBuffer);
@@ -195,7 +191,7 @@ GlRenderBackend::~GlRenderBackend() {
         glDeleteTextures(1, &t.colour);
         glDeleteRenderbuffers(1, &t.depth);
     }
-    for (auto& [key, t] : textures) {
+    for (GpuTexture& t : textures) {
         glDeleteTextures(1, &t.texture);
     }
     for (auto& [ticket, r] : readbacks) {
@@ -213,7 +209,10 @@ GlRenderBackend::~GlRenderBackend() {
 // --- Resources --------------------------------------------------------------------------------------
 
 const GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const std::shared_ptr<const Mesh>& mesh) {
-    GpuMesh& gpu = meshes[mesh.get()];
+    auto found = std::find_if(meshes.begin(), meshes.end(),
+                              [key = mesh.get()](const GpuMesh& m) { return m.key == key; });
+    GpuMesh& gpu = found != meshes.end() ? *found : meshes.emplace_back();
+    gpu.key = mesh.get();
     // A mesh at the address of a freed one, or one whose data changed, is uploaded (again).
     bool fresh = gpu.vao == 0 || gpu.source.lock() != mesh;
     if (!fresh && gpu.version == mesh->Version()) {
@@ -227,30 +226,30 @@ const GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const std::shared_ptr<co
     gpu.source = mesh;
     gpu.version = mesh->Version();
     const MeshData& d = mesh->Data();
-    std::vector<float> vertices;
-    vertices.reserve(d.positions.size() * kMeshFloatsPerVertex);
-    for (size_t i = 0; i < d.positions.size(); ++i) {
-        const Vector& p = d.positions[i];
-        const Vector& n = d.normals[i];
-        const Vector2& uv = d.uvs[i];
-        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, d.glow[i]});
-    }
+    // Each attribute in a block of its own, straight from the mesh's arrays: nothing to interleave in a
+    // copy first, so an upload in play allocates nothing.
+    static_assert(sizeof(Vector) == 3 * sizeof(float) && sizeof(Vector2) == 2 * sizeof(float));
+    const size_t count = d.positions.size();
+    const size_t positionBytes = count * sizeof(Vector), uvBytes = count * sizeof(Vector2);
+    const size_t normalsAt = positionBytes, uvsAt = 2 * positionBytes, glowAt = uvsAt + uvBytes;
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(glowAt + count * sizeof(float)), nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(positionBytes), d.positions.data());
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(normalsAt), GLsizeiptr(positionBytes), d.normals.data());
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(uvsAt), GLsizeiptr(uvBytes), d.uvs.data());
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(glowAt), GLsizeiptr(count * sizeof(float)), d.glow.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
                  GL_STATIC_DRAW);
-    const GLsizei stride = kMeshFloatsPerVertex * sizeof(float);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, BufferOffset(normalsAt));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(6 * sizeof(float)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, BufferOffset(uvsAt));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, BufferOffset(8 * sizeof(float)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, 0, BufferOffset(glowAt));
     glBindVertexArray(0);
     gpu.indexCount = GLsizei(d.indices.size());
     return gpu;
@@ -284,7 +283,10 @@ GlRenderBackend::OverlayImage GlRenderBackend::TextureFor(const OverlayTexture* 
         return {whiteTexture, false};
     }
     bool coverage = texture->format == OverlayTexture::Format::Coverage;
-    GpuTexture& gpu = textures[texture];
+    auto found = std::find_if(textures.begin(), textures.end(),
+                              [texture](const GpuTexture& t) { return t.key == texture; });
+    GpuTexture& gpu = found != textures.end() ? *found : textures.emplace_back();
+    gpu.key = texture;
     gpu.lastUsed = frame;
     bool sameImage = gpu.texture != 0 && gpu.width == texture->width && gpu.height == texture->height &&
                      gpu.coverage == coverage;
@@ -358,16 +360,15 @@ void GlRenderBackend::ResizeImages(int w, int h) {
 }
 
 void GlRenderBackend::FreeUnused() {
-    for (auto it = meshes.begin(); it != meshes.end();) {
-        if (it->second.source.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vertexBuffer);
-            glDeleteBuffers(1, &it->second.indexBuffer);
-            it = meshes.erase(it);
-        } else {
-            ++it;
+    std::erase_if(meshes, [](GpuMesh& m) {
+        if (!m.source.expired()) {
+            return false;
         }
-    }
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vertexBuffer);
+        glDeleteBuffers(1, &m.indexBuffer);
+        return true;
+    });
     for (auto it = targets.begin(); it != targets.end();) {
         if (it->second.source.expired()) {
             glDeleteFramebuffers(1, &it->second.framebuffer);
@@ -379,14 +380,13 @@ void GlRenderBackend::FreeUnused() {
         }
     }
     // Interface textures are not owned through shared pointers: drop those unused for a while.
-    for (auto it = textures.begin(); it != textures.end();) {
-        if (frame - it->second.lastUsed > kTextureKeepFrames) {
-            glDeleteTextures(1, &it->second.texture);
-            it = textures.erase(it);
-        } else {
-            ++it;
+    std::erase_if(textures, [this](GpuTexture& t) {
+        if (frame - t.lastUsed <= kTextureKeepFrames) {
+            return false;
         }
-    }
+        glDeleteTextures(1, &t.texture);
+        return true;
+    });
 }
 
 // --- The frame --------------------------------------------------------------------------------------
@@ -395,11 +395,26 @@ void GlRenderBackend::BeginFrame(int w, int h, const SceneLighting& l) {
     ++frame;
     drawCalls = 0;
     glowDrawn = false;
+    sceneStarted = false;
+    background.reset();
     lighting = l;
     if (frame % 30 == 0) {
         FreeUnused();
     }
-    ResizeImages(std::max(1, w), std::max(1, h));
+    screenWidth = std::max(1, w);
+    screenHeight = std::max(1, h);
+}
+
+void GlRenderBackend::MakeSceneImages() {
+    if (screenWidth > 0) {
+        ResizeImages(screenWidth, screenHeight);
+    }
+}
+
+void GlRenderBackend::StartScene() {
+    sceneStarted = true;
+    // A camera drawn on its own before the first frame has no screen size yet: the images get one pixel.
+    ResizeImages(std::max(1, screenWidth), std::max(1, screenHeight));
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -409,6 +424,10 @@ void GlRenderBackend::BeginFrame(int w, int h, const SceneLighting& l) {
     glClearBufferfv(GL_COLOR, 0, black);
     glClearBufferfv(GL_COLOR, 1, none);
     glClear(GL_DEPTH_BUFFER_BIT);
+    if (background) {
+        FillBackground(*background, true);
+        background.reset();
+    }
 }
 
 void GlRenderBackend::Clear(const CameraDraw& draw, bool glowImage) {
@@ -421,25 +440,33 @@ void GlRenderBackend::Clear(const CameraDraw& draw, bool glowImage) {
     if (draw.clearMode != ClearMode::Background) {
         return;
     }
-    const float clear[4] = {draw.clearColour.r, draw.clearColour.g, draw.clearColour.b, draw.clearColour.a};
+    FillBackground({draw.clearColour, draw.gradientBottom, draw.useGradient}, glowImage);
+}
+
+void GlRenderBackend::FillBackground(const Background& fill, bool glowImage) {
+    const float clear[4] = {fill.colour.r, fill.colour.g, fill.colour.b, fill.colour.a};
     const float none[4] = {0, 0, 0, 0};
     glClearBufferfv(GL_COLOR, 0, clear);
     if (glowImage) {
         glClearBufferfv(GL_COLOR, 1, none);
     }
-    if (draw.useGradient) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        GlProgram& gradient = UseFullScreen(FullScreenPass::Gradient);
-        const Colour& top = draw.clearColour;
-        const Colour& bottom = draw.gradientBottom;
-        glUniform4f(gradient.Uniform("uTop"), top.r, top.g, top.b, top.a);
-        glUniform4f(gradient.Uniform("uBottom"), bottom.r, bottom.g, bottom.b, bottom.a);
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++drawCalls;
+    if (fill.useGradient) {
+        DrawGradient(fill);
     }
+}
+
+void GlRenderBackend::DrawGradient(const Background& fill) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    GlProgram& gradient = UseFullScreen(FullScreenPass::Gradient);
+    const Colour& top = fill.colour;
+    const Colour& bottom = fill.gradientBottom;
+    glUniform4f(gradient.Uniform("uTop"), top.r, top.g, top.b, top.a);
+    glUniform4f(gradient.Uniform("uBottom"), bottom.r, bottom.g, bottom.b, bottom.a);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls;
 }
 
 void GlRenderBackend::DrawMeshes(const CameraDraw& draw, const std::vector<MeshDraw>& list, Depth depth) {
@@ -518,7 +545,19 @@ void GlRenderBackend::DrawParticles(const CameraDraw& draw) {
 
 void GlRenderBackend::DrawCamera(const CameraDraw& draw) {
     bool toScreen = !draw.target;
+    bool backgroundOnly = draw.opaque.empty() && draw.transparent.empty() && draw.particles.empty();
+    if (toScreen && !sceneStarted && backgroundOnly) {
+        // Nothing drawn yet but backgrounds: the last that fills the image is all that shows so far.
+        // It waits, for the scene image or (when nothing else comes) the screen itself.
+        if (draw.clearMode == ClearMode::Background) {
+            background = Background{draw.clearColour, draw.gradientBottom, draw.useGradient};
+        }
+        return;
+    }
     if (toScreen) {
+        if (!sceneStarted) {
+            StartScene();
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
         glViewport(0, 0, width, height);
     } else {
@@ -626,6 +665,27 @@ void GlRenderBackend::Composite(GLuint glow, GLuint backdrop, float backdropMix)
 }
 
 void GlRenderBackend::FinishScene() {
+    float backdropMix = std::clamp(lighting.backdropBlur, 0.0f, 1.0f);
+    if (!sceneStarted && backdropMix <= 0) {
+        // Only backgrounds (the start's first frames): drawn straight on the screen, the same pixels as
+        // through the scene image without its clears, its pass and the wait between the two. The
+        // screen keeps the composite's opaque alpha.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, screenWidth, screenHeight);
+        glDisable(GL_SCISSOR_TEST);
+        Colour colour = background ? background->colour : Colour::Black();
+        glClearColor(colour.r, colour.g, colour.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (background && background->useGradient) {
+            const Colour& bottom = background->gradientBottom;
+            DrawGradient({{colour.r, colour.g, colour.b, 1}, {bottom.r, bottom.g, bottom.b, 1}, true});
+        }
+        background.reset();
+        return;
+    }
+    if (!sceneStarted) {
+        StartScene(); // a backdrop blur reads the scene image
+    }
     // Blurring a black glow image gives black, which adds nothing: without a glowing draw the scene goes
     // to the screen as it is.
     bool bloom = lighting.bloomStrength > 0 && glowDrawn;
@@ -638,12 +698,11 @@ void GlRenderBackend::FinishScene() {
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(emptyVao);
-    float backdropMix = std::clamp(lighting.backdropBlur, 0.0f, 1.0f);
     if (backdropMix > 0) {
         BlurBackdrop(glow);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, screenWidth, screenHeight);
     Composite(glow, backdropMix > 0 ? backdropImage[0] : whiteTexture, backdropMix);
 }
 
@@ -673,7 +732,7 @@ void GlRenderBackend::FlushOverlay(size_t vertexCount, OverlayImage image, const
 }
 
 void GlRenderBackend::DrawOverlay(const std::vector<OverlayQuad>& quads) {
-    DrawQuads(0, width, height, quads);
+    DrawQuads(0, screenWidth, screenHeight, quads);
 }
 
 void GlRenderBackend::DrawQuads(GLuint framebuffer, int imageWidth, int imageHeight,
@@ -739,7 +798,7 @@ void GlRenderBackend::DrawQuads(GLuint framebuffer, int imageWidth, int imageHei
 
 bool GlRenderBackend::ReadPixels(const RenderTarget* target, Rectangle rect, std::vector<uint8_t>& rgb) {
     rgb.clear();
-    int imageWidth = width, imageHeight = height;
+    int imageWidth = screenWidth, imageHeight = screenHeight;
     GLuint framebuffer = 0;
     if (target) {
         auto it = targets.find(target);

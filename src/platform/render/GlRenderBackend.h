@@ -5,6 +5,7 @@
 #include "platform/render/RenderBackend.h"
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace zintor {
@@ -21,10 +22,10 @@ class GlRenderBackend : public RenderBackend {
 public:
     /// Builds the program that every frame draws with (the full-screen passes); the others are built when
     /// first drawn with, or by BuildAllPrograms. Throws std::runtime_error when a shader does
-    /// not build (here or at that first draw) or the scene image cannot be made. A screen size (in pixels)
-    /// makes the scene's images for it first and has the GL clear them and the screen: a software GL maps
-    /// their memory on its own threads meanwhile, instead of in the first frame.
-    explicit GlRenderBackend(int screenWidth = 0, int screenHeight = 0);
+    /// not build (here or at that first draw) or the scene image cannot be made. clearScreen: the GL clears
+    /// the window's image at once, so that a software GL maps its memory on its own threads meanwhile,
+    /// instead of in the first frame.
+    explicit GlRenderBackend(bool clearScreen = false);
     ~GlRenderBackend() override;
 
     void BeginFrame(int width, int height, const SceneLighting& lighting) override;
@@ -43,9 +44,14 @@ public:
     void BuildAllPrograms();
     /// How many of the programs are built.
     int ProgramsBuilt() const;
+    /// Makes the scene's images for the size of the frame last begun, when they are not there yet: a
+    /// frame of nothing but backgrounds (the start's first) goes straight to the screen without them, and
+    /// the window calls this after its first frame so that the first with meshes does not wait for them.
+    void MakeSceneImages();
 
 private:
     struct GpuMesh {
+        const Mesh* key = nullptr; ///< the address it was uploaded from
         std::weak_ptr<const Mesh> source;
         uint32_t version = 0;
         GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
@@ -61,6 +67,7 @@ private:
         GLsync fence = nullptr;
     };
     struct GpuTexture {
+        const OverlayTexture* key = nullptr;
         GLuint texture = 0;
         uint32_t version = 0;
         int width = 0, height = 0;
@@ -80,7 +87,17 @@ private:
     void ResizeImages(int width, int height);
     void FreeImages();
     void FreeUnused();
+    /// What a camera's background clear fills its image with.
+    struct Background {
+        Colour colour;
+        Colour gradientBottom;
+        bool useGradient = false;
+    };
+    /// The scene image for this frame, cleared, with the background held back so far.
+    void StartScene();
     void Clear(const CameraDraw& draw, bool glowImage);
+    void FillBackground(const Background& fill, bool glowImage);
+    void DrawGradient(const Background& fill);
     /// See-through meshes (fading in) first lay down their own depth, so only each one's nearest
     /// surface blends over what lies behind it: a fading pipe looks like the same solid pipe, fainter,
     /// rather than its inner and outer walls adding up.
@@ -108,9 +125,14 @@ private:
     GlProgram& UseFullScreen(FullScreenPass pass);
 
     std::unique_ptr<GlProgram> programs[kPasses];
-    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    // Meshes and interface textures on the GPU, looked up by address. In flat lists with room made up
+    // front: a scene holds a few dozen at most, and a mesh or texture first drawn in play (a tube kind
+    // that only comes at a higher tier, an icon shown again after it was let go) then takes a free place
+    // instead of a new map node.
+    static constexpr size_t kCachedRoom = 64;
+    std::vector<GpuMesh> meshes;
     std::unordered_map<const RenderTarget*, GpuTarget> targets;
-    std::unordered_map<const OverlayTexture*, GpuTexture> textures;
+    std::vector<GpuTexture> textures;
     std::unordered_map<uint64_t, Readback> readbacks;
     uint64_t lastReadback = 0;
     GLuint emptyVao = 0;
@@ -121,7 +143,12 @@ private:
     GLuint blurFramebuffer[2] = {0, 0}, blurImage[2] = {0, 0};
     /// Made the first time a backdrop is blurred, at the glow images' size.
     GLuint backdropFramebuffer[2] = {0, 0}, backdropImage[2] = {0, 0};
-    int width = 0, height = 0, blurWidth = 0, blurHeight = 0;
+    int width = 0, height = 0, blurWidth = 0, blurHeight = 0; // the scene images'
+    int screenWidth = 0, screenHeight = 0;                    // the frame's
+    /// Nothing has drawn into the scene image this frame yet: it is not even cleared.
+    bool sceneStarted = false;
+    /// The last background a camera asked for while nothing else was drawn.
+    std::optional<Background> background;
     SceneLighting lighting;
     uint64_t frame = 0;
     int drawCalls = 0;

@@ -10,8 +10,11 @@
 namespace zintor {
 
 ParticleSystem::ParticleSystem(ParticleSettings s) : Renderer(Kind::Particles), settings(s), random(s.seed) {
-    // A pooled burst plays again and again: its room is made once, not at each play.
-    particles.reserve(size_t(std::clamp(s.burstCount, 0, s.maxParticles)));
+    // A pooled burst plays again and again: its room is made once, not at each play. A steady stream
+    // keeps some of its particles alive at all times, as many as maxParticles at its busiest: room for
+    // all of them now, so that a frame that emits more than any before still allocates nothing.
+    int room = s.rate > 0 ? s.maxParticles : std::min(s.burstCount, s.maxParticles);
+    particles.reserve(size_t(std::max(room, 0)));
 }
 
 void ParticleSystem::OnEnable() {

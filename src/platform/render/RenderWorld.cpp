@@ -18,6 +18,10 @@ RenderWorld::RenderWorld(std::unique_ptr<RenderBackend> b) : backend(std::move(b
     cameras.reserve(8);
     drawOrder.reserve(8);
     cameraViews.reserve(8);
+    ReserveDrawLists();
+}
+
+void RenderWorld::ReserveDrawLists() {
     if (backend && backend->WantsDrawLists()) {
         // A frame's lists at their fullest: the track, a few effects, the speed streaks' 500 quads.
         draw.opaque.reserve(128);
@@ -38,6 +42,8 @@ RenderWorld::~RenderWorld() {
 
 void RenderWorld::SetBackend(std::unique_ptr<RenderBackend> b) {
     backend = b ? std::move(b) : std::make_unique<HeadlessRenderBackend>();
+    // A window's backend comes after the world was made with the headless one, which draws no lists.
+    ReserveDrawLists();
 }
 
 void RenderWorld::Add(Renderer& r) {

@@ -61,6 +61,8 @@ public:
     void Remove(Camera& c);
 
 private:
+    /// Room for the draw lists at their fullest, when the backend draws them.
+    void ReserveDrawLists();
     void UpdateVisibility();
     /// The view-projection of every enabled camera, in the order of cameras.
     void TakeCameraViews();

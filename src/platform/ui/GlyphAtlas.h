@@ -13,10 +13,10 @@ class FontFace;
 
 /// The glyphs of every text, rasterised once per font, pixel size and character, packed into one
 /// coverage texture (a byte a texel, drawn as white with that alpha) that overlay quads sample. The texture's
-/// version changes whenever a glyph is added. It starts 1024 pixels wide and 128 tall (the interface's
-/// glyphs fill some 80 rows), grows twice as tall until it is square, then doubles both ways up to 4096;
-/// when even that is full it starts over. Either way Generation() changes so that texts lay themselves
-/// out again.
+/// version changes whenever a glyph is added. It starts 1024 pixels wide and 128 tall (the menu's glyphs
+/// fill some 80 rows, a whole session's up to about 450), grows twice as tall until it is square, then
+/// doubles both ways up to 4096; when even that is full it starts over. Either way Generation() changes so
+/// that texts lay themselves out again.
 class GlyphAtlas {
 public:
     GlyphAtlas();

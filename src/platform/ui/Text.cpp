@@ -99,8 +99,11 @@ void Text::Measure(int pixelSize) {
     }
     const FontFace& face = System().Font(bold);
     advances.resize(codepoints.size());
+    // A pair's kerning goes into its first letter's advance, so that the pen reaches the second letter
+    // already moved by it.
     for (size_t i = 0; i < codepoints.size(); ++i) {
-        float kern = i > 0 ? face.Kerning(codepoints[i - 1], codepoints[i], pixelSize) : 0;
+        bool pairs = i + 1 < codepoints.size() && codepoints[i + 1] != '\n';
+        float kern = pairs ? face.Kerning(codepoints[i], codepoints[i + 1], pixelSize) : 0;
         advances[i] = codepoints[i] == '\n' ? 0 : face.Advance(codepoints[i], pixelSize) + kern;
     }
     FontFace::VerticalMetrics m = face.Metrics(pixelSize);
@@ -215,6 +218,9 @@ void Text::ExpectCharacters(std::string_view characters) {
         expected.push_back(NextCodepoint(characters, i));
     }
     expectedSize = 0;
+    if (UISystem* ui = GetEngine().GetSystem<UISystem>(); ui && !expected.empty()) {
+        ui->PrepareExpectedGlyphs(*this);
+    }
 }
 
 void Text::AddExpectedGlyphs(int pixelSize) {

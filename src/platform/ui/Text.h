@@ -45,8 +45,13 @@ public:
     /// own). Pooled labels call it when they are made, before play, so their first showing is free.
     void Reserve(size_t characters, size_t lineCount);
     /// Characters this label will show later (a score's digits): whenever it is laid out at a new size
-    /// they go into the atlas too, so a text made of them later draws without rasterising.
+    /// they go into the atlas too, so a text made of them later draws without rasterising. A label that
+    /// waits inactive (a pooled piece's) has them put in at the next layout, at the size its canvas
+    /// gives it, before it is ever shown.
     void ExpectCharacters(std::string_view characters);
+    /// Puts the expected characters into the atlas at the size this text takes on a canvas of this
+    /// scale (screen pixels per canvas unit); nothing when they are there already.
+    void PrepareExpected(float canvasScale) { AddExpectedGlyphs(PixelSize(canvasScale)); }
     /// Lines in the latest layout.
     int LineCount() const { return int(lines.size()); }
 
@@ -103,7 +108,7 @@ private:
     int measuredSize = 0;
     uint32_t measuredVersion = 0;
     bool measuredBold = false;
-    std::vector<float> advances; ///< pixels, kerning with the previous character included
+    std::vector<float> advances; ///< pixels, kerning with the next character included
     float ascent = 0, lineHeight = 0;
     std::vector<Line> lines;
     std::vector<GlyphQuad> quads;

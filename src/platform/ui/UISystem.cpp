@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ UISystem::UISystem(UISettings s)
     controllers.reserve(64);
     order.reserve(64);
     outputs.reserve(16);
+    expectingGlyphs.reserve(64);
 }
 
 UISystem::~UISystem() = default;
@@ -118,6 +120,7 @@ void UISystem::LayOut(Engine& engine) {
         height = screen->Height();
         pixelScale = screen->PixelScale();
     }
+    AddExpectedGlyphs(width, height);
     order.assign(canvases.begin(), canvases.end());
     // Insertion sort: stable, and it allocates nothing.
     for (size_t i = 1; i < order.size(); ++i) {
@@ -139,6 +142,42 @@ void UISystem::LayOut(Engine& engine) {
             LayOutCanvas(*canvas, width, height, engineList, true);
         }
     }
+}
+
+void UISystem::PrepareExpectedGlyphs(Text& text) {
+    expectingGlyphs.emplace_back(&text);
+}
+
+void UISystem::AddExpectedGlyphs(int screenWidth, int screenHeight) {
+    for (const Ref<Text>& waiting : expectingGlyphs) {
+        Text* text = waiting.Get();
+        if (!text) {
+            continue; // gone before it was laid out
+        }
+        // Laid out by the nearest canvas above it, at that canvas's scale for the image it draws into.
+        Canvas* canvas = nullptr;
+        for (Transform* t = &text->GetTransform(); t && !canvas; t = t->Parent()) {
+            canvas = t->GetObject().GetComponent<Canvas>();
+        }
+        if (!canvas) {
+            continue; // not on a canvas: its glyphs come when it first draws
+        }
+        int width = screenWidth, height = screenHeight;
+        if (canvas->renderCamera.WasSet()) {
+            const Camera* camera = canvas->renderCamera.Get();
+            const RenderTarget* target = camera ? camera->GetTarget().get() : nullptr;
+            if (!target) {
+                continue;
+            }
+            width = target->Width();
+            height = target->Height();
+        } else if (canvas->output) {
+            width = canvas->outputWidth;
+            height = canvas->outputHeight;
+        }
+        text->PrepareExpected(canvas->ScaleFactor(width, height));
+    }
+    expectingGlyphs.clear();
 }
 
 bool UISystem::LayOutForCamera(Canvas& canvas) {

@@ -23,6 +23,7 @@ class OverlayDrawList;
 class RectTransform;
 class ScrollView;
 class Selectable;
+class Text;
 struct Touch;
 class Engine;
 class SceneObject;
@@ -79,6 +80,14 @@ public:
     const FontFace& Font(bool bold) const { return bold ? *boldFont : *regularFont; }
     GlyphAtlas& Atlas() { return atlas; }
     const GlyphAtlas& Atlas() const { return atlas; }
+
+    /// Whether this frame's layout made a waiting panel ready for the first time (one a frame, after a
+    /// scene comes in): one-off work, which allocates.
+    bool PreparedAPanelThisFrame() const { return preparedThisFrame; }
+    /// At the next layout, puts the text's expected characters into the atlas at the size the canvas it
+    /// lies in gives it, whether or not it is active: a pooled label first shown in play then finds its
+    /// glyphs there.
+    void PrepareExpectedGlyphs(Text& text);
 
     // Canvases and animation controllers announce themselves while they are active and enabled.
     void Register(Canvas& canvas);
@@ -148,6 +157,9 @@ private:
     std::shared_ptr<const FontFace> boldFont;
     GlyphAtlas atlas;
     std::vector<Canvas*> canvases;
+    /// Texts waiting for their expected glyphs (PrepareExpectedGlyphs).
+    std::vector<Ref<Text>> expectingGlyphs;
+    void AddExpectedGlyphs(int screenWidth, int screenHeight);
     std::vector<Canvas*> order;
     std::vector<AnimationController*> controllers;
     std::vector<Drawable> drawables;

@@ -46,4 +46,39 @@ TEST(FrameStats, CountsTheAllocationsOfEachFrame) {
     EXPECT_NE(stats.Report(10).find("x real time"), std::string::npos);
 }
 
+TEST(FrameStats, OccasionalFramesAreCountedApartFromTheSteadyOnes) {
+    FrameStats stats(false);
+    std::vector<std::unique_ptr<int>> kept;
+    kept.reserve(16);
+    auto frame = [&](int allocations, bool occasional) {
+        stats.BeginFrame();
+        for (int i = 0; i < allocations; ++i) {
+            kept.push_back(std::make_unique<int>(i));
+        }
+        if (occasional) {
+            stats.MarkOccasional();
+        }
+        stats.EndFrame();
+    };
+    for (uint64_t i = 0; i < FrameStats::kSteadyFrom; ++i) {
+        frame(0, false); // the start, counted in neither
+    }
+    frame(5, true);
+    frame(1, false);
+    frame(0, false);
+    frame(0, true); // the mark lasts one frame only
+    frame(2, false);
+    EXPECT_EQ(stats.SteadyAllocations().Count(), 3u);
+    EXPECT_EQ(stats.SteadyAllocations().Max(), 2);
+    EXPECT_EQ(stats.SteadyAllocations().CountBelowOne(), 1u);
+    EXPECT_EQ(stats.OccasionalAllocations().Count(), 2u);
+    EXPECT_EQ(stats.OccasionalAllocations().Max(), 5);
+    std::string report = stats.Report();
+    EXPECT_NE(report.find("allocations per steady frame from frame 301 on: mean 1.000  max 2  (3 frames, 2 "
+                          "allocated)"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("on: mean 2.5  max 5  (2 frames)"), std::string::npos) << report;
+}
+
 } // namespace

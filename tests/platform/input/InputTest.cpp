@@ -1,6 +1,8 @@
 #include "platform/input/Input.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -104,6 +106,26 @@ TEST(InputTouchPhases, EachFingerHasItsOwnPhaseInTheOrderItWentDown) {
     input.BeginFrame(engine);
     ASSERT_EQ(input.TouchCount(), 1);
     EXPECT_EQ(input.GetTouch(0).fingerId, 1);
+}
+
+TEST(InputTouchPhases, TapsAndABusyFrameOfFingersAllocateNothingFromTheFirst) {
+    Engine engine;
+    Input input;
+    int busiest = 0;
+    uint64_t before = AllocationsSoFar();
+    for (int frame = 0; frame < 4; ++frame) {
+        // Frame 2: ten fingers down, moved and up at once, each press timed.
+        int fingers = frame == 2 ? 10 : 1;
+        for (int f = 0; f < fingers; ++f) {
+            input.PointerDown(f, {10.0f * float(f), 20}, 0.5);
+            input.PointerMove(f, {12.0f * float(f), 20});
+            input.PointerUp(f, {12.0f * float(f), 20});
+        }
+        input.BeginFrame(engine);
+        busiest = std::max(busiest, input.TouchCount());
+    }
+    EXPECT_EQ(AllocationsSoFar() - before, 0u);
+    EXPECT_EQ(busiest, 10);
 }
 
 } // namespace

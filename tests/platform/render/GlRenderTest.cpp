@@ -354,8 +354,8 @@ TEST_F(GlRenderTest, TheBloomRunsOnlyAfterAGlowingDrawAndProgramsWaitForTheirFir
     Camera* camera = AddCamera(Colour::FromBytes(18, 26, 82));
     ASSERT_GT(renderWorld->lighting.bloomStrength, 0);
     world.Step();
-    // Only the scene to the screen: no blur of a black glow image.
-    EXPECT_EQ(app->Backend().DrawCallsThisFrame(), 1);
+    // Only a plain background: cleared straight on the screen, no scene image, no blur, no composite.
+    EXPECT_EQ(app->Backend().DrawCallsThisFrame(), 0);
     auto glowing = std::make_shared<Material>("glow", Colour::Black());
     glowing->EnableKeyword(Material::kEmissionKeyword);
     glowing->SetColour(Material::kEmissionColour, {0, 1, 0, 1});
@@ -363,10 +363,42 @@ TEST_F(GlRenderTest, TheBloomRunsOnlyAfterAGlowingDrawAndProgramsWaitForTheirFir
     square->AddComponent<MeshRenderer>(Square(0, 0, 1), glowing);
     world.Step();
     EXPECT_EQ(app->Backend().DrawCallsThisFrame(), 1 + 4 + 1) << "the square, two blur rounds, the scene";
-    // Into a target instead, the square leaves the screen's glow image black again.
+    // Into a target instead, the square leaves the screen with nothing of its own: cleared, not blurred.
     camera->SetTarget(std::make_shared<RenderTarget>(16, 16));
     world.Step();
-    EXPECT_EQ(app->Backend().DrawCallsThisFrame(), 1 + 1);
+    EXPECT_EQ(app->Backend().DrawCallsThisFrame(), 1);
+}
+
+// The start's first frames hold nothing but the gradient, drawn straight on the screen; it must be the
+// very gradient that the scene image gives once meshes join it, pixel for pixel, or the menu would flicker
+// as it comes in. A second camera's background replaces the first's, as it does in the scene image.
+TEST_F(GlRenderTest, ABackgroundAloneGoesStraightToTheScreenWithTheSamePixels) {
+    AddCamera(Colour::Black())->depth = -1;
+    Camera* camera = AddCamera(Colour::FromBytes(18, 26, 82));
+    camera->useGradient = true;
+    camera->gradientBottom = Colour::FromBytes(74, 28, 102);
+    int w = app->DrawableWidth(), h = app->DrawableHeight();
+    std::vector<uint8_t> alone, withMesh;
+    world.Step();
+    EXPECT_EQ(app->Backend().DrawCallsThisFrame(), 1) << "the gradient and nothing else";
+    ASSERT_TRUE(renderWorld->ReadScreen({0, 0, float(w), float(h)}, alone));
+    // A small matt square in the middle (nothing of it glows) sends the frame through the scene image.
+    auto matt = std::make_shared<Material>("matt", Colour::White());
+    matt->gloss = 0;
+    world.engine.CreateObject("Square")->AddComponent<MeshRenderer>(Square(0, 0, 0.1f), matt);
+    world.Step();
+    EXPECT_GT(app->Backend().DrawCallsThisFrame(), 2);
+    ASSERT_TRUE(renderWorld->ReadScreen({0, 0, float(w), float(h)}, withMesh));
+    EXPECT_NE(PixelAt(alone, w, w / 2, h / 2).r, PixelAt(withMesh, w, w / 2, h / 2).r);
+    int differing = 0;
+    for (int row = 0; row < h; ++row) {
+        for (int column : {0, 7, w / 4, w - 1}) {
+            Rgb a = PixelAt(alone, w, column, row), b = PixelAt(withMesh, w, column, row);
+            differing += a.r != b.r || a.g != b.g || a.b != b.b;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(PixelAt(alone, w, 7, 4).b, PixelAt(alone, w, 7, h - 4).b) << "a gradient, not one colour";
 }
 
 TEST_F(GlRenderTest, DemoSceneShowsTubesGlowAndStreaks) {
@@ -423,3 +455,19 @@ TEST_F(GlRenderTest, DemoSceneShowsTubesGlowAndStreaks) {
 }
 
 } // namespace
+
+// A screen camera drawn on its own before any frame (no screen size yet) still draws, and the next frame
+// draws at the screen's size.
+TEST_F(GlRenderTest, AScreenCameraDrawnBeforeTheFirstFrameDrawsAndTheFrameAfterIsWhole) {
+    Camera* camera = AddCamera(Colour::Black());
+    auto white = std::make_shared<Material>("white", Colour::White());
+    white->gloss = 0;
+    world.engine.CreateObject("Square")->AddComponent<MeshRenderer>(Square(0, 0, 1), white);
+    EXPECT_NO_THROW(camera->Render());
+    world.Step();
+    int w = app->DrawableWidth(), h = app->DrawableHeight();
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(renderWorld->ReadScreen({0, 0, float(w), float(h)}, rgb));
+    EXPECT_GT(PixelAt(rgb, w, w / 2, h / 2).r, 100);
+    EXPECT_EQ(PixelAt(rgb, w, 2, 2).r, 0);
+}

@@ -8,6 +8,7 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -117,6 +118,53 @@ TEST(Texts, AFadedPanelIsMadeReadySoItsFirstShowingAllocatesNothing) {
     EXPECT_EQ(AllocationsSoFar() - before, 0u);
     EXPECT_EQ(f.Glyphs().size(), 12u) << "both labels show";
     EXPECT_EQ(label->LineCount(), 1);
+}
+
+TEST(Texts, APooledLabelWaitingInactiveFindsItsExpectedGlyphsInTheAtlasWhenFirstShown) {
+    // The visible label draws more glyphs first than the pooled one will, so the draw list has room.
+    TextFixture f("x0123456789 x0123456789", {1000, 200});
+    Text* pooled = nullptr;
+    f.world.Build([&] {
+        RectTransform* rect = f.world.MakeRect("Pooled", f.world.MakeCanvas());
+        rect->Place({0.5f, 0.5f}, {0, -200}, {1000, 200});
+        pooled = rect->GetObject().AddComponent<Text>();
+        pooled->fontSize = 64; // a size nothing else draws at
+        pooled->Reserve(4, 1);
+        pooled->ExpectCharacters("x0123456789");
+        rect->GetObject().SetActive(false);
+    });
+    f.world.Step(2);
+    f.text->SetText("");
+    f.world.Step();
+    uint32_t version = f.world.ui->Atlas().Texture().version;
+    uint64_t before = AllocationsSoFar();
+    pooled->SetText("x12");
+    pooled->GetObject().SetActive(true);
+    f.world.Step();
+    EXPECT_EQ(f.world.ui->Atlas().Texture().version, version) << "no glyph rasterised at its first showing";
+    EXPECT_EQ(AllocationsSoFar() - before, 0u);
+    EXPECT_EQ(f.Glyphs().size(), 3u);
+}
+
+TEST(Texts, APairsKerningMovesItsSecondLetterAndNoOther) {
+    // "Ta" is kerned tight in the font and "ap" is not: the "a" tucks under the T's bar, and the "p" keeps
+    // its usual distance from the "a".
+    TextFixture f("Tap", {1000, 200});
+    const FontFace& face = f.world.ui->Font(false);
+    GlyphAtlas& atlas = f.world.ui->Atlas();
+    const int px = 30; // 60 canvas units on a 540-wide screen
+    ASSERT_LT(face.Kerning('T', 'a', px), -0.5f);
+    ASSERT_EQ(f.Glyphs().size(), 3u);
+    float pen = 0, firstLeft = f.Glyphs()[0].rect.x - float(atlas.Get(face, 0, px, 'T').xOffset);
+    const char* letters = "Tap";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(letters[i]);
+        if (i > 0) {
+            pen += face.Advance(uint32_t(letters[i - 1]), px) + face.Kerning(letters[i - 1], letters[i], px);
+        }
+        float left = std::round(pen) + float(atlas.Get(face, 0, px, uint32_t(letters[i])).xOffset);
+        EXPECT_NEAR(f.Glyphs()[i].rect.x - firstLeft, left, 0.01f);
+    }
 }
 
 TEST(Texts, WrapAtSpacesWithinTheRectangleAndAlign) {
