@@ -1,8 +1,16 @@
 // The game in a window (SDL_VIDEODRIVER=offscreen unless set) against a bare SDL + GL program that opens
-// the same window and draws the same number of meshes, run in turn as separate processes:
+// the same window and draws a scene like the game's in play, run in turn as separate processes:
 // - start: wall time from launching the process to its first presented frame (both print a line then),
-//   and the main thread's CPU time until then (steadier than wall time on a busy machine);
-// - main-thread CPU per frame (median of each run's p50), the game with the perfect bot playing;
+//   and the main thread's CPU time until then (steadier than wall time on a busy machine); the bare
+//   program's first frame is a gradient drawn with one small program;
+// - main-thread CPU per frame (median of each run's p50 and of its p95), the game with the perfect bot
+//   playing. The bare program then draws, with plain GL, what the game draws in its median frame of play
+//   and no more (bare/BareScene.h has the counts): as many meshes and triangles, the gradient, the streaks,
+//   the bloom's passes at the same image sizes (scene and glow at the drawable's size, the blur at a
+//   quarter), and as many interface quads in as many batches. Drawing less (it once drew six meshes and
+//   nothing else) would charge the game for the bloom and the interface as if they were waste; what is
+//   left between the two is the game's own work (its rules, physics, interface, sound) and how it drives
+//   the GL;
 // - peak resident memory of each process (the kernel's own count, from wait4);
 // - the game's allocations per steady frame from frame 301 on (its --stats report: the frames that load a
 //   scene, lay a panel out for the first time, save the scores or write a run's line are counted apart, as
@@ -13,6 +21,7 @@
 //   (scripts/allocation-stacks --steady).
 // Usage: bench_window [--pairs N] [--frames N] [--game PATH]...; several games (say, two builds) run in
 // turn with the bare program, one of each a round. bench_window --bare FRAMES is the bare program itself.
+#include "bare/BareScene.h"
 #include "harness/ScratchFolder.h"
 #include "platform/app/Histogram.h"
 #include "platform/render/GlHeaders.h"
@@ -20,11 +29,11 @@
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,27 +44,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The game scene draws about six tube meshes of some 2,000 triangles each in play, over a gradient.
-constexpr int kMeshes = 6;
-constexpr int kSidesPerMesh = 1000; // two triangles a side
-
 double ThreadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-GLuint Compile(GLenum kind, const char* body) {
-    std::string source = std::string(zintor::ShaderPreamble()) + body;
-    const char* text = source.c_str();
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
-// The bare program: a window, a context, kMeshes pipes drawn with one small shader, swapped and finished
-// each frame; prints the marker after the first swap and its CPU per frame at the end.
+// The bare program: a window and a context; its first frame is a gradient drawn with one small program
+// (the plainest start that draws something, against the game's first menu frame); then, as the game builds
+// the programs its first frame did not need, it builds the rest of its scene (BareScene: what the game
+// draws in play) and draws that each frame, swapped and finished. Prints the marker after the first swap
+// and its CPU per frame at the end.
 int RunBare(int frames) {
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -75,53 +74,20 @@ int RunBare(int frames) {
         std::fprintf(stderr, "bare: no GL context: %s\n", SDL_GetError());
         return 1;
     }
-    GLuint program = glCreateProgram();
-    glAttachShader(program,
-                   Compile(GL_VERTEX_SHADER, "layout(location = 0) in vec3 p;\n"
-                                             "uniform vec3 at;\n"
-                                             "void main() { gl_Position = vec4(p * 0.3 + at, 1.0); }\n"));
-    glAttachShader(program,
-                   Compile(GL_FRAGMENT_SHADER, "out vec4 colour;\n"
-                                               "void main() { colour = vec4(0.1, 0.9, 1.0, 1.0); }\n"));
-    glLinkProgram(program);
-    std::vector<float> vertices;
-    std::vector<unsigned> indices;
-    for (int end = 0; end < 2; ++end) {
-        for (int i = 0; i <= kSidesPerMesh; ++i) {
-            float a = 6.2831853f * float(i) / kSidesPerMesh;
-            vertices.insert(vertices.end(), {std::cos(a), std::sin(a), end ? 0.9f : -0.9f});
-        }
-    }
-    for (unsigned i = 0; i < kSidesPerMesh; ++i) {
-        unsigned b = i + 1, c = i + kSidesPerMesh + 1, e = c + 1;
-        indices.insert(indices.end(), {i, b, e, i, e, c});
-    }
-    GLuint vao = 0, buffers[2];
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(unsigned)), indices.data(),
-                 GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glEnableVertexAttribArray(0);
-    GLint at = glGetUniformLocation(program, "at");
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    std::unique_ptr<zintor::bench::BareScene> scene;
     zintor::Histogram cpu;
-    glEnable(GL_DEPTH_TEST);
     for (int frame = 0; frame < frames; ++frame) {
         double began = ThreadCpuSeconds();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
-        glClearColor(0.1f, 0.05f, 0.2f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glUseProgram(program);
-        for (int m = 0; m < kMeshes; ++m) {
-            glUniform3f(at, -0.5f + 0.2f * float(m), 0.1f * float(m % 3) - 0.1f, 0.5f);
-            glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
+        if (frame == 0) {
+            scene = std::make_unique<zintor::bench::BareScene>(drawableWidth, drawableHeight);
+            scene->DrawFirst();
+        } else {
+            scene->Draw(frame);
         }
         SDL_GL_SwapWindow(window);
         glFinish(); // the offscreen driver's swap does not wait: without this, frames pile up
@@ -130,10 +96,13 @@ int RunBare(int frames) {
             std::fprintf(stderr, "zintor: first frame presented (main-thread CPU since launch: %.1f ms)\n",
                          ThreadCpuSeconds() * 1000);
             std::fflush(stderr);
+            scene->Build();
         }
         SDL_Delay(1000 / 60 - std::min(16, int(cpu.Percentile(1.0) / 1000)));
     }
-    std::fprintf(stderr, "main-thread CPU per frame, ms: p50 %.3f\n", cpu.Percentile(0.5) / 1000);
+    std::fprintf(stderr, "main-thread CPU per frame, ms: p50 %.3f  p95 %.3f\n", cpu.Percentile(0.5) / 1000,
+                 cpu.Percentile(0.95) / 1000);
+    scene.reset();
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();
@@ -144,6 +113,7 @@ struct Run {
     double startMs = -1;
     double startCpuMs = -1;
     double cpuMs = -1;
+    double cpuP95Ms = -1;
     double peakMb = 0;
     // Steady frames from frame 301 on: mean and most allocations, frames that allocated; occasional
     // frames: how many and their mean.
@@ -172,6 +142,7 @@ Run Launch(const std::vector<std::string>& argv) {
         dup2(pipeEnds[1], STDERR_FILENO);
         close(pipeEnds[0]);
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (const std::string& a : argv) {
             args.push_back(const_cast<char*>(a.c_str()));
         }
@@ -196,6 +167,9 @@ Run Launch(const std::vector<std::string>& argv) {
     run.peakMb = double(usage.ru_maxrss) / 1024.0;
     run.startCpuMs = Figure(run.output, "main-thread CPU since launch: ");
     run.cpuMs = Figure(run.output, "main-thread CPU per frame, ms: p50 ");
+    if (size_t cpuRow = run.output.find("main-thread CPU per frame, ms: "); cpuRow != std::string::npos) {
+        run.cpuP95Ms = Figure(run.output.substr(cpuRow), "  p95 ");
+    }
     if (size_t at = run.output.find("allocations per steady frame "); at != std::string::npos) {
         std::string line = run.output.substr(at, run.output.find('\n', at) - at);
         run.allocationsPerFrame = Figure(line, " on: mean ");
@@ -307,7 +281,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path& data = scratch.path;
     // Side 0 is the bare program, then each game in the order given: one round runs each once.
     size_t sides = games.size() + 1;
-    std::vector<std::vector<double>> start(sides), startCpu(sides), cpu(sides), peak(sides),
+    std::vector<std::vector<double>> start(sides), startCpu(sides), cpu(sides), cpuP95(sides), peak(sides),
         allocations(sides), mostAllocations(sides), occasional(sides);
     for (int i = 0; i < pairs; ++i) {
         for (size_t side = 0; side < sides; ++side) {
@@ -324,6 +298,7 @@ int main(int argc, char** argv) {
             start[side].push_back(r.startMs);
             startCpu[side].push_back(r.startCpuMs);
             cpu[side].push_back(r.cpuMs);
+            cpuP95[side].push_back(r.cpuP95Ms);
             peak[side].push_back(r.peakMb);
             allocations[side].push_back(r.allocationsPerFrame);
             mostAllocations[side].push_back(r.mostAllocations);
@@ -341,6 +316,7 @@ int main(int argc, char** argv) {
         row("first frame after launch:", start, "ms");
         row("main-thread CPU to the first frame:", startCpu, "ms");
         row("main-thread CPU per frame (p50):", cpu, "ms");
+        row("main-thread CPU per frame (p95):", cpuP95, "ms");
         row("peak resident memory:", peak, "MB");
         std::printf("%-40s game %8.4f (mean over the steady frames from frame 301 on; most in one frame "
                     "in any round: %.0f; occasional frames left out: %.0f a round)\n",

@@ -43,9 +43,9 @@ std::shared_ptr<GameContent> GameContent::Create(SoundBank sounds) {
         Glowing("tubeMat", Colour::FromBytes(10, 10, 24), Colour::FromBytes(26, 217, 255), 0.95f);
     content->tubeMat2 =
         Glowing("tubeMat2", Colour::FromBytes(16, 12, 30), Colour::FromBytes(26, 217, 255), 0.95f);
-    // The meshes say where the pipes glow (rims, inside); seen from above, much of a pipe's inside is
-    // edge-on, and a strong outline glow there would light the whole body.
-    content->tubeMat->outlineGlow = content->tubeMat2->outlineGlow = 0.3f;
+    // The meshes say where the pipes glow (rims, inside): an outline glow would light the whole body where
+    // it is seen edge-on (much of the inside from above, the outside from the side) into a pale pipe.
+    content->tubeMat->outlineGlow = content->tubeMat2->outlineGlow = 0.0f;
     // Bright in its own colour on every side, with a glow of it around: the settings store writes the
     // base colour, and the ball shines with it.
     content->ballMat = Glowing("ballMat", Colour::White(), Colour::Black(), 0.9f);

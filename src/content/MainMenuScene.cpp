@@ -25,6 +25,8 @@
 #include "services/GameServicesInit.h"
 #include "services/ReviewManager.h"
 
+#include <cmath>
+
 namespace zintor {
 
 namespace {
@@ -64,11 +66,15 @@ void BuildTrackPreview(Engine& engine, const GameContent& content) {
         tube->GetTransform().SetLocalScale(Vector::One() * TrackGeometry::kNativeTubeScale);
         tube->AddComponent<MeshRenderer>(content.tubeMeshes[int(TubeShape::Straight)], content.tubeMat);
     }
-    float restZ = -1.5f;
+    // Past the first tube's entry mouth, a little way up the far wall (the camera looks across from +x):
+    // at the bottom the near lip hides most of it.
+    float restZ = -2.5f;
+    float upTheWall = 0.6f; // radians from the bottom
+    float fromAxis = -TrackGeometry::kBallRestHeight;
     SceneObject* ball = engine.CreateObject("PreviewBall", preview);
     ball->GetTransform().SetLocalPosition(
-        {0,
-         restZ * TrackGeometry::kSegmentDrop / TrackGeometry::kSegmentLength + TrackGeometry::kBallRestHeight,
+        {-fromAxis * std::sin(upTheWall),
+         restZ * TrackGeometry::kSegmentDrop / TrackGeometry::kSegmentLength - fromAxis * std::cos(upTheWall),
          restZ});
     ball->AddComponent<MeshRenderer>(content.ballMesh, content.ballMat);
 }

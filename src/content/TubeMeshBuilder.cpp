@@ -105,18 +105,20 @@ float Hood(float angle) {
     return u * u * (3.0f - 2.0f * u);
 }
 
-// The drawn pipe's inside: the ball's wall with the mouth's widening taken back under the hood. At the
-// rim it is the plain lip, lowered with the mouth's floor, so the drawn top runs the same all along.
+// The drawn pipe's inside: the ball's wall with the mouth's widening and drop taken back under the hood.
+// At the rim it is the plain lip, so the drawn top is the same all along and meets the next tube's
+// without a step.
 Vector DrawnInnerSurface(TubeShape shape, float t, float angle) {
-    float hooded = kMouthWidening * SlotSide(angle) * Hood(angle) * MouthWeight(t);
-    return Surface(shape, t, angle, kInner) - Vector{hooded, 0.0f, 0.0f};
+    float hooded = Hood(angle) * MouthWeight(t);
+    return Surface(shape, t, angle, kInner) - Vector{kMouthWidening * SlotSide(angle) * hooded, 0.0f, 0.0f} -
+           Radial(angle) * (kMouthDrop * hooded);
 }
 
-// The outer edge of the drawn rim: the plain wall's thickness out from the drawn lip. From there the
-// drawn top runs out to the outer wall, rising by no more than the mouth's drop.
+// The outer edge of the drawn rim: the plain wall's thickness out from the lip, as high as the mouth's
+// rim stands at the entry. From there the drawn top runs level out to the outer wall.
 Vector DrawnRimOuterSurface(TubeShape shape, float t, float angle) {
     return TubeMeshBuilder::Centreline(shape, t) + Radial(angle) * kOuter +
-           Radial(angle) * kMouthDrop * MouthWeight(t);
+           Vector{0.0f, Radial(angle).y * kMouthDrop, 0.0f};
 }
 
 // The outside of the drawn pipe is the mouth's outer surface at the entry, kept the same all along, so
@@ -189,13 +191,11 @@ private:
 };
 
 // How the track colour lights the pipe (the material's emission, per vertex): the rims are neon edges,
-// the walls glow softly and brighten towards them. The end faces take the walls' glow, so a joint reads
-// as one pipe rather than a ring. Elsewhere the pipe stays dark, so the neon lines stand out.
+// and the inside glows softly, brightening towards them. The outside and the end faces stay dark (a glow
+// there reads from the side as a pale, see-through pipe), so the body is dark gloss and the neon lines
+// stand out.
 constexpr float kRimGlow = 1.6f;
-constexpr float kBodyGlow = 0.0f;
-constexpr float kOuterBodyGlow = 0.02f;
 constexpr float kInnerGlowNearRim = 0.35f;
-constexpr float kOuterGlowNearRim = 0.25f;
 // The top of the drawn wall: the neon line runs along its outer edge, this wide (tube units), at the
 // same place all along the tube; towards the inside the top falls dark over kNeonFalloff, keeping a soft
 // glow at the inner lip.
@@ -211,11 +211,7 @@ float TopGlow(float fromOuterEdge) {
 }
 
 float WallGlow(float angle, bool facesAxis) {
-    float towardsRim = std::pow(std::fabs(angle) / kHalfAngle, 6.0f);
-    // The outside is seen from below the light, where the inside catches it: a little more glow evens
-    // them out.
-    return facesAxis ? kBodyGlow + kInnerGlowNearRim * towardsRim
-                     : kOuterBodyGlow + kOuterGlowNearRim * towardsRim;
+    return facesAxis ? kInnerGlowNearRim * std::pow(std::fabs(angle) / kHalfAngle, 6.0f) : 0.0f;
 }
 
 // The plain section's inner wall, without the mouth.

@@ -112,14 +112,46 @@ GlProgram& GlRenderBackend::Program(Pass pass) {
         slot = std::make_unique<GlProgram>("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment);
         break;
     }
+    TakeUniforms(pass);
     return *slot;
 }
 
-GlProgram& GlRenderBackend::UseFullScreen(FullScreenPass pass) {
-    GlProgram& program = Program(Pass::FullScreen);
+void GlRenderBackend::TakeUniforms(Pass pass) {
+    const GlProgram& program = *programs[int(pass)];
+    // The samplers are set while the program is in use; whoever draws next uses their own.
     program.Use();
-    glUniform1i(program.Uniform("uPass"), int(pass));
-    return program;
+    switch (pass) {
+    case Pass::Lit:
+        litUniforms = {program.Uniform("uViewProjection"), program.Uniform("uLightDirection"),
+                       program.Uniform("uLightColour"),    program.Uniform("uAmbient"),
+                       program.Uniform("uCameraPosition"), program.Uniform("uCameraBack"),
+                       program.Uniform("uOrthographic"),   program.Uniform("uModel"),
+                       program.Uniform("uNormalMatrix"),   program.Uniform("uBaseColour"),
+                       program.Uniform("uEmission"),       program.Uniform("uGloss"),
+                       program.Uniform("uGlow"),           program.Uniform("uSelfGlow"),
+                       program.Uniform("uOutlineGlow")};
+        break;
+    case Pass::FullScreen:
+        fullScreenUniforms = {program.Uniform("uPass"),   program.Uniform("uTop"),
+                              program.Uniform("uBottom"), program.Uniform("uStep"),
+                              program.Uniform("uBloom"),  program.Uniform("uBackdropMix")};
+        glUniform1i(program.Uniform("uImage"), 0);
+        glUniform1i(program.Uniform("uGlow"), 1);
+        glUniform1i(program.Uniform("uBackdrop"), 2);
+        break;
+    case Pass::Particle:
+        particleUniforms = {program.Uniform("uViewProjection")};
+        break;
+    case Pass::Overlay:
+        overlayUniforms = {program.Uniform("uScreen"), program.Uniform("uCoverage")};
+        glUniform1i(program.Uniform("uTexture"), 0);
+        break;
+    }
+}
+
+void GlRenderBackend::UseFullScreen(FullScreenPass pass) {
+    Program(Pass::FullScreen).Use();
+    glUniform1i(fullScreenUniforms.pass, int(pass));
 }
 
 void GlRenderBackend::BuildAllPrograms() {
@@ -459,11 +491,11 @@ void GlRenderBackend::DrawGradient(const Background& fill) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    GlProgram& gradient = UseFullScreen(FullScreenPass::Gradient);
+    UseFullScreen(FullScreenPass::Gradient);
     const Colour& top = fill.colour;
     const Colour& bottom = fill.gradientBottom;
-    glUniform4f(gradient.Uniform("uTop"), top.r, top.g, top.b, top.a);
-    glUniform4f(gradient.Uniform("uBottom"), bottom.r, bottom.g, bottom.b, bottom.a);
+    glUniform4f(fullScreenUniforms.top, top.r, top.g, top.b, top.a);
+    glUniform4f(fullScreenUniforms.bottom, bottom.r, bottom.g, bottom.b, bottom.a);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls;
@@ -473,21 +505,17 @@ void GlRenderBackend::DrawMeshes(const CameraDraw& draw, const std::vector<MeshD
     if (list.empty()) {
         return;
     }
-    GlProgram& lit = Program(Pass::Lit);
-    lit.Use();
-    SetMatrix(lit.Uniform("uViewProjection"), draw.projection * draw.view);
+    Program(Pass::Lit).Use();
+    const LitUniforms& u = litUniforms;
+    SetMatrix(u.viewProjection, draw.projection * draw.view);
     Vector light = lighting.lightDirection;
-    glUniform3f(lit.Uniform("uLightDirection"), light.x, light.y, light.z);
-    SetColour3(lit.Uniform("uLightColour"), lighting.lightColour);
-    SetColour3(lit.Uniform("uAmbient"), lighting.ambient);
-    glUniform3f(lit.Uniform("uCameraPosition"), draw.position.x, draw.position.y, draw.position.z);
+    glUniform3f(u.lightDirection, light.x, light.y, light.z);
+    SetColour3(u.lightColour, lighting.lightColour);
+    SetColour3(u.ambient, lighting.ambient);
+    glUniform3f(u.cameraPosition, draw.position.x, draw.position.y, draw.position.z);
     // The camera's back (towards the viewer) is the view matrix's third row.
-    glUniform3f(lit.Uniform("uCameraBack"), draw.view(2, 0), draw.view(2, 1), draw.view(2, 2));
-    glUniform1f(lit.Uniform("uOrthographic"), IsOrthographic(draw.projection) ? 1.0f : 0.0f);
-    GLint model = lit.Uniform("uModel"), normal = lit.Uniform("uNormalMatrix");
-    GLint base = lit.Uniform("uBaseColour"), emission = lit.Uniform("uEmission"),
-          gloss = lit.Uniform("uGloss"), glow = lit.Uniform("uGlow"), selfGlow = lit.Uniform("uSelfGlow"),
-          outlineGlow = lit.Uniform("uOutlineGlow");
+    glUniform3f(u.cameraBack, draw.view(2, 0), draw.view(2, 1), draw.view(2, 2));
+    glUniform1f(u.orthographic, IsOrthographic(draw.projection) ? 1.0f : 0.0f);
     for (const MeshDraw& item : list) {
         const GpuMesh& gpu = Upload(item.mesh);
         const Material& m = *item.material;
@@ -497,19 +525,19 @@ void GlRenderBackend::DrawMeshes(const CameraDraw& draw, const std::vector<MeshD
         } else {
             glDisable(GL_CULL_FACE);
         }
-        SetMatrix(model, item.model);
+        SetMatrix(u.model, item.model);
         std::array<float, 9> n = NormalMatrix(item.model);
-        glUniformMatrix3fv(normal, 1, GL_FALSE, n.data());
+        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, n.data());
         const Colour& tint = item.tint;
         Colour c = m.GetColour();
-        glUniform4f(base, c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a);
+        glUniform4f(u.baseColour, c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a);
         Colour e = m.IsKeywordEnabled(Material::kEmissionKeyword) ? m.GetColour(Material::kEmissionColour)
                                                                   : Colour::Black();
-        SetColour3(emission, {e.r * tint.r, e.g * tint.g, e.b * tint.b, 1});
-        glUniform1f(gloss, std::clamp(m.gloss, 0.0f, 1.0f));
-        glUniform1f(glow, std::max(0.0f, m.glow * lighting.emissionGain));
-        glUniform1f(selfGlow, std::clamp(m.selfGlow, 0.0f, 1.0f));
-        glUniform1f(outlineGlow, std::clamp(m.outlineGlow, 0.0f, 1.0f));
+        SetColour3(u.emission, {e.r * tint.r, e.g * tint.g, e.b * tint.b, 1});
+        glUniform1f(u.gloss, std::clamp(m.gloss, 0.0f, 1.0f));
+        glUniform1f(u.glow, std::max(0.0f, m.glow * lighting.emissionGain));
+        glUniform1f(u.selfGlow, std::clamp(m.selfGlow, 0.0f, 1.0f));
+        glUniform1f(u.outlineGlow, std::clamp(m.outlineGlow, 0.0f, 1.0f));
         glBindVertexArray(gpu.vao);
         if (depth == Depth::NearestSurfaceOnly) {
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -532,9 +560,8 @@ void GlRenderBackend::DrawParticles(const CameraDraw& draw) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE); // streaks add light
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    GlProgram& particle = Program(Pass::Particle);
-    particle.Use();
-    SetMatrix(particle.Uniform("uViewProjection"), draw.projection * draw.view);
+    Program(Pass::Particle).Use();
+    SetMatrix(particleUniforms.viewProjection, draw.projection * draw.view);
     glBindVertexArray(particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(draw.particles.size() * sizeof(ParticleVertex)),
@@ -593,9 +620,8 @@ void GlRenderBackend::Blur() {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao);
-    GlProgram& blur = UseFullScreen(FullScreenPass::Blur);
-    glUniform1i(blur.Uniform("uImage"), 0);
-    GLint step = blur.Uniform("uStep");
+    UseFullScreen(FullScreenPass::Blur);
+    GLint step = fullScreenUniforms.step;
     glViewport(0, 0, blurWidth, blurHeight);
     glActiveTexture(GL_TEXTURE0);
     // Two rounds of horizontal then vertical; the first reads the full-size glow (linear filtering
@@ -628,9 +654,8 @@ void GlRenderBackend::BlurBackdrop(GLuint glow) {
     glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer[0]);
     glViewport(0, 0, blurWidth, blurHeight);
     Composite(glow, whiteTexture, 0);
-    GlProgram& blur = UseFullScreen(FullScreenPass::Blur);
-    glUniform1i(blur.Uniform("uImage"), 0);
-    GLint step = blur.Uniform("uStep");
+    UseFullScreen(FullScreenPass::Blur);
+    GLint step = fullScreenUniforms.step;
     glActiveTexture(GL_TEXTURE0);
     // Three rounds, each reaching further than the one before: together they spread a point over about a
     // tenth of the screen's width, far softer than the bloom, with no ring from a single wide kernel.
@@ -648,12 +673,9 @@ void GlRenderBackend::BlurBackdrop(GLuint glow) {
 }
 
 void GlRenderBackend::Composite(GLuint glow, GLuint backdrop, float backdropMix) {
-    GlProgram& composite = UseFullScreen(FullScreenPass::Composite);
-    glUniform1i(composite.Uniform("uImage"), 0);
-    glUniform1i(composite.Uniform("uGlow"), 1);
-    glUniform1i(composite.Uniform("uBackdrop"), 2);
-    glUniform1f(composite.Uniform("uBloom"), glow != 0 ? lighting.bloomStrength : 0.0f);
-    glUniform1f(composite.Uniform("uBackdropMix"), backdropMix);
+    UseFullScreen(FullScreenPass::Composite);
+    glUniform1f(fullScreenUniforms.bloom, glow != 0 ? lighting.bloomStrength : 0.0f);
+    glUniform1f(fullScreenUniforms.backdropMix, backdropMix);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, backdrop);
     glActiveTexture(GL_TEXTURE1);
@@ -714,7 +736,7 @@ void GlRenderBackend::FlushOverlay(size_t vertexCount, OverlayImage image, const
     }
     if (image.coverage != overlayCoverage) {
         overlayCoverage = image.coverage;
-        glUniform1f(Program(Pass::Overlay).Uniform("uCoverage"), overlayCoverage ? 1.0f : 0.0f);
+        glUniform1f(overlayUniforms.coverage, overlayCoverage ? 1.0f : 0.0f);
     }
     if (clip.width > 0) {
         glEnable(GL_SCISSOR_TEST);
@@ -748,12 +770,10 @@ void GlRenderBackend::DrawQuads(GLuint framebuffer, int imageWidth, int imageHei
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    GlProgram& overlay = Program(Pass::Overlay);
-    overlay.Use();
-    glUniform2f(overlay.Uniform("uScreen"), float(imageWidth), float(imageHeight));
-    glUniform1i(overlay.Uniform("uTexture"), 0);
+    Program(Pass::Overlay).Use();
+    glUniform2f(overlayUniforms.screen, float(imageWidth), float(imageHeight));
     overlayCoverage = false;
-    glUniform1f(overlay.Uniform("uCoverage"), 0.0f);
+    glUniform1f(overlayUniforms.coverage, 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer);

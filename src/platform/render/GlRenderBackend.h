@@ -122,9 +122,33 @@ private:
     /// The full-screen passes, one program (its uPass).
     enum class FullScreenPass { Gradient = 0, Blur = 1, Composite = 2 };
     /// The full-screen program in use, set to draw that pass.
-    GlProgram& UseFullScreen(FullScreenPass pass);
+    void UseFullScreen(FullScreenPass pass);
+
+    /// Where each program's uniforms are, looked up once when it is built: a look-up by name costs the
+    /// driver a parse and a hash of the name, and a frame would make some forty. -1 for one the program
+    /// does not have (the GL then ignores writes to it).
+    struct LitUniforms {
+        GLint viewProjection = -1, lightDirection = -1, lightColour = -1, ambient = -1, cameraPosition = -1,
+              cameraBack = -1, orthographic = -1, model = -1, normalMatrix = -1, baseColour = -1,
+              emission = -1, gloss = -1, glow = -1, selfGlow = -1, outlineGlow = -1;
+    };
+    struct FullScreenUniforms {
+        GLint pass = -1, top = -1, bottom = -1, step = -1, bloom = -1, backdropMix = -1;
+    };
+    struct ParticleUniforms {
+        GLint viewProjection = -1;
+    };
+    struct OverlayUniforms {
+        GLint screen = -1, coverage = -1;
+    };
+    /// Finds a freshly built program's uniforms and sets its samplers' texture units, which never change.
+    void TakeUniforms(Pass pass);
 
     std::unique_ptr<GlProgram> programs[kPasses];
+    LitUniforms litUniforms;
+    FullScreenUniforms fullScreenUniforms;
+    ParticleUniforms particleUniforms;
+    OverlayUniforms overlayUniforms;
     // Meshes and interface textures on the GPU, looked up by address. In flat lists with room made up
     // front: a scene holds a few dozen at most, and a mesh or texture first drawn in play (a tube kind
     // that only comes at a higher tier, an icon shown again after it was let go) then takes a free place

@@ -64,6 +64,13 @@ void Mesh::Prepare(MeshData& d) {
             n = n.Normalized();
         }
     }
+    // A mesh keeps its lists for as long as it is drawn, and a builder that appended to them leaves up to
+    // half of each one's room unused.
+    d.positions.shrink_to_fit();
+    d.normals.shrink_to_fit();
+    d.uvs.shrink_to_fit();
+    d.indices.shrink_to_fit();
+    d.glow.shrink_to_fit();
 }
 
 } // namespace zintor
