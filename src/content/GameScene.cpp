@@ -323,7 +323,8 @@ void BuildQuitWarning(InterfaceBuilder& ui, SceneObject* canvas, UI_InGame& menu
     // the title as below the buttons.
     constexpr float kMargin = 64;
     InterfaceBuilder::FitCardToContent(body, kMargin, 28);
-    const float textWidth = 800 - 2 * kMargin;
+    // The texts may reach closer to the sides than the pills do: the line stays whole in either language.
+    const float textWidth = 740;
     Text* title = ui.MakeLabel(ui.Place("QuitWarningTitle", body, {0.5f, 1}, {0, 0}, {textWidth, 80}),
                                "warning.title", 60, kWhite, Text::Align::Centre, true);
     InterfaceBuilder::KeepWidth(title->GetObject(), textWidth);

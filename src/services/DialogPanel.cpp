@@ -29,7 +29,8 @@ void DialogPanel::Show(Engine& engine, const DialogRequest& request, Reply reply
     // where a message would be.
     constexpr float kWidth = 900;
     constexpr float kMargin = 64;
-    constexpr float kTextWidth = kWidth - 2 * kMargin;
+    // Texts reach closer to the sides than the pills: longer lines, fewer of them.
+    constexpr float kTextWidth = 820;
     InterfaceBuilder::Panel sheet = ui.MakePanel("DialogPanelBody", root, {kWidth, 600});
     SceneObject* body = sheet.body;
     InterfaceBuilder::FitCardToContent(body, kMargin, 30);

@@ -304,8 +304,8 @@ TEST(MenuPictures, TheQuitQuestionAndTheDialogPanelFitTheirCardsWithoutABandBefo
     for (const char* language : {"en_GB.json", "pl_PL.json"}) {
         cases.push_back({"quitwarning",
                          language,
-                         {{80, tap("PlayButton")}, {200, tap("PauseButton")}, {300, tap("QuitButton")}},
-                         340,
+                         {{80, tap("PlayButton")}, {150, tap("PauseButton")}, {190, tap("QuitButton")}},
+                         230,
                          "QuitWarning Body",
                          {"QuitWarningTitle", "QuitWarningText"},
                          {"QuitConfirmButton", "QuitCancelButton"}});
