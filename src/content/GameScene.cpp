@@ -21,7 +21,6 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "presentation/BackdropBlur.h"
@@ -213,17 +212,10 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu, const Game
     return hud;
 }
 
-/// Keeps an object of a column at its size.
-void KeepSize(SceneObject& object, Vector2 size) {
-    auto* element = object.AddComponent<LayoutElement>();
-    element->preferredWidth = size.x;
-    element->preferredHeight = size.y;
-}
-
 /// A fixed-size slot of the end card's column.
 RectTransform* Slot(InterfaceBuilder& ui, const std::string& name, SceneObject* column, Vector2 size) {
     RectTransform* slot = ui.Place(name, column, {0.5f, 1}, {0, 0}, size);
-    KeepSize(slot->GetObject(), size);
+    InterfaceBuilder::KeepSize(slot->GetObject(), size);
     return slot;
 }
 
@@ -270,10 +262,10 @@ void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
 
     run.retryTokenButton =
         ui.MakeButton(GameNames::kContinueButton, p, {0.5f, 1}, {0, 0}, {620, 150}, "end.continue", kCyan);
-    KeepSize(run.retryTokenButton->GetObject(), {620, 150});
+    InterfaceBuilder::KeepSize(run.retryTokenButton->GetObject(), {620, 150});
     run.retryTokenButton->Bind(&run, &GameManager::HandlePhase2);
     Button* share = ui.MakeButton("ShareButton", p, {0.5f, 1}, {0, 0}, {620, 130}, "end.share", kPink);
-    KeepSize(share->GetObject(), {620, 130});
+    InterfaceBuilder::KeepSize(share->GetObject(), {620, 130});
     share->Bind(&run, &GameManager::StartShareScore);
     run.shareMessage =
         ui.MakeText(Slot(ui, "ShareMessage", p, {860, 70}), "", 40, Colour::FromBytes(255, 150, 150));
