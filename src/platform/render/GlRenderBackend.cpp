@@ -46,6 +46,17 @@ void CheckFramebuffer(const char* what) {
     }
 }
 
+/// Two images of one size with a framebuffer each, for a blur that reads one while it draws the other.
+void MakeImagePair(int w, int h, GLuint framebuffers[2], GLuint images[2], const char* what) {
+    glGenFramebuffers(2, framebuffers);
+    for (int i = 0; i < 2; ++i) {
+        images[i] = MakeTexture(w, h, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, images[i], 0);
+        CheckFramebuffer(what);
+    }
+}
+
 void SetMatrix(GLint location, const Matrix& m) {
     glUniformMatrix4fv(location, 1, GL_FALSE, m.m.data());
 }
@@ -382,13 +393,7 @@ void GlRenderBackend::ResizeImages(int w, int h) {
     CheckFramebuffer("scene image");
     blurWidth = std::max(1, w / 4);
     blurHeight = std::max(1, h / 4);
-    glGenFramebuffers(2, blurFramebuffer);
-    for (int i = 0; i < 2; ++i) {
-        blurImage[i] = MakeTexture(blurWidth, blurHeight, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, blurFramebuffer[i]);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blurImage[i], 0);
-        CheckFramebuffer("glow image");
-    }
+    MakeImagePair(blurWidth, blurHeight, blurFramebuffer, blurImage, "glow image");
 }
 
 void GlRenderBackend::FreeUnused() {
@@ -643,13 +648,7 @@ void GlRenderBackend::Blur() {
 
 void GlRenderBackend::BlurBackdrop(GLuint glow) {
     if (backdropFramebuffer[0] == 0) {
-        glGenFramebuffers(2, backdropFramebuffer);
-        for (int i = 0; i < 2; ++i) {
-            backdropImage[i] = MakeTexture(blurWidth, blurHeight, GL_LINEAR);
-            glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer[i]);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backdropImage[i], 0);
-            CheckFramebuffer("backdrop image");
-        }
+        MakeImagePair(blurWidth, blurHeight, backdropFramebuffer, backdropImage, "backdrop image");
     }
     glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer[0]);
     glViewport(0, 0, blurWidth, blurHeight);
