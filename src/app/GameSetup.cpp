@@ -202,7 +202,11 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
         error = e.what(); // a missing or broken font: the interface cannot be drawn
         return std::nullopt;
     }
-    engine.AddSystem(std::make_unique<RenderWorld>());
+    // A headless run shows its pictures to nobody: only what decides play is worked out. A window's
+    // driver puts its own backend in.
+    engine.AddSystem(std::make_unique<RenderWorld>(std::make_unique<HeadlessRenderBackend>(
+        options.headless ? HeadlessRenderBackend::Audience::Nobody
+                         : HeadlessRenderBackend::Audience::Counted)));
     if (!GameAudio::OpenMixer(engine, options.headless, options.audioOut, error)) {
         return std::nullopt;
     }

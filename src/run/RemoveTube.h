@@ -12,6 +12,8 @@ class RemoveTube : public Component {
 public:
     Ref<PathMovement> pathMovement;
 
+    bool WatchesLeavingView() const override { return true; }
+
 protected:
     void OnLeftView() override;
 };

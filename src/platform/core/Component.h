@@ -52,6 +52,11 @@ public:
     void CancelInvoke(const std::string& name);
     bool IsInvoking(const std::string& name) const;
 
+    /// True for a component whose OnLeftView does something: a component that overrides OnLeftView
+    /// says so here. While nothing is drawn (RenderBackend::NothingSeen), a renderer none of whose
+    /// components watch its leaving may skip work that only moves its bounds (particle motion).
+    virtual bool WatchesLeavingView() const { return false; }
+
 protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}

@@ -12,6 +12,11 @@ namespace zintor {
 /// never drawn into reads as nothing (false), as with GL.
 class HeadlessRenderBackend : public RenderBackend {
 public:
+    /// Whether anybody looks at what it would have drawn: a counting backend (tests, benchmarks) or one
+    /// for nobody (the headless game, see RenderBackend::NothingSeen), which counts nothing.
+    enum class Audience { Counted, Nobody };
+    explicit HeadlessRenderBackend(Audience audience = Audience::Counted) : audience(audience) {}
+
     struct Stats {
         int frames = 0;
         int cameraDraws = 0;
@@ -22,6 +27,7 @@ public:
     const Stats& GetStats() const { return stats; }
 
     bool WantsDrawLists() const override { return false; }
+    bool NothingSeen() const override { return audience == Audience::Nobody; }
     void BeginFrame(int width, int height, const SceneLighting& lighting) override;
     void DrawCamera(const CameraDraw& draw) override;
     void FinishScene() override {}
@@ -29,6 +35,7 @@ public:
     bool ReadPixels(const RenderTarget* target, Rectangle rect, std::vector<uint8_t>& rgb) override;
 
 private:
+    Audience audience;
     Stats stats;
     int screenWidth = 0;
     int screenHeight = 0;

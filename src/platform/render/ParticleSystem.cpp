@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
+#include "platform/render/RenderWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,22 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::OnFrame() {
-    Simulate(GetTime().FrameTime() * simulationSpeed);
+    if (!Unwatched()) {
+        Simulate(GetTime().FrameTime() * simulationSpeed);
+    }
+}
+
+bool ParticleSystem::Unwatched() const {
+    const RenderWorld* world = World();
+    if (!world || !world->NothingSeen()) {
+        return false;
+    }
+    for (const auto& component : GetObject().Components()) {
+        if (component->WatchesLeavingView()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 Vector ParticleSystem::RandomDirection() {

@@ -57,9 +57,9 @@ struct ParticleVertex {
 };
 
 /// Speed streaks and bursts: emits per its settings, simulates on each frame step with the scaled frame
-/// time times the simulation speed, and is drawn as camera-facing quads (additive, unlit). It is a
-/// renderer: its bounds are the box around its live particles, so a finished burst leaves the view.
-/// Each activation starts with no particles and plays the burst.
+/// time times the simulation speed (unless nothing could tell: Unwatched), and is drawn as camera-facing
+/// quads (additive, unlit). It is a renderer: its bounds are the box around its live particles, so a
+/// finished burst leaves the view. Each activation starts with no particles and plays the burst.
 class ParticleSystem : public Renderer {
 public:
     explicit ParticleSystem(ParticleSettings settings = {});
@@ -91,6 +91,10 @@ private:
     void Add(int count);
     /// Works out the live span of the particles there are now.
     void MeasureLiveSpan();
+    /// Nobody sees the particles and no component on the object acts when they leave the view: their
+    /// motion cannot change the game, and they are not simulated (its own random numbers keep them
+    /// from touching anything else).
+    bool Unwatched() const;
     /// World units a streak spans.
     float StreakLength(const Particle& p) const;
 

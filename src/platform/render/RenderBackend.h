@@ -79,6 +79,10 @@ public:
     /// False for a backend that draws nothing: the RenderWorld then only counts what each camera would
     /// draw (CameraDraw's counts) instead of gathering meshes, quads and matrices.
     virtual bool WantsDrawLists() const { return true; }
+    /// True when nobody sees or counts what is drawn (the headless game): the engine then works out only
+    /// what decides play. Visibility and its events stay exact; the screen's interface quads, the counts
+    /// and the motion of particles that no component watches leave the view are skipped.
+    virtual bool NothingSeen() const { return false; }
     /// A new frame of the screen, width x height drawable pixels.
     virtual void BeginFrame(int width, int height, const SceneLighting& lighting) = 0;
     /// Draws one camera into its target, or into the frame's scene image.

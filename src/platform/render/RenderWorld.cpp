@@ -163,8 +163,10 @@ void RenderWorld::Gather(Camera& camera, CameraDraw& out) {
     out.overlay = out.target ? &camera.Overlay().quads : nullptr;
     if (backend->WantsDrawLists()) {
         GatherLists(camera, out);
-    } else {
+    } else if (!backend->NothingSeen()) {
         Count(camera, out);
+    } else {
+        out.meshCount = out.particleQuadCount = 0;
     }
 }
 
@@ -227,7 +229,7 @@ void RenderWorld::Count(Camera& camera, CameraDraw& out) {
 
 void RenderWorld::DrawOverlay(Engine& engine) {
     static const std::vector<OverlayQuad> kNone;
-    const OverlayDrawList* overlay = engine.GetSystem<OverlayDrawList>();
+    const OverlayDrawList* overlay = backend->NothingSeen() ? nullptr : engine.GetSystem<OverlayDrawList>();
     backend->DrawOverlay(overlay ? overlay->quads : kNone);
 }
 

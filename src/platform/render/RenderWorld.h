@@ -27,6 +27,8 @@ public:
     SceneLighting lighting;
 
     RenderBackend& Backend() { return *backend; }
+    /// Nobody sees what is drawn (RenderBackend::NothingSeen).
+    bool NothingSeen() const { return backend->NothingSeen(); }
     /// Replaces the backend (the app driver drops the GL one while its context still exists).
     void SetBackend(std::unique_ptr<RenderBackend> b);
 

@@ -25,6 +25,8 @@ public:
     virtual Bounds WorldBounds() const = 0;
 
 protected:
+    /// The scene's RenderWorld while active and enabled, else nullptr.
+    RenderWorld* World() const { return world; }
     void OnEnable() override;
     void OnDisable() override;
 

@@ -4,6 +4,7 @@
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/render/OverlayDrawList.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/storage/StoragePaths.h"
 #include "platform/ui/AnimationController.h"
 #include "platform/ui/Canvas.h"
@@ -95,6 +96,11 @@ void UISystem::UpdateInterface(Engine& engine) {
         engineList = engine.GetSystem<OverlayDrawList>();
     }
     realDeltaTime = engine.GetTime().RealFrameTime();
+    const RenderWorld* world = engine.GetSystem<RenderWorld>();
+    screenUnseen = world && world->NothingSeen();
+    if (screenUnseen && engineList) {
+        engineList->Clear();
+    }
     Compact();
     AdvanceAnimations(engine);
     LayOut(engine);
@@ -132,14 +138,16 @@ void UISystem::LayOut(Engine& engine) {
     hits.clear();
     outputs.clear();
     preparedThisFrame = false;
-    outputs.push_back(engineList);
+    // Nobody sees the screen's interface: it is laid out (touches need its rectangles) but not drawn.
+    OverlayDrawList* screenList = screenUnseen ? nullptr : engineList;
+    outputs.push_back(screenList);
     for (Canvas* canvas : order) {
         if (canvas->renderCamera.WasSet()) {
             LayOutForCamera(*canvas); // nothing once its camera is gone, never the screen
         } else if (canvas->output) {
             LayOutCanvas(*canvas, canvas->outputWidth, canvas->outputHeight, canvas->output, false);
         } else {
-            LayOutCanvas(*canvas, width, height, engineList, true);
+            LayOutCanvas(*canvas, width, height, screenList, true);
         }
     }
 }
@@ -300,7 +308,7 @@ void UISystem::Visit(SceneObject& object, const Walk& parent, bool isRoot) {
                                      Colour::White(), walk.clip,    walk.hasClip};
             if (walk.preparing) {
                 parts.graphic->Prepare(state);
-            } else {
+            } else if (outputs[size_t(walk.output)]) {
                 drawables.push_back({parts.graphic, look, state, walk.alpha, walk.interactable, walk.output});
             }
             if (walk.onScreen && parts.graphic->takesTouches && walk.blocks && walk.alpha > 0) {

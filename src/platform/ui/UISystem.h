@@ -170,6 +170,7 @@ private:
     Input* hitTestInput = nullptr;
     float realDeltaTime = 0;
     bool preparedThisFrame = false; // a faded panel was made ready in this frame's layout
+    bool screenUnseen = false;      // nobody sees the screen (RenderWorld::NothingSeen): its list stays empty
     float pixelScale = 1;
 };
 
