@@ -3,6 +3,7 @@
 #include "content/InterfaceBuilder.h"
 #include "harness/GameProcess.h"
 #include "platform/app/SdlApp.h"
+#include "platform/app/SdlWindow.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/SimulatedDevice.h"
 #include "run/GameManager.h"
@@ -62,6 +63,24 @@ struct Picture {
     }
 };
 
+/// The window the pictures are drawn in, kept open from one picture to the next while the size stays
+/// the same: opening a window and its GL context costs more than the frames drawn in it.
+std::unique_ptr<SdlWindow>& SharedWindow(const SdlSettings& settings, Engine& engine) {
+    static std::unique_ptr<SdlWindow> window;
+    static std::pair<int, int> size;
+    if (!window || size != std::pair{settings.width, settings.height}) {
+        window.reset(); // SDL keeps one window of this test's at a time
+        window = std::make_unique<SdlWindow>(settings, engine.GetLog());
+        size = {settings.width, settings.height};
+    }
+    return window;
+}
+
+/// Frames of a picture that are drawn: the first draws with the programs it needs, the next with all of
+/// them. Those before run headless at the window's size, as they would play in it: the picture shows
+/// what the game has laid out and animated by then, which the drawing does not change.
+constexpr uint64_t kDrawnFrames = 2;
+
 /// Runs the game in a window of this size, in this language, until frames have run, with the script;
 /// the picture of the last frame. The engine is left as it was then.
 class Shot {
@@ -72,18 +91,25 @@ public:
          const std::string& device = "none")
         : game(folder.path, [&](KeyValueStore& s) { s.SetString("LanguageSet", language); }) {
         game.engine.AddSystem(std::make_unique<Script>())->steps = std::move(steps);
+        Screen& screen = *game.engine.GetSystem<Screen>();
+        screen.Resize(width, height);
         std::string error;
-        EXPECT_TRUE(SimulatedDevice::Apply(device, *game.engine.GetSystem<Screen>(), error)) << error;
+        EXPECT_TRUE(SimulatedDevice::Apply(device, screen, error)) << error;
+        game.Step(int(frames - kDrawnFrames));
         const char* keep = std::getenv("ZINTOR_KEEP_PICTURES");
         std::filesystem::path png = (keep ? std::filesystem::path(keep) : folder.path) / (name + ".png");
         SdlSettings settings;
         settings.width = width;
         settings.height = height;
         settings.vsync = false;
-        settings.maxFrames = frames;
+        settings.maxFrames = kDrawnFrames;
         settings.screenshot = png;
-        SdlApp app(game.engine, settings);
-        EXPECT_EQ(app.Run(), 0);
+        std::unique_ptr<SdlWindow>& window = SharedWindow(settings, game.engine);
+        {
+            SdlApp app(game.engine, settings, std::move(window));
+            EXPECT_EQ(app.Run(), 0);
+            window = app.ReleaseWindow();
+        }
         int channels = 0;
         unsigned char* pixels = stbi_load(png.c_str(), &picture.width, &picture.height, &channels, 3);
         EXPECT_NE(pixels, nullptr) << png;

@@ -74,6 +74,10 @@ public:
     void AfterFirstFrame(std::function<void()> work);
     /// What each frame is measured into (the settings' stats, or the window's own).
     const FrameStats& Stats() const { return *stats; }
+    /// Hands the window back once this driver has run, so that another engine can be attached to it
+    /// (opening a window and its context costs more than many frames); the GL objects of this engine
+    /// still go when the driver does, while the context is current.
+    std::unique_ptr<SdlWindow> ReleaseWindow() { return std::move(opened); }
 
 private:
     /// The frame limit or the last scripted frame is reached.
