@@ -17,7 +17,9 @@ constexpr double kRetireSeconds = 0.5;
 AudioMixer::AudioMixer(std::unique_ptr<AudioDevice> dev, Log& log)
     : log(log), voices(std::make_unique<VoiceMixer>(dev->SampleRate())), device(std::move(dev)) {
     drainedSize = static_cast<size_t>(device->SampleRate()) * 2;
-    drained = std::make_unique_for_overwrite<float[]>(drainedSize);
+    // Left uninitialised (new without braces), so its pages stay out of memory until a recording
+    // writes them.
+    drained.reset(new float[drainedSize]);
     device->Start(*voices);
     log.Info("audio: " + device->Describe());
 }

@@ -6,7 +6,8 @@ namespace zintor {
 
 SampleRing::SampleRing(size_t capacity)
     : capacity(std::max<size_t>(capacity, 1)),
-      buffer(std::make_unique_for_overwrite<float[]>(this->capacity)) {}
+      // Uninitialised (new without braces): pages the ring never reaches stay out of memory.
+      buffer(new float[this->capacity]) {}
 
 size_t SampleRing::Push(const float* samples, size_t count) {
     size_t h = head.load(std::memory_order_relaxed);
