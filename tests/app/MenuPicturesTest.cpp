@@ -2,6 +2,7 @@
 // ZINTOR_KEEP_PICTURES=DIR the pictures are kept there to be looked at.
 #include "content/InterfaceBuilder.h"
 #include "harness/GameProcess.h"
+#include "harness/GlErrors.h"
 #include "platform/app/SdlApp.h"
 #include "platform/app/SdlWindow.h"
 #include "platform/core/Screen.h"
@@ -108,6 +109,7 @@ public:
         {
             SdlApp app(game.engine, settings, std::move(window));
             EXPECT_EQ(app.Run(), 0);
+            EXPECT_EQ(GlErrorsReadBack(), "") << "GL errors while drawing " << name;
             window = app.ReleaseWindow();
         }
         int channels = 0;

@@ -5,6 +5,10 @@
 #if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
 #include <GLES3/gl3.h>
 #define ZINTOR_GLES 1
+#ifdef __EMSCRIPTEN__
+// WebGL 2 reads a buffer back with this (emscripten provides it); GLES 3.0's header has no such call.
+extern "C" void glGetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, void* data);
+#endif
 #else
 #ifndef GL_GLEXT_PROTOTYPES
 #define GL_GLEXT_PROTOTYPES 1

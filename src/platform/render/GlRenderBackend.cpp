@@ -163,6 +163,13 @@ void GlRenderBackend::TakeUniforms(Pass pass) {
 void GlRenderBackend::UseFullScreen(FullScreenPass pass) {
     Program(Pass::FullScreen).Use();
     glUniform1i(fullScreenUniforms.pass, int(pass));
+    // Every sampler of the program counts as read, whichever pass runs: one that still held the image
+    // being drawn into (the last frame's glow on unit 1 while the blur writes it again) makes a feedback
+    // loop, which WebGL refuses to draw. The pass binds what it reads; the rest hold the white image.
+    for (GLenum unit : {GL_TEXTURE2, GL_TEXTURE1, GL_TEXTURE0}) {
+        glActiveTexture(unit);
+        glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    }
 }
 
 void GlRenderBackend::BuildAllPrograms() {
@@ -239,6 +246,7 @@ GlRenderBackend::~GlRenderBackend() {
     }
     for (auto& [ticket, r] : readbacks) {
         glDeleteSync(r.fence);
+        glDeleteBuffers(1, &r.pixels);
     }
     FreeImages();
     glDeleteTextures(1, &whiteTexture);
@@ -853,11 +861,13 @@ bool GlRenderBackend::ReadPixels(const RenderTarget* target, Rectangle rect, std
 
 uint64_t GlRenderBackend::StartReadback(const RenderTarget* target, Rectangle rect) {
     int imageWidth = width, imageHeight = height;
+    GLuint framebuffer = 0;
     if (target) {
         auto it = targets.find(target);
         if (it == targets.end() || it->second.source.expired()) {
             return 0; // never drawn into
         }
+        framebuffer = it->second.framebuffer;
         imageWidth = target->Width();
         imageHeight = target->Height();
     }
@@ -865,9 +875,19 @@ uint64_t GlRenderBackend::StartReadback(const RenderTarget* target, Rectangle re
     if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > imageWidth || y + h > imageHeight) {
         return 0;
     }
-    // The pixels are read only once the drawing is done: a read now would make the main thread wait for
-    // it (even into a pixel buffer, on some drivers), while a fence lets it go on with the next frames.
-    Readback r{target, rect, glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)};
+    // The pixels go into a buffer of the GL's own, and are copied out only once the fence says the GL is
+    // done: a read into our memory now would make the main thread wait for the drawing (browsers warn
+    // of the stall), while this lets it go on with the next frames.
+    Readback r{target, rect, nullptr, 0};
+    glGenBuffers(1, &r.pixels);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, r.pixels);
+    glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(size_t(w) * size_t(h) * 4), nullptr, GL_STREAM_READ);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    r.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
     readbacks[++lastReadback] = r;
     return lastReadback;
@@ -885,23 +905,15 @@ ReadbackState GlRenderBackend::PollReadback(uint64_t ticket, std::vector<uint8_t
     }
     glDeleteSync(r.fence);
     readbacks.erase(it);
-    GLuint framebuffer = 0;
-    if (r.target) {
-        auto found = targets.find(r.target);
-        if (found == targets.end() || found->second.source.expired()) {
-            return ReadbackState::Failed; // the target went meanwhile
-        }
-        framebuffer = found->second.framebuffer;
-    }
     if (passed == GL_WAIT_FAILED) {
+        glDeleteBuffers(1, &r.pixels);
         return ReadbackState::Failed;
     }
-    int w = int(r.rect.width), h = int(r.rect.height);
-    rgba.resize(size_t(w) * size_t(h) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(int(r.rect.x), int(r.rect.y), w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    rgba.resize(size_t(r.rect.width) * size_t(r.rect.height) * 4);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, r.pixels);
+    glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(rgba.size()), rgba.data());
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glDeleteBuffers(1, &r.pixels);
     return ReadbackState::Done;
 }
 

@@ -65,6 +65,7 @@ private:
         const RenderTarget* target = nullptr;
         Rectangle rect;
         GLsync fence = nullptr;
+        GLuint pixels = 0; // a pixel buffer the read goes into, copied out once the fence has passed
     };
     struct GpuTexture {
         const OverlayTexture* key = nullptr;

@@ -1,5 +1,6 @@
 // F3's overlay of frame figures in a real window (SDL_VIDEODRIVER=offscreen, Mesa's GL).
 #include "platform/app/StatsOverlay.h"
+#include "harness/GlErrors.h"
 #include "harness/TestWorld.h"
 #include "platform/app/SdlApp.h"
 #include "platform/render/Camera.h"
@@ -53,6 +54,7 @@ protected:
         }
         return corner;
     }
+    void TearDown() override { EXPECT_EQ(test::GlErrorsReadBack(), "") << "GL errors while drawing"; }
     test::TestWorld world;
     std::unique_ptr<SdlApp> app;
 };

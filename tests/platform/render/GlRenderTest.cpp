@@ -1,4 +1,5 @@
 // Real GL under SDL_VIDEODRIVER=offscreen (Mesa llvmpipe): drawing, read-back, interface quads.
+#include "harness/GlErrors.h"
 #include "harness/ScratchFolder.h"
 #include "harness/TestWorld.h"
 #include "platform/app/PngWriter.h"
@@ -10,6 +11,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
 
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,7 @@ protected:
         app = std::make_unique<SdlApp>(world.engine, settings);
         renderWorld = world.engine.GetSystem<RenderWorld>();
     }
+    void TearDown() override { EXPECT_EQ(test::GlErrorsReadBack(), "") << "GL errors while drawing"; }
     Camera* AddCamera(Colour clear) {
         SceneObject* o = world.engine.CreateObject("Camera");
         o->GetTransform().SetPosition({0, 0, -10});
@@ -109,6 +112,27 @@ TEST_F(GlRenderTest, ACameraDrawsOnceIntoATargetAndReadsBackTopRowFirst) {
     EXPECT_GT(PixelAt(rgb, 16, 8, 8).g, 10);
     EXPECT_FALSE(renderWorld->ReadPixels(*target, {60, 60, 8, 8}, rgb));
     EXPECT_TRUE(rgb.empty());
+
+    // Read without waiting: the pixels as drawn when the read started, bottom row first, even after the
+    // target was drawn over; a ticket is used once.
+    uint64_t ticket = renderWorld->StartReadback(*target, {0, 0, 64, 64});
+    ASSERT_NE(ticket, 0u);
+    EXPECT_EQ(renderWorld->StartReadback(*target, {60, 60, 8, 8}), 0u);
+    camera->clearColour = {1, 0, 0, 1};
+    camera->Render();
+    std::vector<uint8_t> rgba;
+    ReadbackState state = ReadbackState::Pending;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         state == ReadbackState::Pending && std::chrono::steady_clock::now() < end;) {
+        state = renderWorld->PollReadback(ticket, rgba);
+    }
+    ASSERT_EQ(state, ReadbackState::Done);
+    ASSERT_EQ(rgba.size(), 64u * 64u * 4u);
+    const uint8_t* low = &rgba[(8 * 64 + 32) * 4];
+    EXPECT_EQ(low[0], 0);
+    EXPECT_EQ(low[2], 255) << "the lower half's clear colour, as it was";
+    EXPECT_GT(rgba[(56 * 64 + 32) * 4 + 1], 10) << "the glowing square in the upper rows";
+    EXPECT_EQ(renderWorld->PollReadback(ticket, rgba), ReadbackState::Failed);
 }
 
 TEST_F(GlRenderTest, FadingSurfacesBlendAndBothSidesOfATubeAreDrawn) {
