@@ -399,8 +399,8 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
     auto* run = engine.CreateObject("GameManager")->AddComponent<GameManager>();
     engine.CreateObject("ScoreManager")->AddComponent<ScoreManager>();
     auto* pool = engine.CreateObject("ObjectPooler")->AddComponent<ObjectPooler>();
-    for (int kind = 0; kind < GameNames::kSegmentKindCount; ++kind) {
-        pool->itemsToPool.push_back({pieces.segments[kind], kind < 3 ? 5 : 2, true});
+    for (size_t kind = 0; kind < pieces.kinds.size(); ++kind) {
+        pool->itemsToPool.push_back({pieces.segments[kind], pieces.kinds[kind].poolCopies, true});
     }
     pool->itemsToPool.push_back({pieces.removalBurst, 2, true});
     // A burst lives about half a second; three cover taps as fast as a player makes them.
@@ -424,11 +424,13 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
     floor->AddComponent<TrackFloor>()->ball = ball->GetComponent<BallTracker>();
 
     // The start piece never slides: its track segment component stays off, and only its spawn point serves.
-    SceneObject* start = TrackPieces::BuildSegment(engine, content, 1, TubeShape::Chute);
+    SceneObject* start = TrackPieces::BuildSegment(engine, content, pieces.kinds,
+                                                   size_t(SegmentKind::Straight), TubeShape::Chute);
     auto* startPath = start->GetComponent<PathMovement>();
     startPath->SetEnabled(false);
     startPath->canMove = false;
-    SceneObject* first = TrackPieces::BuildSegment(engine, content, 1);
+    SceneObject* first =
+        TrackPieces::BuildSegment(engine, content, pieces.kinds, size_t(SegmentKind::Straight));
     first->GetTransform().SetPosition(
         start->GetTransform().TransformPoint(Vector{}) +
         Vector{0, -TrackGeometry::kSegmentDrop, -TrackGeometry::kSegmentLength});

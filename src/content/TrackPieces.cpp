@@ -39,8 +39,8 @@ SceneObject* Volume(Engine& engine, SceneObject* parent, const char* tag, Vector
 }
 
 /// A spinning gem floating over the middle of the tube.
-SceneObject* Pickup(Engine& engine, SceneObject* tube, const char* name, TubeShape shape,
-                    const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<Material>& material) {
+SceneObject* PickupGem(Engine& engine, SceneObject* tube, const char* name, TubeShape shape,
+                       const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<Material>& material) {
     SceneObject* pickup = engine.CreateObject(name, tube);
     Vector middle = TubeMeshBuilder::Centreline(shape, 0.5f);
     pickup->GetTransform().SetLocalPosition({middle.x, middle.y - 5, middle.z});
@@ -110,24 +110,27 @@ void Animate(PathMovement& path, SceneObject* root, SceneObject* label) {
 
 } // namespace
 
-SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& content, int kind) {
-    return BuildSegment(engine, content, kind, TubeMeshBuilder::ShapeOfKind(GameNames::SegmentTag(kind)));
+SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& content, SegmentKindTable kinds,
+                                       size_t kind) {
+    return BuildSegment(engine, content, kinds, kind, kinds[kind].shape);
 }
 
-SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& content, int kind,
-                                       TubeShape shape) {
-    std::string tag = GameNames::SegmentTag(kind);
-    SceneObject* root = engine.CreateObject(tag);
-    root->SetTag(tag);
+SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& content, SegmentKindTable kinds,
+                                       size_t kind, TubeShape shape) {
+    const SegmentKindRow& row = kinds[kind];
+    SceneObject* root = engine.CreateObject(row.tag);
+    root->SetTag(row.tag);
     auto* path = root->AddComponent<PathMovement>();
+    path->kinds = kinds;
     path->clearPath = root->AddComponent<ClearPath>();
-    path->originalColour = (kind <= 3 ? content.tubeMat : content.tubeMat2)->GetColour();
+    const std::shared_ptr<Material>& material =
+        row.material == SegmentMaterial::Plain ? content.tubeMat : content.tubeMat2;
+    path->originalColour = material->GetColour();
 
     SceneObject* tube = engine.CreateObject("Tube", root);
     tube->GetTransform().SetLocalScale(Vector::One() * TrackGeometry::kNativeTubeScale);
     path->tubeObj = tube;
-    path->tubeRender = tube->AddComponent<MeshRenderer>(content.tubeMeshes[int(shape)],
-                                                        kind <= 3 ? content.tubeMat : content.tubeMat2);
+    path->tubeRender = tube->AddComponent<MeshRenderer>(content.tubeMeshes[int(shape)], material);
     tube->AddComponent<MeshCollider>(content.tubeCollision[int(shape)]);
     tube->AddComponent<RemoveTube>()->pathMovement = path;
     path->feedback = root->AddComponent<PlacementFeedback>();
@@ -164,28 +167,37 @@ SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& conten
     end->GetTransform().SetLocalPosition({0, -5, -7});
     end->AddComponent<BoxCollider>(Vector{18, 2, 14})->SetTrigger(true);
 
-    if (kind == 5) {
-        SceneObject* pickup = Pickup(engine, tube, GameNames::kRemovePickup, shape, content.pickupMesh,
-                                     content.removalPickupMat);
+    switch (row.pickup) {
+    case Pickup::None:
+        break;
+    case Pickup::Slowdown:
+        PickupGem(engine, tube, "SlowdownPickup", shape, content.pickupMesh, content.slowdownPickupMat);
+        break;
+    case Pickup::Removal: {
+        SceneObject* pickup = PickupGem(engine, tube, GameNames::kRemovePickup, shape, content.pickupMesh,
+                                        content.removalPickupMat);
         pickup->SetTag(GameNames::kRemovePickup);
         pickup->AddComponent<BoxCollider>(Vector{0.5f, 0.5f, 0.5f})->SetTrigger(true);
         pickup->SetActive(false);
         path->removePickupObj = pickup;
-    } else if (kind == 4) {
-        Pickup(engine, tube, "SlowdownPickup", shape, content.pickupMesh, content.slowdownPickupMat);
+        break;
+    }
     }
     Animate(*path, root, JudgedLabel(engine, root, tube, *path));
     return root;
 }
 
-TrackPieces TrackPieces::Register(Engine& engine, const GameContent& content) {
+TrackPieces TrackPieces::Register(Engine& engine, const GameContent& content, SegmentKindTable kinds) {
     TrackPieces pieces;
+    pieces.kinds = kinds;
     // Inactive templates: a pooled copy runs its enable step only when it is handed out and placed, never
     // at the pool's fill (where it would register in the track list and draw the camera and the ball).
-    for (int kind = 1; kind <= 5; ++kind) {
-        pieces.segments[kind - 1] =
-            engine.RegisterTemplate({GameNames::SegmentTag(kind), GameNames::SegmentTag(kind), false,
-                                     [&content, kind](Engine& e) { return BuildSegment(e, content, kind); }});
+    for (size_t kind = 0; kind < kinds.size(); ++kind) {
+        const char* tag = kinds[kind].tag;
+        pieces.segments.push_back(
+            engine.RegisterTemplate({tag, tag, false, [&content, kinds, kind](Engine& e) {
+                                         return BuildSegment(e, content, kinds, kind);
+                                     }}));
     }
     pieces.removalBurst =
         engine.RegisterTemplate({GameNames::kRemovalBurst, GameNames::kRemovalBurst, false, [](Engine& e) {

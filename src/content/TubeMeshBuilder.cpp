@@ -1,7 +1,6 @@
 #include "content/TubeMeshBuilder.h"
 
 #include "content/TrackGeometry.h"
-#include "run/GameNames.h"
 
 #include <algorithm>
 #include <array>
@@ -371,15 +370,8 @@ void AddEnd(MeshData& mesh, TubeShape shape, float t, SurfaceFunction outerEdge,
 } // namespace
 
 TubeShape TubeMeshBuilder::ShapeOfKind(std::string_view tag) {
-    if (tag == GameNames::kStraightSegment || tag == GameNames::kSlowdownSegment ||
-        tag == GameNames::kRemovalSegment) {
-        return TubeShape::Straight;
-    }
-    if (tag == GameNames::kBendSegment) {
-        return TubeShape::Bend;
-    }
-    if (tag == GameNames::kDipSegment) {
-        return TubeShape::Dip;
+    if (const SegmentKindRow* row = SegmentKinds::RowOfTag(SegmentKinds::kShipped, tag)) {
+        return row->shape;
     }
     throw std::invalid_argument("no tube shape for the segment kind \"" + std::string(tag) + "\"");
 }

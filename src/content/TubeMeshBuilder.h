@@ -2,18 +2,11 @@
 
 #include "platform/core/Vector.h"
 #include "platform/render/MeshData.h"
+#include "run/SegmentKinds.h"
 
 #include <string_view>
 
 namespace zintor {
-
-/// The shapes of tube: straight, bent sideways and back ("P_Tube_02"), and dipping below the straight
-/// line and back ("P_Tube_03"). Every one enters at its origin and leaves at
-/// TrackGeometry::kSpawnPointLocal heading the same way, so any kind follows any other. The chute is
-/// the run's start piece, which nothing enters: its entry lies kChuteRise above the origin and it
-/// eases down to leave as a straight tube does.
-enum class TubeShape { Straight, Bend, Dip, Chute };
-inline constexpr int kTubeShapeCount = 4;
 
 /// Builds the tube of a segment kind: a mesh for drawing and a lighter one for collision, in the tube's own
 /// units (100 x world size; see TrackGeometry). The ball's surface in every plane z = const is the same ring
@@ -25,8 +18,8 @@ inline constexpr int kTubeShapeCount = 4;
 /// keep hard edges. u runs round the arc (0..1), v along the tube (0 at the entry, 1 at the exit).
 class TubeMeshBuilder {
 public:
-    /// "P_Tube_01" straight, "P_Tube_02" bent, "P_Tube_03" dipped, "P_Tube_04" and "P_Tube_05" (the
-    /// pickup carriers) straight. Throws std::invalid_argument for any other tag.
+    /// The tube shape of the shipped segment kind with this tag (its row's); throws
+    /// std::invalid_argument for any other tag.
     static TubeShape ShapeOfKind(std::string_view tag);
     /// The centre of the section at fraction t of the way along (0 entry, 1 exit), in tube units.
     static Vector Centreline(TubeShape shape, float t);

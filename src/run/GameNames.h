@@ -11,8 +11,8 @@ namespace zintor {
 /// that looks it up both read the same constant.
 namespace GameNames {
 
-// Segment kinds: the pooled segment templates' tags, which their objects are also named after. Kind n
-// (1 to 5) is the n-th entry of kSegmentTags.
+// Segment kinds: the pooled segment templates' tags, which their objects are also named after. What each
+// kind is and does is its row in SegmentKinds::kShipped (run/SegmentKinds.h).
 inline constexpr const char* kStraightSegment = "P_Tube_01";
 inline constexpr const char* kBendSegment = "P_Tube_02";
 inline constexpr const char* kDipSegment = "P_Tube_03";
@@ -20,13 +20,6 @@ inline constexpr const char* kDipSegment = "P_Tube_03";
 inline constexpr const char* kSlowdownSegment = "P_Tube_04";
 /// Carries the track-removal pickup.
 inline constexpr const char* kRemovalSegment = "P_Tube_05";
-inline constexpr std::array<const char*, 5> kSegmentTags = {kStraightSegment, kBendSegment, kDipSegment,
-                                                            kSlowdownSegment, kRemovalSegment};
-inline constexpr int kSegmentKindCount = static_cast<int>(kSegmentTags.size());
-/// The tag of segment kind 1 to 5.
-inline std::string SegmentTag(int kind) {
-    return kSegmentTags.at(static_cast<size_t>(kind - 1));
-}
 
 // Pooled effects and the objects found by name.
 inline constexpr const char* kRemovalBurst = "P_TrackRemovalParticle_01";

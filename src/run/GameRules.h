@@ -55,12 +55,6 @@ inline constexpr size_t kRememberedSegments = 3;
 /// leaves that segment in place.
 inline constexpr float kRemovalReachMargin = 0.5f;
 
-// The next segment's kind: percent chances of the pickup segments and the score each needs first.
-inline constexpr float kRemovalChancePercent = 5;
-inline constexpr int kRemovalMinScore = 10;
-inline constexpr float kSlowdownChancePercent = 10;
-inline constexpr int kSlowdownMinScore = 20;
-
 /// The speed tier of a range of scores: how fast the tube slides, how far either side of the segment it
 /// goes, the music pitch, and the tube's width (0: the tube keeps its width).
 struct Tier {

@@ -28,19 +28,20 @@ namespace zintor {
 
 namespace {
 constexpr Colour kMissTint{0.5f, 0, 0, 1};
+// The judged texts' colours: PERFECT yellow, GOOD green.
+constexpr Colour kPerfectColour{1, 1, 0, 1};
+constexpr Colour kGoodColour{0, 1, 0, 1};
 } // namespace
 
 std::string PathMovement::NextKind(int tubeSelection, float chancePercentage, bool pickupSpawned, int score,
-                                   float timeScale) {
-    if (!pickupSpawned && chancePercentage <= GameRules::kRemovalChancePercent &&
-        score >= GameRules::kRemovalMinScore) {
-        return GameNames::kRemovalSegment;
-    }
-    if (chancePercentage <= GameRules::kSlowdownChancePercent && score >= GameRules::kSlowdownMinScore &&
-        timeScale == 1.0f) {
-        return GameNames::kSlowdownSegment;
-    }
-    return GameNames::SegmentTag(tubeSelection + 1);
+                                   float timeScale, SegmentKindTable kinds) {
+    const char* tag =
+        SegmentKinds::NextKind(kinds, tubeSelection, chancePercentage, pickupSpawned, score, timeScale);
+    return tag ? tag : "";
+}
+
+const SegmentKindRow* PathMovement::Kind() const {
+    return SegmentKinds::RowOfTag(kinds, GetObject().Tag());
 }
 
 void PathMovement::OnEnable() {
@@ -58,7 +59,7 @@ void PathMovement::OnEnable() {
     if (clearPath) {
         clearPath->SetEnabled(true);
     }
-    if (GetObject().CompareTag(GameNames::kRemovalSegment) && removePickupObj) {
+    if (const SegmentKindRow* kind = Kind(); kind && kind->pickup == Pickup::Removal && removePickupObj) {
         removePickupObj->SetActive(true);
     }
     SceneObject* ball = engine.FindObject(GameNames::kBall);
@@ -113,9 +114,8 @@ void PathMovement::ApplyTier() {
     }
     if (tier.tubeScale > 0) {
         Vector scale = tubeObj->GetTransform().LocalScale();
-        const std::string& name = GetObject().Name();
-        bool narrowsAlongZ = name.find(GameNames::kBendSegment) != std::string::npos ||
-                             name.find(GameNames::kDipSegment) != std::string::npos;
+        const SegmentKindRow* kind = SegmentKinds::RowInName(kinds, GetObject().Name());
+        bool narrowsAlongZ = kind && kind->narrowsAlongZ;
         tubeObj->GetTransform().SetLocalScale(
             {tier.tubeScale, scale.y, narrowsAlongZ ? tier.tubeScale : scale.z});
     }
@@ -235,22 +235,45 @@ void PathMovement::TintMissed() {
     tubeRender->GetMaterial()->SetColour(Material::kBaseColour, kMissTint);
 }
 
+GameEvents::Judgement PathMovement::Judge(float x, float h) {
+    using GameEvents::Judgement;
+    if (x <= h + GameRules::kPerfectBand && x >= h - GameRules::kPerfectBand) {
+        return Judgement::Perfect;
+    }
+    if (x <= h + GameRules::kGoodBand && x >= h - GameRules::kGoodBand) {
+        return Judgement::Good;
+    }
+    return Judgement::Miss;
+}
+
+void PathMovement::Pay(GameEvents::Judgement result, int streak) {
+    if (result == GameEvents::Judgement::Miss) {
+        return; // no text, trigger or score
+    }
+    bool perfect = result == GameEvents::Judgement::Perfect;
+    if (pathText) {
+        pathText->SetText(perfect ? GameNames::kPerfectText : GameNames::kGoodText);
+        pathText->colour = perfect ? kPerfectColour : kGoodColour;
+    }
+    if (streakText) {
+        streakText->SetText(perfect && streak >= 2 ? "x" + std::to_string(streak) : "");
+    }
+    if (anim) {
+        anim->SetTrigger(GameNames::kShowText);
+    }
+    if (ScoreManager::instance) {
+        perfect ? ScoreManager::instance->UpdateScore(GameRules::kPerfectPoints, 0, 1)
+                : ScoreManager::instance->UpdateScore(GameRules::kGoodPoints, 1, 0);
+    }
+}
+
 Sequence PathMovement::EndUse() {
     if (!prevTrack || !prevTrack->spawnPoint || !tubeObj) {
         co_return; // nothing to judge against: the scene forgot this segment's predecessor
     }
     float x = tubeObj->GetTransform().Position().x;
     float h = prevTrack->spawnPoint->GetTransform().Position().x;
-    using GameEvents::Judgement;
-    Judgement result = Judgement::Miss;
-    if (x <= h + GameRules::kPerfectBand && x >= h - GameRules::kPerfectBand) {
-        result = Judgement::Perfect;
-    } else if (x <= h + GameRules::kGoodBand && x >= h - GameRules::kGoodBand) {
-        result = Judgement::Good;
-    }
-    bool judgedWell = result != Judgement::Miss;
-    bool perfect = result == Judgement::Perfect;
-    GameManager* run = GameManager::instance.Get();
+    const GameEvents::Judgement result = Judge(x, h);
     const int streak = AnswerTap(result);
     if (feedback) {
         // Where the two tubes meet: this one's entry, beside the previous one's exit.
@@ -258,41 +281,8 @@ Sequence PathMovement::EndUse() {
         feedback->Answer(result, {(x + h) * 0.5f, joint.y, joint.z});
     }
     TapHint::NotePlacement(GetEngine());
-    if (judgedWell) {
-        if (pathText) {
-            pathText->SetText(perfect ? GameNames::kPerfectText : GameNames::kGoodText);
-            pathText->colour = perfect ? Colour{1, 1, 0, 1} : Colour{0, 1, 0, 1};
-        }
-        if (streakText) {
-            streakText->SetText(perfect && streak >= 2 ? "x" + std::to_string(streak) : "");
-        }
-        if (anim) {
-            anim->SetTrigger(GameNames::kShowText);
-        }
-        if (ScoreManager::instance) {
-            perfect ? ScoreManager::instance->UpdateScore(GameRules::kPerfectPoints, 0, 1)
-                    : ScoreManager::instance->UpdateScore(GameRules::kGoodPoints, 1, 0);
-        }
-        if (GetObject().CompareTag(GameNames::kSlowdownSegment)) {
-            if (run) {
-                run->StartSlowdown(perfect ? GameRules::kPerfectSlowdownLength
-                                           : GameRules::kGoodSlowdownLength);
-            }
-        } else if (GetObject().CompareTag(GameNames::kRemovalSegment)) {
-            if (SFXManager::instance) {
-                SFXManager::instance->PlaySound(SoundEffect::PickupCollected);
-            }
-            if (run) {
-                run->HandleTrackRemoval(true);
-            }
-            TakeRemovalPickup();
-        }
-    } else if (GetObject().CompareTag(GameNames::kSlowdownSegment)) {
-        TintMissed();
-    } else if (GetObject().CompareTag(GameNames::kRemovalSegment)) {
-        TakeRemovalPickup();
-        TintMissed();
-    }
+    Pay(result, streak);
+    ApplyPickup(result);
     if (ScoreManager* keeper = ScoreManager::instance.Get()) {
         Report(GetEngine(), GameEvents::Placed{GetObject().Tag(), x - h, result, keeper->score,
                                                keeper->goodPlacement, keeper->perfectPlacement});
@@ -312,6 +302,32 @@ Sequence PathMovement::EndUse() {
     GetObject().SetActive(false);
 }
 
+void PathMovement::ApplyPickup(GameEvents::Judgement result) {
+    const SegmentKindRow* kind = Kind();
+    if (!kind) {
+        return;
+    }
+    const SegmentKinds::PickupEffect effect = SegmentKinds::EffectOf(kind->pickup, result);
+    GameManager* run = GameManager::instance.Get();
+    if (effect.slowdownSeconds > 0 && run) {
+        run->StartSlowdown(effect.slowdownSeconds);
+    }
+    if (effect.offersRemoval) {
+        if (SFXManager::instance) {
+            SFXManager::instance->PlaySound(SoundEffect::PickupCollected);
+        }
+        if (run) {
+            run->HandleTrackRemoval(true);
+        }
+    }
+    if (effect.takesPickup) {
+        TakeRemovalPickup();
+    }
+    if (effect.tintsMissed) {
+        TintMissed();
+    }
+}
+
 void PathMovement::SpawnTrack() {
     PlaceNext(ChosenKind(RollNextKind()));
 }
@@ -322,7 +338,7 @@ bool PathMovement::StandsPlaced() const {
 
 PathMovement::Roll PathMovement::RollNextKind() {
     Random& random = GetEngine().GetRandom();
-    int tubeSelection = random.RangeInt(0, 2);
+    int tubeSelection = random.RangeInt(0, SegmentKinds::PlainKindCount(kinds) - 1);
     float chancePercentage = random.Range(0.0f, 100.0f);
     return {tubeSelection, chancePercentage};
 }
@@ -332,7 +348,7 @@ std::string PathMovement::ChosenKind(Roll roll) const {
     const GameManager* run = GameManager::instance.Get();
     int score = ScoreManager::instance ? ScoreManager::instance->score : 0;
     return NextKind(roll.tubeSelection, roll.chancePercentage, run && run->pickupSpawned, score,
-                    GetTime().Scale());
+                    GetTime().Scale(), kinds);
 }
 
 void PathMovement::TakeRemovalPickup() {

@@ -5,6 +5,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
 #include "run/GameEvents.h"
+#include "run/SegmentKinds.h"
 
 #include <memory>
 #include <string>
@@ -51,6 +52,8 @@ public:
     Ref<Text> streakText;
     /// Answers the stop in sight and touch: flash and shake on a miss, sparks on a good stop.
     Ref<PlacementFeedback> feedback;
+    /// The kinds of segment this one chooses its successor from, and finds its own kind's row in.
+    SegmentKindTable kinds = SegmentKinds::kShipped;
 
     /// The placement sequence: judge, pay, apply the pickup, wait for the camera, chain, retire.
     Sequence EndUse();
@@ -65,9 +68,10 @@ public:
     /// this has not changed, since the pool hands retired copies out again elsewhere.
     unsigned Activation() const { return activation; }
 
-    /// The next segment's tag from the two rolls and the run's state at this moment.
+    /// The next segment's tag from the two rolls and the run's state at this moment (empty for a table
+    /// without a plain kind).
     static std::string NextKind(int tubeSelection, float chancePercentage, bool pickupSpawned, int score,
-                                float timeScale);
+                                float timeScale, SegmentKindTable kinds = SegmentKinds::kShipped);
 
 protected:
     void OnEnable() override;
@@ -81,6 +85,14 @@ private:
     void Slide(float seconds);
     void ApplyTier();
     void ShowBurst();
+    /// How a tube stopped at x is judged against the previous segment's spawn point at h.
+    static GameEvents::Judgement Judge(float x, float h);
+    /// A stop judged well shows its text and pays its points.
+    void Pay(GameEvents::Judgement result, int streak);
+    /// This segment's row in kinds, by its tag; null for a tag that is no kind's.
+    const SegmentKindRow* Kind() const;
+    /// Plays the pickup's part of a placement judged so.
+    void ApplyPickup(GameEvents::Judgement result);
     void TakeRemovalPickup();
     void TintMissed();
     /// Keeps the PERFECT streak and plays the placement's effect: the streak's chime, GOOD's pluck or

@@ -1,6 +1,8 @@
 #include "app/AutoplayBot.h"
 #include "app/GameSetup.h"
 #include "content/GameContent.h"
+#include "content/GameScene.h"
+#include "content/TrackPieces.h"
 #include "harness/GameProcess.h"
 #include "harness/GameWorld.h"
 #include "platform/app/HeadlessApp.h"
@@ -17,6 +19,7 @@
 #include "run/GameNames.h"
 #include "run/ObjectPooler.h"
 #include "run/PathMovement.h"
+#include "run/SegmentKinds.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -392,6 +395,64 @@ TEST(WholeRun, TheMusicAndSoundSwitchesHoldFromTheMenuThroughARunAndBack) {
         ASSERT_TRUE(run.PlayUntilScene("MainMenu"));
         expectSound("back in the main menu");
     }
+}
+
+} // namespace
+
+namespace {
+
+// A sixth kind, as a new kind is added: one row, here a dipped plain tube drawn in the pickup material.
+constexpr std::array<SegmentKindRow, 6> kKindsWithATestKind = {
+    {SegmentKinds::kShipped[0],
+     SegmentKinds::kShipped[1],
+     SegmentKinds::kShipped[2],
+     SegmentKinds::kShipped[3],
+     SegmentKinds::kShipped[4],
+     {SegmentKind{5}, "P_Tube_06", TubeShape::Dip, Pickup::None, 0, 0, 2, true, SegmentMaterial::Pickup}}};
+static_assert(SegmentKinds::RowsInKindOrder(kKindsWithATestKind));
+
+TEST(WholeRun, ASegmentKindAddedAsOneRowIsPooledChosenAndPlayedWithItsShapeMaterialAndWidth) {
+    AutoplayBot::Settings settings;
+    settings.maxSegments = 80;
+    WholeRun run(1, &settings);
+    std::shared_ptr<GameContent> content = WholeRun::Content();
+    TrackPieces pieces = TrackPieces::Register(run.engine, *content, kKindsWithATestKind);
+    run.engine.RegisterScene(GameNames::kGameScene,
+                             [content, pieces](Engine& e) { GameScene::Build(e, *content, pieces); });
+    int drawnRight = 0, drawnWrong = 0;
+    for (int i = 0; i < 160 && run.lines.empty(); ++i) {
+        run.Play(100);
+        run.engine.ForEachActive<PathMovement>([&](PathMovement& s) {
+            if (s.GetObject().CompareTag("P_Tube_06")) {
+                // A copy in play draws with its own instance of the material once it has been tinted.
+                bool right = s.tubeRender->GetMesh() == content->tubeMeshes[int(TubeShape::Dip)] &&
+                             s.sharedMat->Name().starts_with(content->tubeMat2->Name());
+                ++(right ? drawnRight : drawnWrong);
+            }
+        });
+    }
+    ASSERT_EQ(run.lines.size(), 1u) << "the run reached its cap";
+    int added = 0, plain = 0, narrowed = 0, placed = 0;
+    for (const GameEvent& event : run.events) {
+        if (const auto* enabled = std::get_if<GameEvents::SegmentEnabled>(&event)) {
+            plain += SegmentKinds::RowOfTag(kKindsWithATestKind, enabled->tag)->pickup == Pickup::None;
+            if (enabled->tag == "P_Tube_06") {
+                ++added;
+                narrowed += enabled->score >= 30 && enabled->tubeScale.z == enabled->tubeScale.x;
+                EXPECT_TRUE(enabled->score < 30 || enabled->tubeScale.z == enabled->tubeScale.x)
+                    << "narrowed along z as its row says";
+            }
+        } else if (const auto* done = std::get_if<GameEvents::Placed>(&event)) {
+            placed += done->tag == "P_Tube_06" && done->judgement != GameEvents::Judgement::Miss;
+        }
+    }
+    // The plain roll picks one of four plain kinds now: about a quarter of the plain segments.
+    EXPECT_GT(added, plain / 8) << added << " of " << plain;
+    EXPECT_LT(added, plain / 2) << added << " of " << plain;
+    EXPECT_GT(narrowed, 0);
+    EXPECT_GT(placed, 0) << "the bot rolls the ball through it";
+    EXPECT_GT(drawnRight, 0);
+    EXPECT_EQ(drawnWrong, 0) << "drawn with its row's tube shape and material";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "run/GameNames.h"
 #include "run/ObjectPooler.h"
 #include "run/PathSpawnpoint.h"
+#include "run/SegmentKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,7 @@ TEST_F(BallTest, AContinuePutsTheBallOnTheLastPassedSegmentAndChainsAfterIt) {
     ObjectPooler* pool = w.Object("Pool")->AddComponent<ObjectPooler>();
     const Template* plain[3];
     for (int kind = 1; kind <= 3; ++kind) {
-        std::string tag = GameNames::SegmentTag(kind);
+        std::string tag = SegmentKinds::kShipped[size_t(kind - 1)].tag;
         plain[kind - 1] = w.engine.RegisterTemplate(
             {tag, tag, true, [this, tag](Engine&) { return w.MakeSegment(tag).root; }});
         pool->itemsToPool.push_back({plain[kind - 1], 1, false});

@@ -6,6 +6,7 @@
 #include "run/GameNames.h"
 #include "run/ObjectPooler.h"
 #include "run/PathSpawnpoint.h"
+#include "run/SegmentKinds.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ public:
         tracker = ball->AddComponent<BallTracker>();
         w.MakeCamera({0, 10, 10}, ball);
         pool = w.Object("Pool")->AddComponent<ObjectPooler>();
-        for (int kind = 1; kind <= 3; ++kind) {
-            std::string tag = GameNames::SegmentTag(kind);
+        for (SegmentKind kind : {SegmentKind::Straight, SegmentKind::Bend, SegmentKind::Dip}) {
+            std::string tag = SegmentKinds::RowOf(kind).tag;
             const Template* plain = w.engine.RegisterTemplate(
                 {tag, tag, false, [this, tag](Engine&) { return Build(tag, {}).root; }});
             pool->itemsToPool.push_back({plain, 1, true});

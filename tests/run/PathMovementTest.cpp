@@ -16,6 +16,7 @@
 #include "run/GameNames.h"
 #include "run/GameRules.h"
 #include "run/ObjectPooler.h"
+#include "run/SegmentKinds.h"
 #include "settings/SettingsManager.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +51,8 @@ protected:
         haptics = e.AddService(std::make_unique<RecordingHaptics>());
 
         pool = w.Object("Pool")->AddComponent<ObjectPooler>();
-        for (int kind = 1; kind <= 5; ++kind) {
-            std::string tag = GameNames::SegmentTag(kind);
+        for (const SegmentKindRow& kind : SegmentKinds::kShipped) {
+            std::string tag = kind.tag;
             const Template* segmentTemplate = e.RegisterTemplate(
                 {tag, tag, true, [this, tag](Engine&) { return w.MakeSegment(tag).root; }});
             pool->itemsToPool.push_back({segmentTemplate, 1, false});
@@ -565,7 +566,7 @@ TEST_F(SegmentTest, AWaitingPlacementKeepsItsOwnRollWhateverSpawnTrackDrawsMeanw
     camera->GetComponent<CameraFollow>()->xObj = nullptr;
     camera->GetTransform().SetPosition({0, 10, 30}); // far up the track: the placement waits
     Random predict = w.engine.GetRandom();           // the game's only user of it is the track
-    std::string expected = GameNames::SegmentTag(predict.RangeInt(0, 2) + 1);
+    std::string expected = SegmentKinds::kShipped[size_t(predict.RangeInt(0, 2))].tag;
     TapAt(segment, 0);
     ASSERT_EQ(SuccessorOf(segment), nullptr);
     // A restart of the chain from this segment meanwhile draws rolls of its own (placing nothing here).
