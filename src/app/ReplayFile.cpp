@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace zintor {
 
@@ -91,6 +93,15 @@ private:
 };
 
 /// Builds a recording line by line, in the order the file must have.
+std::optional<Input::Direction> DirectionNamed(const std::string& name) {
+    static const std::map<std::string, Input::Direction> directions = {{"up", Input::Direction::Up},
+                                                                       {"down", Input::Direction::Down},
+                                                                       {"left", Input::Direction::Left},
+                                                                       {"right", Input::Direction::Right}};
+    auto found = directions.find(name);
+    return found == directions.end() ? std::nullopt : std::optional(found->second);
+}
+
 class FileBuilder {
 public:
     /// Takes one parsed line; false with the reason in error when it does not fit.
@@ -214,6 +225,13 @@ private:
                 read.Fail("\"key\" must be backspace or enter, not \"" + key + "\"");
             }
             taken.editKeys.push_back(key == "enter" ? Input::EditKey::Enter : Input::EditKey::Backspace);
+        } else if (kind == "direction") {
+            std::string name = read.String("direction", 16);
+            std::optional<Input::Direction> direction = DirectionNamed(name);
+            if (read.Ok() && !direction) {
+                read.Fail("\"direction\" must be up, down, left or right, not \"" + name + "\"");
+            }
+            taken.directions.push_back(direction.value_or(Input::Direction::Up));
         } else {
             read.Fail("unknown kind");
         }
@@ -228,10 +246,25 @@ private:
         into.interrupted = into.interrupted || more.interrupted;
         into.text += more.text;
         into.editKeys.insert(into.editKeys.end(), more.editKeys.begin(), more.editKeys.end());
+        into.directions.insert(into.directions.end(), more.directions.begin(), more.directions.end());
     }
 
     bool started = false;
 };
+
+const char* DirectionName(Input::Direction direction) {
+    switch (direction) {
+    case Input::Direction::Up:
+        return "up";
+    case Input::Direction::Down:
+        return "down";
+    case Input::Direction::Left:
+        return "left";
+    case Input::Direction::Right:
+        return "right";
+    }
+    return "up";
+}
 
 const char* PointerKindName(Input::PointerKind kind) {
     switch (kind) {
@@ -334,6 +367,9 @@ std::string ReplayFile::InputLines(uint64_t frame, const Input::FrameInput& inpu
     }
     for (Input::EditKey key : input.editKeys) {
         add({{"kind", "editKey"}, {"key", key == Input::EditKey::Enter ? "enter" : "backspace"}});
+    }
+    for (Input::Direction direction : input.directions) {
+        add({{"kind", "direction"}, {"direction", DirectionName(direction)}});
     }
     return lines;
 }

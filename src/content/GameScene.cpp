@@ -225,6 +225,7 @@ RectTransform* Slot(InterfaceBuilder& ui, const std::string& name, SceneObject* 
 void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
     Canvas* canvas = ui.MakeCanvas("End Canvas", 20);
     InterfaceBuilder::Panel panel = ui.MakePanel("GameOverPanel", &canvas->GetObject(), {920, 1340});
+    panel.root->GetComponent<CanvasGroup>()->settleSeconds = GameRules::kUnaskedPanelSettleSeconds;
     run.gameOverAnim = panel.anim;
     SceneObject* p = panel.body;
     auto* column = p->AddComponent<VerticalLayoutGroup>();
@@ -304,6 +305,7 @@ void BuildPausePanel(InterfaceBuilder& ui, SceneObject* canvas, UI_InGame& menu)
 
 void BuildQuitWarning(InterfaceBuilder& ui, SceneObject* canvas, UI_InGame& menu) {
     InterfaceBuilder::Panel panel = ui.MakePanel("QuitWarning", canvas, {800, 560});
+    panel.root->GetComponent<CanvasGroup>()->settleSeconds = GameRules::kUnaskedPanelSettleSeconds;
     panel.anim->AddTransition(GameNames::kShowWarning, GameNames::kShownState);
     panel.anim->AddTransition(GameNames::kHideWarning, GameNames::kHidingState, GameNames::kShownState);
     menu.quitWarningAnim = panel.anim;

@@ -183,7 +183,8 @@ InterfaceBuilder::Panel InterfaceBuilder::MakePanel(const std::string& name, Sce
     RectTransform* root = Fill(name, canvasRoot);
     panel.root = &root->GetObject();
     panels.push_back(panel.root);
-    root->GetObject().AddComponent<CanvasGroup>();
+    // The keys move a focus through the card's controls.
+    root->GetObject().AddComponent<CanvasGroup>()->navigable = true;
     // The backdrop is an image that takes touches: nothing behind an open panel can be pressed.
     panel.backdrop = MakeImage(Fill(name + " Backdrop", panel.root), Colour{0.02f, 0.01f, 0.08f, 0.8f});
     // The card stands in the safe area (clear of a notch and a home bar); the backdrop covers everything.

@@ -160,6 +160,11 @@ void GameManager::TriggerEndCanvas() {
 }
 
 void GameManager::HandlePhase2() {
+    // One continue a run, and only once it is over: a second tap on CONTINUE while the first one's
+    // return plays out would put the ball back again and slide in a second segment.
+    if (!gameEnded || continueUsed) {
+        return;
+    }
     clearPath = true;
     gameEnded = false;
     continueUsed = true;

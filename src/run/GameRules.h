@@ -87,6 +87,11 @@ constexpr const Tier& TierFor(int score) {
     return kTiers.back();
 }
 
+/// A panel that comes up by itself (the end panel, the quit question) takes no press, touch, key or
+/// gamepad button until it has stood fully shown this long, seconds of real time: taps meant for the
+/// run do not press it.
+inline constexpr float kUnaskedPanelSettleSeconds = 0.4f;
+
 // Sharing the result.
 /// The captured card, pixels.
 inline constexpr int kCaptureWidth = 1080;

@@ -145,6 +145,10 @@ TEST(Replay, HostileRecordingsAreRefusedWithTheLineAndTheReason) {
          "\"text\" must be a string"},
         {"unknown edit key", kStart + kFrame1 + R"({"kind":"editKey","frame":1,"key":"tab"})",
          "\"key\" must be backspace or enter"},
+        {"unknown direction", kStart + kFrame1 + R"({"kind":"direction","frame":1,"direction":"north"})",
+         "\"direction\" must be up, down, left or right"},
+        {"direction missing", kStart + kFrame1 + R"({"kind":"direction","frame":1})",
+         "\"direction\" is missing"},
         {"line too long",
          kStart + kFrame1 + R"({"kind":"text","frame":1,"text":")" + std::string(70000, 'a') + "\"}",
          "line 3: longer than 65536 characters"},
@@ -170,6 +174,10 @@ TEST(Replay, ARecordingReadsBackAsItWasWrittenAndInputOfOneFrameAddsUp) {
                           "\n" +
                           R"({"kind":"text","frame":2,"text":"ë"})"
                           "\n" +
+                          R"({"kind":"direction","frame":2,"direction":"down"})"
+                          "\n" +
+                          R"({"kind":"direction","frame":2,"direction":"left"})"
+                          "\n" +
                           R"({"kind":"cancel","frame":2,"finger":1,"future":true})"
                           "\n");
     std::string error;
@@ -183,6 +191,8 @@ TEST(Replay, ARecordingReadsBackAsItWasWrittenAndInputOfOneFrameAddsUp) {
     EXPECT_EQ(second.pointers[0], (Input::PointerEvent{Input::PointerKind::Down, 1, {-10.5f, 230.25f}}));
     EXPECT_EQ(second.pointers[1].kind, Input::PointerKind::Cancel);
     EXPECT_EQ(second.text, "Zoë");
+    EXPECT_EQ(second.directions,
+              (std::vector<Input::Direction>{Input::Direction::Down, Input::Direction::Left}));
     EXPECT_FALSE(file->inputs.count(1));
     std::istringstream again(file->Text());
     std::optional<ReplayFile> reread = ReplayFile::Read(again, error);

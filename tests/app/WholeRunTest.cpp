@@ -13,10 +13,12 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "presentation/MusicManager.h"
 #include "run/BallTracker.h"
 #include "run/GameManager.h"
 #include "run/GameNames.h"
+#include "run/GameRules.h"
 #include "run/ObjectPooler.h"
 #include "run/PathMovement.h"
 #include "run/SegmentKinds.h"
@@ -132,6 +134,28 @@ public:
         }
     }
 
+    /// Plays the run into its end panel by stopping every segment far off centre; false if it never ends.
+    bool PlayToEndPanel() {
+        for (int frame = 0; frame < 60 * 30 && Count<GameEvents::EndPanelShown>() == 0; ++frame) {
+            TapAtOffset(0.6f);
+            Play(1);
+        }
+        return Count<GameEvents::EndPanelShown>() == 1;
+    }
+    /// The centre of the named control on the screen, as laid out last.
+    Vector2 CentreOf(const std::string& name) {
+        SceneObject* object = engine.FindObject(name);
+        EXPECT_NE(object, nullptr) << name;
+        Rectangle r = object ? object->GetComponent<RectTransform>()->ScreenRect() : Rectangle{};
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    /// A finger's tap on the named control, queued for the next frame (not played).
+    void QueueTap(const std::string& name, int finger = Input::kMouseFinger) {
+        Vector2 at = CentreOf(name);
+        input->PointerDown(finger, at);
+        input->PointerUp(finger, at);
+    }
+
     ScratchFolder folder;
     Engine engine;
     AutoplayBot* bot = nullptr;
@@ -217,6 +241,67 @@ TEST(WholeRun, AStopFarOffCentreEndsTheRunAndTheContinueTakesItOn) {
     }
     EXPECT_GT(run.Count<GameEvents::ScoreVolumeLeft>(), scoredAtDrop);
     EXPECT_EQ(run.Count<GameEvents::GameOver>(), 1);
+}
+
+// A panel that comes up by itself takes nothing meant for the run: taps and keys while it fades in and
+// settles press nothing; once settled a tap presses, and a key only after an arrow key moved the focus.
+TEST(WholeRun, TheEndPanelTakesNoTapOrKeyUntilItHasSettled) {
+    WholeRun run(2);
+    run.StartRunFromMenu();
+    ASSERT_TRUE(run.PlayToEndPanel());
+    // Its eased fade reaches full 0.25 s in; taps go on until 0.05 s before it has settled after that.
+    const float tapsUntil = 0.2f + GameRules::kUnaskedPanelSettleSeconds;
+    for (int frames = 0; frames / 60.0f < tapsUntil; ++frames) {
+        // A player still tapping for the next tube, on the panel's controls, with the keys as well.
+        run.QueueTap(frames % 2 ? GameNames::kContinueButton : GameNames::kEndMenuButton);
+        run.input->TapKeyPressed();
+        run.input->DirectionPressed(Input::Direction::Down);
+        run.Play(1);
+    }
+    run.Play(2); // the last taps end
+    EXPECT_EQ(run.Count<GameEvents::Continued>(), 0);
+    EXPECT_EQ(run.engine.ActiveSceneName(), "Game");
+    EXPECT_EQ(run.engine.GetSystem<UISystem>()->FocusedControl(), nullptr)
+        << "no focus on a panel that has not settled";
+
+    run.Play(10);
+    run.input->TapKeyPressed();
+    run.Play(2);
+    EXPECT_EQ(run.Count<GameEvents::Continued>(), 0) << "Space presses nothing while nothing has the focus";
+    run.input->DirectionPressed(Input::Direction::Down);
+    run.Play(1);
+    const Selectable* focused = run.engine.GetSystem<UISystem>()->FocusedControl();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->GetObject().Name(), GameNames::kContinueButton) << "the first control from the top";
+    run.input->TapKeyPressed();
+    run.Play(2);
+    EXPECT_EQ(run.Count<GameEvents::Continued>(), 1);
+}
+
+// Two quick taps on CONTINUE, with two fingers in one frame or one finger two frames apart, give one
+// continue: one segment slides in after the ball and it is dropped once.
+TEST(WholeRun, TwoQuickTapsOnContinueStartOneContinue) {
+    struct Case {
+        const char* what;
+        int framesApart;
+        int secondFinger;
+    };
+    for (const Case& c : {Case{"in one frame", 0, 1}, Case{"two frames apart", 2, Input::kMouseFinger}}) {
+        SCOPED_TRACE(c.what);
+        WholeRun run(2);
+        run.StartRunFromMenu();
+        ASSERT_TRUE(run.PlayToEndPanel());
+        run.Play(60); // settled
+        int enabled = run.Count<GameEvents::SegmentEnabled>();
+        run.QueueTap(GameNames::kContinueButton);
+        if (c.framesApart > 0) {
+            run.Play(uint64_t(c.framesApart));
+        }
+        run.QueueTap(GameNames::kContinueButton, c.secondFinger);
+        run.Play(3 * 60);
+        EXPECT_EQ(run.Count<GameEvents::Continued>(), 1);
+        EXPECT_EQ(run.Count<GameEvents::SegmentEnabled>(), enabled + 1) << "one segment slides in";
+    }
 }
 
 } // namespace
@@ -390,7 +475,7 @@ TEST(WholeRun, TheMusicAndSoundSwitchesHoldFromTheMenuThroughARunAndBack) {
             run.Play(1);
         }
         ASSERT_EQ(run.Count<GameEvents::EndPanelShown>(), 1);
-        run.Play(30); // the panel fades in
+        run.Play(50); // the panel fades in and settles
         run.TapControl("MenuButton");
         ASSERT_TRUE(run.PlayUntilScene("MainMenu"));
         expectSound("back in the main menu");

@@ -178,9 +178,10 @@ TEST_F(InGameTest, RestartAndQuitLeaveTheRunFrozenUntilTheNextSceneStartsTheCloc
         game->Step(200); // the ball has been dropped and rolls
         ScoreManager::instance->score = 7;
         Pause();
-        for (const char* press : c.presses) {
-            game->Tap(press);
-            game->Step(20);
+        for (size_t i = 0; i < c.presses.size(); ++i) {
+            game->Tap(c.presses[i]);
+            // The quit question comes in and settles before its answer; the last press leaves.
+            game->Step(i + 1 < c.presses.size() ? 50 : 20);
         }
         Ref<GameManager> paused(run); // absent once its scene is gone
         for (int i = 0; i < 300 && paused; ++i) {

@@ -114,6 +114,8 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL)) {
             engine.RequestQuit(0);
+        } else if (input->WantsText()) {
+            HandleTextKey(event.key.keysym.sym, event.key.repeat != 0);
         } else if (!event.key.repeat) {
             HandleKey(event.key.keysym.sym, EventSeconds(event.key.timestamp));
         }
@@ -133,11 +135,14 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
         } else if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
                    event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
             input->BackPressed();
-        } else if (event.key.keysym.sym == SDLK_BACKSPACE) {
-            input->EditKeyPressed(Input::EditKey::Backspace);
-        } else if ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
-                   !event.key.repeat) {
-            input->EditKeyPressed(Input::EditKey::Enter);
+        } else if (event.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) {
+            input->DirectionPressed(Input::Direction::Up);
+        } else if (event.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) {
+            input->DirectionPressed(Input::Direction::Down);
+        } else if (event.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) {
+            input->DirectionPressed(Input::Direction::Left);
+        } else if (event.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
+            input->DirectionPressed(Input::Direction::Right);
         }
         break;
     case SDL_TEXTINPUT:
@@ -221,6 +226,18 @@ void SdlApp::HandleKey(SDL_Keycode key, double at) {
     case SDLK_KP_ENTER:
         input->TapKeyPressed(at);
         break;
+    case SDLK_UP:
+        input->DirectionPressed(Input::Direction::Up);
+        break;
+    case SDLK_DOWN:
+        input->DirectionPressed(Input::Direction::Down);
+        break;
+    case SDLK_LEFT:
+        input->DirectionPressed(Input::Direction::Left);
+        break;
+    case SDLK_RIGHT:
+        input->DirectionPressed(Input::Direction::Right);
+        break;
     case SDLK_F3:
         overlay->Toggle();
         break;
@@ -229,6 +246,29 @@ void SdlApp::HandleKey(SDL_Keycode key, double at) {
         break;
     case SDLK_F12:
         screenshotRequested = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlApp::HandleTextKey(SDL_Keycode key, bool repeat) {
+    // Typing: the characters come as text input; Space and Enter write into the field and place no tube.
+    switch (key) {
+    case SDLK_BACKSPACE:
+        input->EditKeyPressed(Input::EditKey::Backspace); // held down, it goes on deleting
+        break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        if (!repeat) {
+            input->EditKeyPressed(Input::EditKey::Enter);
+        }
+        break;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        if (!repeat) {
+            input->BackPressed(); // the field's panel takes it as cancel
+        }
         break;
     default:
         break;

@@ -31,15 +31,16 @@ class StatsOverlay;
 /// frame per Step, so no loop blocks the caller. It keeps the engine's Screen at the drawable size,
 /// feeds Input from touches and the mouse (finger 0 when no real touch is down; positions in drawable
 /// pixels, origin lower left), reports Escape, the Android back key and a gamepad's B or Start as "back",
-/// Space, Enter and a gamepad's A as a tap key, losing focus, minimising and going to the background as
-/// an interruption; F3 shows or hides the StatsOverlay (the frame figures, live), F11 toggles desktop
-/// fullscreen, F12 writes a screenshot into screenshotFolder; quits with
-/// status 0 when the window is closed or Ctrl+Q is pressed, keeps the screen saver off while the Screen asks
-/// to keep awake, and paces frames to the Screen's target frame rate (vsync where the display has it). Under
-/// SDL_VIDEODRIVER=offscreen every frame is finished before the next (that driver's swap does not wait for
-/// the GPU). Adds Screen, Input and RenderWorld to the engine when it has none, the gamepads' rumble (in a
-/// browser: the phone's vibration; the pads start once the first frame is shown) as its Haptics when it
-/// has none, and the StatsOverlay (after whatever the engine has, so that it draws over the interface).
+/// Space, Enter and a gamepad's A as a tap key, the arrow keys and a gamepad's pad as directions (while
+/// a text field has the focus: Backspace and Enter edit it, Escape is "back", nothing is a tap), losing
+/// focus, minimising and going to the background as an interruption; F3 shows or hides the StatsOverlay (the
+/// frame figures, live), F11 toggles desktop fullscreen, F12 writes a screenshot into screenshotFolder; quits
+/// with status 0 when the window is closed or Ctrl+Q is pressed, keeps the screen saver off while the Screen
+/// asks to keep awake, and paces frames to the Screen's target frame rate (vsync where the display has it).
+/// Under SDL_VIDEODRIVER=offscreen every frame is finished before the next (that driver's swap does not wait
+/// for the GPU). Adds Screen, Input and RenderWorld to the engine when it has none, the gamepads' rumble (in
+/// a browser: the phone's vibration; the pads start once the first frame is shown) as its Haptics when it has
+/// none, and the StatsOverlay (after whatever the engine has, so that it draws over the interface).
 class SdlApp : public AppDriver {
 public:
     /// Opens the window and the GL context; throws std::runtime_error naming what failed.
@@ -84,6 +85,8 @@ private:
     bool FrameLimitReached() const;
     void HandleEvent(const SDL_Event& event);
     void HandleKey(int32_t key, double at);
+    /// A key pressed while a text field has the focus.
+    void HandleTextKey(int32_t key, bool repeat);
     /// An event's timestamp (SDL_GetTicks milliseconds) as seconds on Input's clock.
     static double EventSeconds(uint32_t timestamp);
     void ToggleFullscreen();

@@ -23,6 +23,9 @@ Input::Input() {
     queuedKeys.reserve(kKeyRoom);
     editKeys.reserve(kKeyRoom);
     taken.editKeys.reserve(kKeyRoom);
+    queuedDirections.reserve(kKeyRoom);
+    directions.reserve(kKeyRoom);
+    taken.directions.reserve(kKeyRoom);
     queuedText.reserve(kKeyRoom * 4);
     typedText.reserve(kKeyRoom * 4);
     taken.text.reserve(kKeyRoom * 4);
@@ -78,6 +81,7 @@ void Input::StartPlayback() {
     queued.clear();
     queuedText.clear();
     queuedKeys.clear();
+    queuedDirections.clear();
     backQueued = tapKeyQueued = interruptQueued = false;
     queuedDownTimes.clear();
 }
@@ -89,6 +93,7 @@ void Input::Play(const FrameInput& recorded) {
     interruptQueued = interruptQueued || recorded.interrupted;
     queuedText += recorded.text;
     queuedKeys.insert(queuedKeys.end(), recorded.editKeys.begin(), recorded.editKeys.end());
+    queuedDirections.insert(queuedDirections.end(), recorded.directions.begin(), recorded.directions.end());
 }
 
 Input::Finger* Input::FindFinger(int fingerId) {
@@ -163,8 +168,11 @@ void Input::BeginFrame(Engine&) {
     queuedText.clear();
     editKeys.swap(queuedKeys);
     queuedKeys.clear();
+    directions.swap(queuedDirections);
+    queuedDirections.clear();
     taken.text = typedText;
     taken.editKeys = editKeys;
+    taken.directions = directions;
     touches.clear();
     for (auto& finger : fingers) {
         if (finger.touch.phase == TouchPhase::Stationary && finger.movedThisFrame) {

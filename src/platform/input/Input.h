@@ -53,6 +53,13 @@ public:
 
     /// Keys that edit typed text.
     enum class EditKey { Backspace, Enter };
+    /// The arrow keys and a gamepad's pad: they move the focus through an open panel's controls.
+    enum class Direction { Up, Down, Left, Right };
+    void DirectionPressed(Direction direction) {
+        if (!playback) {
+            queuedDirections.push_back(direction);
+        }
+    }
 
     /// One pointer event as a backend queued it (positions in drawable pixels, origin lower left; a
     /// cancel has none).
@@ -72,8 +79,10 @@ public:
         bool interrupted = false;
         std::string text;
         std::vector<EditKey> editKeys;
+        std::vector<Direction> directions;
         bool Empty() const {
-            return pointers.empty() && !back && !tapKey && !interrupted && text.empty() && editKeys.empty();
+            return pointers.empty() && !back && !tapKey && !interrupted && text.empty() && editKeys.empty() &&
+                   directions.empty();
         }
         bool operator==(const FrameInput&) const = default;
     };
@@ -98,6 +107,8 @@ public:
     /// This frame's typed text and editing keys, in the order they came.
     const std::string& TypedText() const { return typedText; }
     const std::vector<EditKey>& EditKeys() const { return editKeys; }
+    /// This frame's arrow-key and pad presses, in the order they came.
+    const std::vector<Direction>& Directions() const { return directions; }
     /// Whether a text field has the focus: the window then turns the keyboard's text input (and a
     /// phone's on-screen keyboard) on.
     bool WantsText() const { return wantsText; }
@@ -146,6 +157,7 @@ private:
     std::vector<PointerEvent> queued;
     std::string queuedText, typedText;
     std::vector<EditKey> queuedKeys, editKeys;
+    std::vector<Direction> queuedDirections, directions;
     bool wantsText = false;
     std::vector<Finger> fingers;
     std::vector<Touch> touches;

@@ -2,6 +2,8 @@
 
 #include "platform/core/Component.h"
 
+#include <cstdint>
+
 namespace zintor {
 
 /// Fades and locks a whole subtree of the interface at once: its alpha multiplies the alpha of every
@@ -16,10 +18,30 @@ public:
     bool interactable = true;
     /// false: nothing below takes touches (taps go through to what lies behind).
     bool blocksTouches = true;
+    /// Seconds of real time the group must have stood fully shown (alpha 1) before a control below takes a
+    /// press, a key or a gamepad button: a panel that comes up by itself (the end of a run) is not pressed
+    /// by taps meant for what was there before. Until then its controls look as usual and swallow the
+    /// touch. 0: presses count while it fades in.
+    float settleSeconds = 0;
+    /// The controls below form a panel that the arrow keys and a gamepad's pad move a focus through.
+    bool navigable = false;
+
+    /// Whether controls below take presses now, as the latest interface update found the group: not
+    /// once its alpha has fallen (it is on its way out) until it is full again, and not before it has
+    /// settled (settleSeconds).
+    bool TakesPresses() const { return takesPresses; }
 
 private:
     friend class UISystem;
+    /// Called by the interface system once a frame while the group is laid out on the screen.
+    void Observe(uint64_t frame, float realDeltaTime);
+
     bool preparedFaded = false; // what it holds was made ready while it was faded out
+    uint64_t seenFrame = 0;     // the latest frame it was laid out on the screen
+    float lastAlpha = 0;
+    float shownSeconds = 0; // real time at full alpha, since it was last below it
+    bool fadingOut = false;
+    bool takesPresses = false;
 };
 
 } // namespace zintor

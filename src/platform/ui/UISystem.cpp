@@ -34,6 +34,8 @@ UISystem::UISystem(UISettings s)
     // does not grow the lists.
     drawables.reserve(512);
     hits.reserve(128);
+    focusCandidates.reserve(32);
+    focusTargets.reserve(32);
     presses.reserve(8);
     canvases.reserve(64);
     controllers.reserve(64);
@@ -101,10 +103,12 @@ void UISystem::UpdateInterface(Engine& engine) {
     if (screenUnseen && engineList) {
         engineList->Clear();
     }
+    frame = engine.GetTime().FrameCount();
     Compact();
     AdvanceAnimations(engine);
     LayOut(engine);
     HandleTouches(engine);
+    HandleKeys(engine);
     Draw();
 }
 
@@ -279,9 +283,16 @@ void UISystem::Visit(SceneObject& object, const Walk& parent, bool isRoot) {
         walk.parent = placed;
 
         if (parts.group && parts.group->Enabled()) {
+            if (walk.onScreen && !walk.preparing) {
+                parts.group->Observe(frame, realDeltaTime);
+            }
             walk.alpha *= std::clamp(parts.group->alpha, 0.0f, 1.0f);
             walk.interactable = walk.interactable && parts.group->interactable;
             walk.blocks = walk.blocks && parts.group->blocksTouches;
+            walk.settled = walk.settled && parts.group->TakesPresses();
+            if (parts.group->navigable) {
+                walk.panel = parts.group;
+            }
             if (walk.alpha <= 0 && !walk.preparing) {
                 // Faded out: it draws nothing and takes no touches, so what it holds is not laid out
                 // until it shows again (most of a frame's interface is panels waiting at alpha 0). Once,
@@ -313,8 +324,8 @@ void UISystem::Visit(SceneObject& object, const Walk& parent, bool isRoot) {
             }
             if (walk.onScreen && parts.graphic->takesTouches && walk.blocks && walk.alpha > 0) {
                 Rectangle area = walk.hasClip ? IntersectRects(screen, walk.clip) : screen;
-                hits.push_back(
-                    {Ref<Graphic>(parts.graphic), area, walk.handler, walk.scroll, walk.interactable});
+                hits.push_back({Ref<Graphic>(parts.graphic), area, walk.handler, walk.scroll,
+                                walk.interactable, walk.settled, walk.panel});
             }
         }
         if (parts.scrollView && parts.scrollView->Enabled()) {
@@ -350,9 +361,12 @@ bool UISystem::IsOverInterface(Vector2 position) const {
 
 const Selectable* UISystem::ControlAt(Vector2 position) const {
     const HitTarget* hit = TopmostAt(position);
-    bool pressable = hit && hit->interactable && hit->handler && hit->handler->interactable &&
-                     hit->handler->IsActiveAndEnabled();
-    return pressable ? hit->handler : nullptr;
+    return hit && Pressable(*hit) ? hit->handler : nullptr;
+}
+
+bool UISystem::Pressable(const HitTarget& hit) {
+    return hit.interactable && hit.settled && hit.handler && hit.handler->interactable &&
+           hit.handler->IsActiveAndEnabled();
 }
 
 void UISystem::HandleTouches(Engine& engine) {
@@ -371,9 +385,12 @@ void UISystem::HandleTouch(const Touch& touch, uint64_t frame, float dt) {
                               [&](const Press& p) { return p.fingerId == touch.fingerId; });
     if (touch.phase == TouchPhase::Began) {
         const HitTarget* hit = TopmostAt(touch.position);
+        // A touch that lands on a panel still settling is swallowed: it presses nothing, even once the
+        // panel has settled under the finger.
+        bool settled = hit && hit->settled;
         Press fresh{touch.fingerId,
-                    hit ? hit->handler : nullptr,
-                    hit ? hit->scroll : nullptr,
+                    settled ? hit->handler : nullptr,
+                    settled ? hit->scroll : nullptr,
                     touch.position,
                     touch.position,
                     false};
@@ -415,12 +432,90 @@ void UISystem::HandleTouch(const Touch& touch, uint64_t frame, float dt) {
         scroll->EndDrag();
     }
     presses.erase(press);
-    if (touch.phase == TouchPhase::Ended && onIt && handler->IsActiveAndEnabled() && handler->interactable &&
-        over->interactable) {
-        if (handler->onAnyPress) {
-            handler->onAnyPress();
+    if (touch.phase == TouchPhase::Ended && onIt && Pressable(*over)) {
+        PressControl(*handler);
+    }
+}
+
+void UISystem::PressControl(Selectable& control) {
+    if (control.onAnyPress) {
+        control.onAnyPress();
+    }
+    control.OnPressed();
+}
+
+void UISystem::FocusCandidates(std::vector<Selectable*>& into) {
+    into.clear();
+    // The topmost panel is the one the latest hit target with a panel belongs to: its backdrop hides
+    // the panels under it, and while it settles it offers nothing, not the controls it covers.
+    const CanvasGroup* top = nullptr;
+    for (auto it = hits.rbegin(); it != hits.rend() && !top; ++it) {
+        const Graphic* graphic = it->graphic.Get();
+        if (graphic && graphic->IsActiveAndEnabled()) {
+            top = it->panel;
         }
-        handler->OnPressed();
+    }
+    if (!top) {
+        return;
+    }
+    std::vector<const HitTarget*>& targets = focusTargets;
+    targets.clear();
+    for (const HitTarget& hit : hits) {
+        bool listed = std::any_of(targets.begin(), targets.end(),
+                                  [&](const HitTarget* t) { return t->handler == hit.handler; });
+        if (hit.panel == top && Pressable(hit) && !listed) {
+            targets.push_back(&hit); // a control's own graphic comes before those of its children
+        }
+    }
+    // Reading order: rows from the top of the screen (y grows upwards), each row from the left.
+    std::stable_sort(targets.begin(), targets.end(), [](const HitTarget* a, const HitTarget* b) {
+        float ay = a->rect.y + a->rect.height * 0.5f, by = b->rect.y + b->rect.height * 0.5f;
+        if (std::fabs(ay - by) > std::min(a->rect.height, b->rect.height) * 0.5f) {
+            return ay > by;
+        }
+        return a->rect.x < b->rect.x;
+    });
+    for (const HitTarget* target : targets) {
+        into.push_back(target->handler);
+    }
+}
+
+void UISystem::MoveFocus(Input::Direction direction, const std::vector<Selectable*>& candidates) {
+    if (candidates.empty()) {
+        return;
+    }
+    bool forward = direction == Input::Direction::Down || direction == Input::Direction::Right;
+    auto at = std::find(candidates.begin(), candidates.end(), focused.Get());
+    size_t count = candidates.size();
+    size_t next = 0;
+    if (at == candidates.end()) {
+        next = forward ? 0 : count - 1; // the first key brings the focus in from its own end
+    } else {
+        size_t index = size_t(at - candidates.begin());
+        next = forward ? (index + 1) % count : (index + count - 1) % count;
+    }
+    focused = candidates[next];
+}
+
+void UISystem::HandleKeys(Engine& engine) {
+    Input* input = engine.GetSystem<Input>();
+    if (!input || (!focused && input->Directions().empty())) {
+        return;
+    }
+    FocusCandidates(focusCandidates);
+    if (std::find(focusCandidates.begin(), focusCandidates.end(), focused.Get()) == focusCandidates.end()) {
+        focused.Reset(); // gone, covered, or on a panel on its way out
+    }
+    for (Input::Direction direction : input->Directions()) {
+        MoveFocus(direction, focusCandidates);
+    }
+    Selectable* control = focused.Get();
+    if (!control) {
+        return;
+    }
+    control->focusedFrame = frame;
+    if (input->TapKeyPressedThisFrame()) {
+        PressControl(*control);
     }
 }
 

@@ -4,10 +4,12 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Rectangle.h"
 #include "platform/core/Ref.h"
+#include "platform/input/Input.h"
 #include "platform/ui/FontFace.h"
 #include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 
 #include <filesystem>
 #include <memory>
@@ -18,11 +20,10 @@ namespace zintor {
 
 class AnimationController;
 class Canvas;
-class Input;
+class CanvasGroup;
 class OverlayDrawList;
 class RectTransform;
 class ScrollView;
-class Selectable;
 class Text;
 struct Touch;
 class Engine;
@@ -53,6 +54,13 @@ struct UISettings {
 /// touches into button and toggle presses and scroll drags, and fills the OverlayDrawList in hierarchy order.
 /// It owns the interface fonts and the glyph atlas, and answers the input's question whether a touch lies
 /// over the interface.
+///
+/// Keys: nothing has the focus until an arrow key (or a gamepad's pad) moves it onto a control of the
+/// topmost open panel (a CanvasGroup marked navigable), in reading order (rows from the top, each from
+/// the left; down and right go forward, up and left back, wrapping round); the tap key (Space, Enter, a
+/// gamepad's A) then presses the focused control. The focus goes when its control can no longer be
+/// pressed (its panel fades out, or another panel comes over it). A control of a panel that has not
+/// settled (CanvasGroup::settleSeconds) takes no touch and no key.
 class UISystem : public EngineSystem {
 public:
     /// Throws std::runtime_error naming the font file when a font cannot be read.
@@ -76,6 +84,8 @@ public:
     /// The control a touch at this screen position would press now, as laid out at the latest update:
     /// the topmost that takes touches, if it is interactable; null when there is none.
     const Selectable* ControlAt(Vector2 position) const;
+    /// The control the keys have moved the focus onto, or null.
+    const Selectable* FocusedControl() const { return focused.Get(); }
 
     const FontFace& Font(bool bold) const { return bold ? *boldFont : *regularFont; }
     GlyphAtlas& Atlas() { return atlas; }
@@ -103,9 +113,11 @@ private:
         float alpha = 1;
         bool interactable = true;
         bool blocks = true;
+        bool settled = true; ///< every CanvasGroup above takes presses now
         bool onScreen = true;
         Selectable* handler = nullptr;
         ScrollView* scroll = nullptr;
+        const CanvasGroup* panel = nullptr; ///< the nearest navigable group above
         Rectangle clip;
         bool hasClip = false;
         float canvasScale = 1;
@@ -127,6 +139,8 @@ private:
         Selectable* handler;
         ScrollView* scroll;
         bool interactable;
+        bool settled;
+        const CanvasGroup* panel;
     };
     struct Press {
         int fingerId;
@@ -150,6 +164,13 @@ private:
     void HandleTouches(Engine& engine);
     void HandleTouch(const Touch& touch, uint64_t frame, float realDeltaTime);
     const HitTarget* TopmostAt(Vector2 position) const;
+    static bool Pressable(const HitTarget& hit);
+    static void PressControl(Selectable& control);
+    /// Arrow keys move the focus; the tap key presses the focused control.
+    void HandleKeys(Engine& engine);
+    /// The controls of the topmost navigable panel that can be pressed now, in reading order.
+    void FocusCandidates(std::vector<Selectable*>& into);
+    void MoveFocus(Input::Direction direction, const std::vector<Selectable*>& candidates);
     void Draw();
 
     UISettings settings;
@@ -165,6 +186,11 @@ private:
     std::vector<Drawable> drawables;
     std::vector<HitTarget> hits;
     std::vector<Press> presses;
+    Ref<Selectable> focused;
+    // Kept for their room: a key press allocates nothing once they have grown.
+    std::vector<Selectable*> focusCandidates;
+    std::vector<const HitTarget*> focusTargets;
+    uint64_t frame = 0;
     std::vector<OverlayDrawList*> outputs; ///< index 0: the engine's list
     OverlayDrawList* engineList = nullptr;
     Input* hitTestInput = nullptr;

@@ -306,3 +306,92 @@ TEST(HitTest, TheTopmostControlTakesThePress) {
 }
 
 } // namespace
+
+namespace {
+
+// A group that must settle swallows touches and keys until it has stood fully shown that long, and a
+// group on its way out takes no press at all.
+TEST(CanvasGroups, AGroupTakesNoPressUntilSettledAndNoneWhileItFadesOut) {
+    Fixture f;
+    CanvasGroup* group = f.panel->AddComponent<CanvasGroup>();
+    group->settleSeconds = 0.4f;
+    group->alpha = 0.5f; // fading in
+    f.world.Step();
+    f.world.Tap(f.ButtonCentre());
+    EXPECT_EQ(f.handlers->clicks, 0) << "fading in";
+    group->alpha = 1;
+    f.world.Step(10); // shown a sixth of a second
+    f.world.input->PointerDown(0, f.ButtonCentre());
+    f.world.Step(20); // settles under the finger
+    f.world.input->PointerUp(0, f.ButtonCentre());
+    f.world.Step();
+    EXPECT_EQ(f.handlers->clicks, 0) << "a touch that began before it settled presses nothing";
+    EXPECT_TRUE(group->TakesPresses());
+    f.world.Tap(f.ButtonCentre());
+    EXPECT_EQ(f.handlers->clicks, 1);
+
+    group->settleSeconds = 0;
+    f.world.input->PointerDown(0, f.ButtonCentre());
+    f.world.Step();
+    group->alpha = 0.9f; // on its way out
+    f.world.Step();
+    f.world.input->PointerUp(0, f.ButtonCentre());
+    f.world.Step();
+    EXPECT_EQ(f.handlers->clicks, 1) << "a panel fading out takes no press";
+}
+
+// Nothing has the focus until an arrow key moves it onto a control of the navigable panel; it goes in
+// reading order, wraps round, and the tap key presses the control it is on.
+TEST(KeyFocus, ArrowKeysMoveThroughAPanelInReadingOrderAndTheTapKeyPressesTheFocusedControl) {
+    UIWorld world;
+    std::vector<std::string> pressed;
+    std::vector<Button*> buttons;
+    world.Build([&] {
+        SceneObject* canvas = world.MakeCanvas();
+        RectTransform* panel = world.MakeRect("Panel", canvas);
+        panel->Stretch();
+        panel->GetObject().AddComponent<CanvasGroup>()->navigable = true;
+        // Built out of reading order: a row of two at the bottom, one above them.
+        struct Place {
+            const char* name;
+            Vector2 at;
+        };
+        for (Place p :
+             {Place{"BottomRight", {200, -300}}, Place{"Top", {0, 300}}, Place{"BottomLeft", {-200, -300}}}) {
+            RectTransform* r = world.MakeRect(p.name, &panel->GetObject());
+            r->Place({0.5f, 0.5f}, p.at, {300, 120});
+            r->GetObject().AddComponent<Image>();
+            Button* b = r->GetObject().AddComponent<Button>();
+            b->onClick = [&pressed, name = std::string(p.name)] { pressed.push_back(name); };
+            buttons.push_back(b);
+        }
+    });
+    world.Step();
+    auto focusName = [&] {
+        const Selectable* f = world.ui->FocusedControl();
+        return f ? f->GetObject().Name() : std::string("none");
+    };
+    world.input->TapKeyPressed();
+    world.Step();
+    EXPECT_TRUE(pressed.empty()) << "the tap key presses nothing before an arrow key";
+    EXPECT_EQ(focusName(), "none");
+    const std::vector<std::pair<Input::Direction, const char*>> moves = {
+        {Input::Direction::Down, "Top"},         {Input::Direction::Right, "BottomLeft"},
+        {Input::Direction::Down, "BottomRight"}, {Input::Direction::Down, "Top"},
+        {Input::Direction::Up, "BottomRight"},   {Input::Direction::Left, "BottomLeft"},
+    };
+    for (auto [direction, expected] : moves) {
+        world.input->DirectionPressed(direction);
+        world.Step();
+        EXPECT_EQ(focusName(), expected);
+    }
+    EXPECT_TRUE(buttons[2]->HasFocus());
+    world.input->TapKeyPressed();
+    world.Step();
+    EXPECT_EQ(pressed, std::vector<std::string>{"BottomLeft"});
+    buttons[2]->interactable = false;
+    world.Step();
+    EXPECT_EQ(focusName(), "none") << "the focus leaves a control that can no longer be pressed";
+}
+
+} // namespace
