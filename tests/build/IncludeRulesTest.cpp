@@ -1,5 +1,6 @@
 // The layers' boundaries, read from the sources: the engine knows nothing of the game, gameplay knows no
-// screens, scene data or app glue, and nothing in gameplay builds JSON.
+// screens, scene data or app glue, nothing in gameplay builds JSON, and the game and the server stand
+// apart.
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -35,6 +36,13 @@ std::string Forbidden(const std::string& file, const std::string& include) {
     if (from != "app" && from != "" && to == "app") {
         return "only the binary uses the app's glue";
     }
+    if (from != "server" && to == "server") {
+        return "the game never includes the server";
+    }
+    if (from == "server" && !include.starts_with("<") && to != "server" &&
+        include != "platform/core/Utf8.h" && include != "ServerBuild.h") {
+        return "the server stands apart from the game: it shares only the UTF-8 decoder";
+    }
     if (gameplay && include.starts_with("<nlohmann/")) {
         return "gameplay reports typed events; JSON is written at the app's edge";
     }
@@ -60,6 +68,10 @@ TEST(IncludeRules, ForbiddenEdgesAreNamed) {
         {"run/GameManager.cpp", "<nlohmann/json.hpp>", true},
         {"app/RunTrace.cpp", "<nlohmann/json.hpp>", false},
         {"main.cpp", "app/GameSetup.h", false},
+        {"app/GameSetup.cpp", "server/Storage.h", true},
+        {"server/ApiServer.cpp", "run/GameNames.h", true},
+        {"server/PlayerName.cpp", "platform/core/Utf8.h", false},
+        {"server/ApiServer.cpp", "server/Storage.h", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(!Forbidden(c.file, c.include).empty(), c.forbidden) << c.file << " -> " << c.include;

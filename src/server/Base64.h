@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zintor::server {
+
+/// Base64 (RFC 4648, with padding), as a run's recording travels in a JSON body.
+class Base64 {
+public:
+    static std::string Encode(std::string_view bytes);
+    /// Nothing when text is not strict base64 (a character outside the alphabet, bad padding, a length
+    /// that is not a multiple of 4).
+    static std::optional<std::string> Decode(std::string_view text);
+};
+
+} // namespace zintor::server
