@@ -5,8 +5,10 @@
 #include "platform/input/Input.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/AnimationController.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UISystem.h"
 #include "presentation/MusicManager.h"
 #include "run/GameManager.h"
 #include "run/GameNames.h"
@@ -56,8 +58,24 @@ void UI_InGame::OnFrame() {
     }
 }
 
+bool UI_InGame::OwnsPanel(const CanvasGroup* panel) const {
+    GameManager* run = GameManager::instance.Get();
+    for (const AnimationController* anim : {settingsPanelAnim.Get(), quitWarningAnim.Get(),
+                                            pausePanelAnim.Get(), run ? run->gameOverAnim.Get() : nullptr}) {
+        if (anim && anim->GetObject().GetComponent<CanvasGroup>() == panel) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void UI_InGame::HandleBack() {
     Input* input = GetEngine().GetSystem<Input>();
+    // A panel of another part of the game lies over the run's (a share, a dialog): it closes itself.
+    const UISystem* ui = GetEngine().GetSystem<UISystem>();
+    if (const CanvasGroup* top = ui ? ui->TopmostPanel() : nullptr; top && !OwnsPanel(top)) {
+        return;
+    }
     if (IsShown(settingsPanelAnim)) {
         input->TakeBackPress();
         SettingsPanel(false);
@@ -70,8 +88,18 @@ void UI_InGame::HandleBack() {
     } else if (!RunIsOver()) {
         input->TakeBackPress();
         PausePanel(true);
+    } else {
+        // A run never quits the game on back. On the end panel it means MENU, once the panel takes
+        // presses (a player's key meant for the run presses nothing); in the end view it does nothing.
+        input->TakeBackPress();
+        AnimationController* end =
+            GameManager::instance ? GameManager::instance->gameOverAnim.Get() : nullptr;
+        const CanvasGroup* panel = end ? end->GetObject().GetComponent<CanvasGroup>() : nullptr;
+        SceneTransition* loader = SceneTransition::instance.Get();
+        if (loader && end && IsShown(GameManager::instance->gameOverAnim) && panel && panel->TakesPresses()) {
+            loader->ReturnToMenu(); // as the panel's MENU does
+        }
     }
-    // On the end panel the press is left to the game.
 }
 
 void UI_InGame::PausePanel(bool showPanel) {

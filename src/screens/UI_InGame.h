@@ -9,6 +9,7 @@
 namespace zintor {
 
 class AnimationController;
+class CanvasGroup;
 class Image;
 class Toggle;
 
@@ -22,7 +23,9 @@ class Toggle;
 /// the run frozen behind the scene transition; the next scene starts the clock again.
 ///
 /// Back (Escape, Android back, a gamepad's B or Start) closes the settings panel, then the quit
-/// warning, then resumes; in play it pauses. Losing the player (focus, minimise, background) pauses a
+/// warning, then resumes; in play it pauses; on the end panel it means MENU. It never quits the game:
+/// leaving a run goes through the quit question. A panel of another part of the game open over these
+/// (a share, a dialog) takes back itself. Losing the player (focus, minimise, background) pauses a
 /// run in play; coming back shows the pause panel and never resumes by itself.
 class UI_InGame : public Component {
 public:
@@ -65,6 +68,8 @@ protected:
 
 private:
     void HandleBack();
+    /// Whether panel is one of the run's own (pause, quit question, settings, end panel).
+    bool OwnsPanel(const CanvasGroup* panel) const;
     void Leave(const char* scene);
     static bool IsShown(const Ref<AnimationController>& anim);
 

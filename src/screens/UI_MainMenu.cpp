@@ -6,8 +6,10 @@
 #include "platform/services/UrlOpener.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/AnimationController.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UISystem.h"
 #include "run/GameNames.h"
 #include "screens/SceneTransition.h"
 #include "screens/SettingsChoices.h"
@@ -48,7 +50,14 @@ void UI_MainMenu::OnFrame() {
     if (!input || !input->BackPressedThisFrame()) {
         return;
     }
-    if (AnimationController* open = OpenPanel()) {
+    // A panel of another part of the game over the menu's own (the leaderboard, a dialog) closes itself.
+    const UISystem* ui = GetEngine().GetSystem<UISystem>();
+    const CanvasGroup* top = ui ? ui->TopmostPanel() : nullptr;
+    AnimationController* open = OpenPanel();
+    if (top && (!open || open->GetObject().GetComponent<CanvasGroup>() != top)) {
+        return;
+    }
+    if (open) {
         input->TakeBackPress();
         ClosePanel(*open);
     }

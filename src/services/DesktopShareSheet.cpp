@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "run/GameNames.h"
+#include "services/ClosesOnBack.h"
 #include "settings/LocalizationManager.h"
 
 namespace zintor {
@@ -84,6 +85,7 @@ void DesktopShareSheet::Share(const ShareRequest& request) {
     InterfaceBuilder ui(engine);
     Canvas* canvas = ui.MakeCanvas("ShareSheet", kSortOrder);
     panel = &canvas->GetObject();
+    panel->AddComponent<ClosesOnBack>()->close = [this] { Close(); };
     InterfaceBuilder::Panel sheet = ui.MakePanel("ShareSheetPanel", panel.Get(), {960, 1700});
     SceneObject* body = sheet.body;
     // The title has room for two lines (the platform's question is long); the buttons sit low in the card,

@@ -9,6 +9,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "run/GameNames.h"
+#include "services/ClosesOnBack.h"
 #include "settings/LocalizationManager.h"
 
 namespace zintor {
@@ -31,6 +32,7 @@ void LeaderboardScreen::Show(const std::vector<LeaderboardEntry>& entries, const
     InterfaceBuilder ui(engine);
     Canvas* canvas = ui.MakeCanvas("Leaderboard", kSortOrder);
     panel = &canvas->GetObject();
+    panel->AddComponent<ClosesOnBack>()->close = [this] { Close(); };
     InterfaceBuilder::Panel sheet = ui.MakePanel("LeaderboardPanel", panel.Get(), {980, 1760});
     SceneObject* body = sheet.body;
     ui.MakeLabel(ui.Place("LeaderboardTitle", body, {0.5f, 1}, {0, -90}, {900, 100}), "board.title", 64,
@@ -53,8 +55,11 @@ void LeaderboardScreen::Show(const std::vector<LeaderboardEntry>& entries, const
         Colour ink = own ? Colour::White() : Colour{1, 1, 1, 0.85f};
         ui.MakeText(ui.Place("Rank", r, {0, 0.5f}, {50, 0}, {80, kRowHeight}), std::to_string(i + 1) + ".",
                     34, ink, Text::Align::Right, own);
-        ui.MakeText(ui.Place("Name", r, {0, 0.5f}, {320, 0}, {440, kRowHeight}),
-                    e.name.empty() ? unnamed : e.name, 34, ink, Text::Align::Left, own);
+        // The longest names do not fit a phone's row: cut, they end in an ellipsis before the score.
+        Text* name = ui.MakeText(ui.Place("Name", r, {0, 0.5f}, {320, 0}, {440, kRowHeight}),
+                                 e.name.empty() ? unnamed : e.name, 34, ink, Text::Align::Left, own);
+        name->wrap = false;
+        name->ellipsis = true;
         ui.MakeText(ui.Place("Score", r, {1, 0.5f}, {-290, 0}, {170, kRowHeight}), std::to_string(e.score),
                     36, ink, Text::Align::Right, true);
         ui.MakeText(ui.Place("Date", r, {1, 0.5f}, {-110, 0}, {190, kRowHeight}), e.date, 28,

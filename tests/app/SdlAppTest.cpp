@@ -191,6 +191,45 @@ TEST_F(SdlAppTest, SpaceAndEnterTapAndRepeatsDoNot) {
     EXPECT_FALSE(input->TapKeyPressedThisFrame());
 }
 
+// The name field's keys: while a text field has the focus Backspace deletes (held, it goes on), Enter
+// confirms and Escape cancels, and neither Space nor Enter is a tap that would stop a segment; the arrow
+// keys move a panel's focus.
+TEST_F(SdlAppTest, WhileAFieldTakesTextBackspaceAndEnterEditItAndEscapeIsBack) {
+    input->SetWantsText(true); // as a focused field asks
+    Key(SDLK_BACKSPACE);
+    SDL_Event held{};
+    held.type = SDL_KEYDOWN;
+    held.key.keysym.sym = SDLK_BACKSPACE;
+    held.key.repeat = 1;
+    Push(held);
+    Key(SDLK_SPACE);
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    SDL_strlcpy(typed.text.text, " ", sizeof(typed.text.text));
+    Push(typed);
+    Key(SDLK_RETURN);
+    app->Step();
+    using Edit = Input::EditKey;
+    EXPECT_EQ(input->EditKeys(), (std::vector<Edit>{Edit::Backspace, Edit::Backspace, Edit::Enter}));
+    EXPECT_EQ(input->TypedText(), " ");
+    EXPECT_FALSE(input->TapKeyPressedThisFrame()) << "typing stops no segment";
+    Key(SDLK_ESCAPE);
+    app->Step();
+    EXPECT_TRUE(input->BackPressedThisFrame());
+    EXPECT_TRUE(input->EditKeys().empty());
+
+    input->SetWantsText(false);
+    Key(SDLK_BACKSPACE);
+    Key(SDLK_DOWN);
+    Key(SDLK_LEFT);
+    Key(SDLK_RETURN);
+    app->Step();
+    EXPECT_TRUE(input->EditKeys().empty()) << "no field: nothing to edit";
+    EXPECT_EQ(input->Directions(),
+              (std::vector<Input::Direction>{Input::Direction::Down, Input::Direction::Left}));
+    EXPECT_TRUE(input->TapKeyPressedThisFrame());
+}
+
 TEST_F(SdlAppTest, AGamepadPluggedInTapsWithAAndGoesBackWithBOrStart) {
     // The off-screen window never has the focus, and SDL keeps a pad's presses from unfocused windows.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");

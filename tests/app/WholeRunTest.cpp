@@ -22,6 +22,8 @@
 #include "run/ObjectPooler.h"
 #include "run/PathMovement.h"
 #include "run/SegmentKinds.h"
+#include "screens/UI_InGame.h"
+#include "services/LeaderboardScreen.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -276,6 +278,42 @@ TEST(WholeRun, TheEndPanelTakesNoTapOrKeyUntilItHasSettled) {
     run.input->TapKeyPressed();
     run.Play(2);
     EXPECT_EQ(run.Count<GameEvents::Continued>(), 1);
+}
+
+// Back closes what is open and never quits the game from a run: over the leaderboard it closes it, in
+// a run it pauses, on the end panel it means MENU once the panel has settled.
+TEST(WholeRun, BackClosesTheOpenPanelAndNeverQuitsTheGameFromARun) {
+    WholeRun run(2);
+    ASSERT_TRUE(run.PlayUntilScene("MainMenu"));
+    run.Play(30);
+    auto* board = run.engine.GetSystem<LeaderboardScreen>();
+    board->Show({{120, "Ola", "2026-12-24"}}, "Ola");
+    run.Play(30);
+    run.input->BackPressed();
+    run.Play(2);
+    EXPECT_EQ(board->Panel(), nullptr) << "the leaderboard closed";
+    EXPECT_FALSE(run.engine.QuitRequested());
+
+    run.TapControl("PlayButton");
+    ASSERT_TRUE(run.PlayUntilScene("Game"));
+    run.Play(30);
+    auto* menu = run.engine.FindObject("UI_InGame")->GetComponent<UI_InGame>();
+    run.input->BackPressed();
+    run.Play(2);
+    EXPECT_TRUE(menu->IsPaused());
+    run.input->BackPressed();
+    run.Play(2);
+    EXPECT_FALSE(menu->IsPaused());
+
+    ASSERT_TRUE(run.PlayToEndPanel());
+    run.input->BackPressed(); // still fading in
+    run.Play(2);
+    EXPECT_FALSE(run.engine.QuitRequested());
+    run.Play(60);
+    EXPECT_EQ(run.engine.ActiveSceneName(), "Game") << "a back press while it came in did nothing";
+    run.input->BackPressed();
+    EXPECT_TRUE(run.PlayUntilScene("MainMenu"));
+    EXPECT_FALSE(run.engine.QuitRequested());
 }
 
 // Two quick taps on CONTINUE, with two fingers in one frame or one finger two frames apart, give one

@@ -1,13 +1,19 @@
 // The local game services' own screens: the name prompt with its text field, and the leaderboard.
 #include "harness/GameWorld.h"
 #include "platform/core/Utf8.h"
+#include "platform/render/HeadlessRenderBackend.h"
+#include "platform/render/OverlayDrawList.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/UISystem.h"
 #include "services/LeaderboardScreen.h"
 #include "services/ProfilePrompt.h"
 #include "ui/OverlayRasteriser.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -76,6 +82,56 @@ TEST(LeaderboardScreen, ShowsTheBestTwentyInOrderWithThePlayersOwnRowsMarked) {
     screen->Close();
     game.Step();
     EXPECT_EQ(screen->Panel(), nullptr);
+}
+
+// A phone 375 points wide (at 2 pixels a point): the longest name a player can choose is cut to its
+// row's name cell and ends in an ellipsis, clear of the score; a short one is drawn whole.
+TEST(LeaderboardScreen, ALongNameIsCutWithAnEllipsisToFitItsRowOnANarrowPhone) {
+    GameWorld game;
+    // Somebody looks at the screen: the interface is drawn into its list.
+    game.render->SetBackend(
+        std::make_unique<HeadlessRenderBackend>(HeadlessRenderBackend::Audience::Counted));
+    game.screen->Resize(750, 1334, 2);
+    auto* screen = game.engine.AddSystem(std::make_unique<LeaderboardScreen>(game.engine));
+    const std::string longName(LocalGameServices::kMaxNameLength, 'W');
+    screen->Show({{900, longName, "2026-12-24"}, {800, "Ola", "2026-12-24"}}, "");
+    game.Step(30);
+    const OverlayTexture* atlas = &game.ui->Atlas().Texture();
+    auto glyphsIn = [&](const char* rowName, const char* cell) {
+        SceneObject* row = game.engine.FindObject(rowName);
+        Rectangle box{};
+        for (Transform* child : row->GetTransform().Children()) {
+            if (child->GetObject().Name() == cell) {
+                box = child->GetObject().GetComponent<RectTransform>()->ScreenRect();
+            }
+        }
+        std::vector<Rectangle> glyphs;
+        for (const OverlayQuad& quad : game.engine.GetSystem<OverlayDrawList>()->quads) {
+            Vector2 centre = quad.rect.Centre();
+            if (quad.texture == atlas && centre.y > box.y && centre.y < box.YMax() &&
+                centre.x > box.x - 200 && centre.x < box.XMax() + 200) {
+                glyphs.push_back(quad.rect);
+            }
+        }
+        return std::make_pair(box, glyphs);
+    };
+    auto [nameBox, rowGlyphs] = glyphsIn("LeaderboardRow 1", "Name");
+    auto [scoreBox, unused] = glyphsIn("LeaderboardRow 1", "Score");
+    size_t inName = 0;
+    for (const Rectangle& glyph : rowGlyphs) {
+        if (glyph.x < scoreBox.x - 40) { // left of the score: rank and name
+            EXPECT_LE(glyph.XMax(), nameBox.XMax() + 1) << "the name stays in its cell";
+            inName += glyph.x >= nameBox.x - 1 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inName, 3u);
+    EXPECT_LT(inName, longName.size()) << "cut: some letters and an ellipsis";
+    auto [shortBox, shortGlyphs] = glyphsIn("LeaderboardRow 2", "Name");
+    size_t shortInName = std::count_if(shortGlyphs.begin(), shortGlyphs.end(), [&](const Rectangle& g) {
+        return g.x >= shortBox.x - 1 && g.XMax() <= shortBox.XMax() + 1;
+    });
+    EXPECT_EQ(shortInName, 3u) << "a short name is drawn whole";
+    KeepPicture(game, "ZINTOR_KEEP_LEADERBOARD_NARROW");
 }
 
 class ProfilePromptTest : public ::testing::Test {

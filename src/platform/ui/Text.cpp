@@ -12,6 +12,7 @@ namespace zintor {
 
 namespace {
 constexpr uint32_t kReplacement = 0xFFFD;
+constexpr uint32_t kEllipsis = 0x2026;
 // A hair of slack so that a box sized to a line's exact width never breaks it.
 constexpr float kFitSlack = 0.01f;
 
@@ -171,23 +172,48 @@ void Text::BuildQuads(float widthPixels, float heightPixels, int pixelSize) {
     float top = verticalAlign == VerticalAlign::Top      ? heightPixels
                 : verticalAlign == VerticalAlign::Bottom ? block
                                                          : std::round((heightPixels + block) / 2);
+    float ellipsisWidth = ellipsis ? face.Advance(kEllipsis, pixelSize) : 0;
     quads.clear();
     for (size_t n = 0; n < lines.size(); ++n) {
         const Line& line = lines[n];
-        float free = widthPixels - line.width;
+        bool cut = ellipsis && line.width > widthPixels + kFitSlack;
+        auto [end, width] = cut ? CutForEllipsis(line, widthPixels, ellipsisWidth)
+                                : std::pair<int, float>{line.end, line.width};
+        float free = widthPixels - width - (cut ? ellipsisWidth : 0);
         float x = align == Align::Left ? 0 : std::round(align == Align::Right ? free : free / 2);
         float baseline = top - ascent - spacing * float(n);
         float pen = 0;
-        for (int k = line.begin; k < line.end; ++k) {
-            const GlyphAtlas::Glyph& glyph = atlas.Get(face, bold ? 1 : 0, pixelSize, codepoints[k]);
+        auto place = [&](uint32_t c) {
+            const GlyphAtlas::Glyph& glyph = atlas.Get(face, bold ? 1 : 0, pixelSize, c);
             if (glyph.width > 0) {
                 float left = std::round(x + pen) + float(glyph.xOffset);
                 float bottom = baseline - float(glyph.yOffset) - float(glyph.height);
                 quads.push_back({{left, bottom, float(glyph.width), float(glyph.height)}, glyph.uv});
             }
+        };
+        for (int k = line.begin; k < end; ++k) {
+            place(codepoints[k]);
             pen += advances[k];
         }
+        if (cut) {
+            place(kEllipsis);
+        }
     }
+}
+
+std::pair<int, float> Text::CutForEllipsis(const Line& line, float widthPixels, float ellipsisWidth) const {
+    int end = line.begin;
+    float width = 0;
+    while (end < line.end && width + advances[end] + ellipsisWidth <= widthPixels + kFitSlack) {
+        width += advances[end];
+        ++end;
+    }
+    // "Anna …" reads worse than "Anna…".
+    while (end > line.begin && IsSpace(codepoints[end - 1])) {
+        --end;
+        width -= advances[end];
+    }
+    return {end, width};
 }
 
 float Text::PreferredWidth(float pixelsPerUnit) {
@@ -245,7 +271,7 @@ float Text::Build(const DrawState& state) {
     BreakKey breaks = MakeBreakKey(widthPixels, pixelSize);
     GlyphAtlas& atlas = System().Atlas();
     AddExpectedGlyphs(pixelSize);
-    QuadKey key{breaks, heightPixels, atlas.Generation(), align, verticalAlign};
+    QuadKey key{breaks, widthPixels, heightPixels, ellipsis, atlas.Generation(), align, verticalAlign};
     if (!(key == builtFor)) {
         BreakLines(breaks);
         // A glyph added part-way may grow the atlas and move the glyphs placed before it: build again.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zintor {
@@ -33,6 +34,9 @@ public:
     Align align = Align::Left;
     VerticalAlign verticalAlign = VerticalAlign::Top;
     bool wrap = true;
+    /// A line wider than the rectangle is cut at the last whole letter that leaves room for an ellipsis
+    /// ("…"), which ends it (a name in a row of a table). Off, a line too long runs past the rectangle.
+    bool ellipsis = false;
     /// Multiplies the font's own line height.
     float lineSpacing = 1;
 
@@ -80,7 +84,9 @@ private:
     /// What the glyph quads depend on besides the line breaks.
     struct QuadKey {
         BreakKey breaks;
+        float width = -1;  ///< pixels
         float height = -1; ///< pixels
+        bool ellipsis = false;
         uint32_t atlasGeneration = 0;
         Align align = Align::Left;
         VerticalAlign verticalAlign = VerticalAlign::Top;
@@ -94,6 +100,9 @@ private:
     void Measure(int pixelSize);
     void BreakLines(const BreakKey& key);
     void BuildQuads(float widthPixels, float heightPixels, int pixelSize);
+    /// Where a line too wide for widthPixels is cut to end in an ellipsis of ellipsisWidth pixels: the
+    /// glyph index after the last one kept, and the kept glyphs' width.
+    std::pair<int, float> CutForEllipsis(const Line& line, float widthPixels, float ellipsisWidth) const;
     /// Brings the lines and glyph quads up to date for this state; the stretch from canvas to screen.
     float Build(const DrawState& state);
     void AddExpectedGlyphs(int pixelSize);

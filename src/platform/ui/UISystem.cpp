@@ -444,17 +444,22 @@ void UISystem::PressControl(Selectable& control) {
     control.OnPressed();
 }
 
-void UISystem::FocusCandidates(std::vector<Selectable*>& into) {
-    into.clear();
+const CanvasGroup* UISystem::TopmostPanel() const {
     // The topmost panel is the one the latest hit target with a panel belongs to: its backdrop hides
-    // the panels under it, and while it settles it offers nothing, not the controls it covers.
-    const CanvasGroup* top = nullptr;
-    for (auto it = hits.rbegin(); it != hits.rend() && !top; ++it) {
+    // the panels under it.
+    for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
         const Graphic* graphic = it->graphic.Get();
-        if (graphic && graphic->IsActiveAndEnabled()) {
-            top = it->panel;
+        if (graphic && graphic->IsActiveAndEnabled() && it->panel) {
+            return it->panel;
         }
     }
+    return nullptr;
+}
+
+void UISystem::FocusCandidates(std::vector<Selectable*>& into) {
+    into.clear();
+    // While the topmost panel settles it offers nothing, not the controls it covers.
+    const CanvasGroup* top = TopmostPanel();
     if (!top) {
         return;
     }

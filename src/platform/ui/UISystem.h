@@ -84,6 +84,9 @@ public:
     /// The control a touch at this screen position would press now, as laid out at the latest update:
     /// the topmost that takes touches, if it is interactable; null when there is none.
     const Selectable* ControlAt(Vector2 position) const;
+    /// The navigable panel over everything else on the screen, as laid out at the latest update (the
+    /// one "back" should close); null when none is open.
+    const CanvasGroup* TopmostPanel() const;
     /// The control the keys have moved the focus onto, or null.
     const Selectable* FocusedControl() const { return focused.Get(); }
 
