@@ -24,7 +24,6 @@
 #include "platform/services/RecordingShareSheet.h"
 #include "platform/services/RecordingUrlOpener.h"
 #include "platform/services/ScriptedDialogs.h"
-#include "platform/services/SdlDialogs.h"
 #include "platform/services/SdlUrlOpener.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/PersistentData.h"
@@ -33,7 +32,6 @@
 #include "platform/ui/SimulatedDevice.h"
 #include "platform/ui/UISystem.h"
 #include "services/DesktopShareSheet.h"
-#include "services/DialogPanel.h"
 #include "services/LeaderboardScreen.h"
 #include "services/PanelDialogs.h"
 #include "services/ProfilePrompt.h"
@@ -133,18 +131,14 @@ void AddOutsideServices(Engine& engine, const Options& options, const StoragePat
     } else {
         // In a browser, SDL opens an address in a new tab.
         engine.AddService(std::make_unique<SdlUrlOpener>(engine.GetLog()));
-#ifdef __EMSCRIPTEN__
-        // The phone's own share sheet or a download; dialogs as the game's panels, since a browser's
-        // own boxes would stop the page.
-        engine.AddService(std::make_unique<BrowserShareSheet>(engine.GetLog()));
+        // Dialogs as the game's own panels, drawn over a game that goes on, in the game's language: a
+        // desktop's message box or a browser's would stop every frame while it is up.
         engine.AddSystem(std::make_unique<PanelDialogs>(engine));
+#ifdef __EMSCRIPTEN__
+        // The phone's own share sheet or a download.
+        engine.AddService(std::make_unique<BrowserShareSheet>(engine.GetLog()));
 #else
         engine.AddService(std::make_unique<DesktopShareSheet>(engine));
-        // Where the desktop has no message system, the dialogs come up in the game instead.
-        auto* dialogs = engine.AddSystem(std::make_unique<SdlDialogs>(engine));
-        dialogs->SetFallback([&engine](const DialogRequest& request, DialogPanel::Reply reply) {
-            DialogPanel::Show(engine, request, std::move(reply));
-        });
 #endif
         // A headless run has nobody to type a name; its profile stays unnamed.
         auto* prompt = engine.AddSystem(std::make_unique<ProfilePrompt>(engine));

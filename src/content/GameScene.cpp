@@ -272,6 +272,8 @@ void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
         ui.MakeText(Slot(ui, "ShareMessage", p, {860, 70}), "", 40, Colour::FromBytes(255, 150, 150));
     run.shareMessage->GetObject().SetActive(false);
     run.shareFailedText = LocalizationManager::Localize("end.shareFailed");
+    run.shareText = LocalizationManager::Localize("share.text");
+    run.shareTitle = LocalizationManager::Localize("share.title");
     SceneObject* row = &Slot(ui, "EndButtons", p, {660, 130})->GetObject();
     Button* again = ui.MakeButton(GameNames::kRestartButton, row, {0.5f, 0.5f}, {-170, 0}, {320, 130},
                                   "end.newRun", Colour{1, 1, 1, 0.9f}, 40);
@@ -389,7 +391,8 @@ void BuildShareCard(Engine& engine, InterfaceBuilder& ui, GameManager& run) {
                  kPerfect, Text::Align::Centre, true);
     card->endPerfectText = ui.MakeText(ui.Place("CardPerfect", f, {0.5f, 0}, {220, 220}, {400, 120}), "0",
                                        110, kWhite, Text::Align::Centre, true);
-    ui.MakeText(ui.Place("CardTag", f, {0.5f, 0}, {0, 90}, {700, 60}), "#zintor", 48, Colour{1, 1, 1, 0.6f});
+    ui.MakeLabel(ui.Place("CardTag", f, {0.5f, 0}, {0, 90}, {700, 60}), "share.tag", 48,
+                 Colour{1, 1, 1, 0.6f});
     root->SetActive(false);
     run.shareCanvas = root;
     run.uiShareScreen = card;

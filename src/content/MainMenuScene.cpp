@@ -186,6 +186,7 @@ void BuildServicesRow(Engine& engine, InterfaceBuilder& ui, SceneObject* canvas)
     review->contactEmail = build::kContactEmail;
     review->appleId = build::kAppleId;
     review->androidUrl = build::kStoreUrl;
+    review->texts = ReviewTexts::Localized();
     Button* ask = ui.MakeButton("ReviewButton", canvas, {0.5f, 1}, {0, -670}, {520, 80}, "menu.review",
                                 Colour{1, 1, 1, 0.18f}, 34);
     ask->GetObject().GetTransform().Child(0)->GetObject().GetComponent<Text>()->colour = kDim;

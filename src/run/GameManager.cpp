@@ -463,10 +463,12 @@ Sequence GameManager::CaptureScreenshot() {
 void GameManager::OpenShareSheet() {
     ScoreManager* keeper = ScoreManager::instance.Get();
     ShareRequest request;
-    request.text =
-        GameNames::kShareTextBefore + std::to_string(keeper ? keeper->score : 0) + GameNames::kShareTextAfter;
+    request.text = shareText;
+    if (size_t at = request.text.find("{0}"); at != std::string::npos) {
+        request.text.replace(at, 3, std::to_string(keeper ? keeper->score : 0));
+    }
     request.attachments.push_back({screenshotPath, GameNames::kShareImageMime});
-    request.title = GameNames::kShareTitle;
+    request.title = shareTitle;
     if (ShareSheet* sheet = GetEngine().GetService<ShareSheet>()) {
         sheet->Share(request);
     }

@@ -56,6 +56,10 @@ public:
     /// A short line on the end panel that says a share could not be made; hidden otherwise.
     Ref<Text> shareMessage;
     std::string shareFailedText = "The picture could not be saved";
+    /// The share's text, {0} standing for the score, and its title; the scene gives them in the chosen
+    /// language.
+    std::string shareText = "I just scored {0} in #zintor";
+    std::string shareTitle = "Where would you like to share to?";
     bool continueUsed = false;
 
     void GameOver(const std::string& endType);

@@ -98,14 +98,10 @@ inline constexpr const char* kGoodText = "GOOD";
 inline constexpr const char* kHighScoreBoard = "highScore";
 
 /// The title of every review prompt.
-inline constexpr const char* kReviewTitle = "Are you enjoying Zintor?";
 
 // Sharing the result.
 /// Appended to the persistent data folder's path.
 inline constexpr const char* kShareImageFile = "/ShareImage.jpg";
-inline constexpr const char* kShareTextBefore = "I just scored ";
-inline constexpr const char* kShareTextAfter = " in #zintor";
-inline constexpr const char* kShareTitle = "Where would you like to share to?";
 inline constexpr const char* kShareImageMime = "image/jpeg";
 /// The render layer of the result card: the share camera draws it and nothing else.
 inline constexpr int kShareCardLayer = 5;

@@ -4,7 +4,7 @@
 #include "platform/core/Ref.h"
 #include "platform/services/Dialogs.h"
 #include "platform/services/UrlOpener.h"
-#include "run/GameNames.h"
+#include "settings/LocalizationManager.h"
 
 namespace zintor {
 
@@ -19,25 +19,32 @@ template <class F> std::function<void()> While(ReviewManager* manager, F step) {
 }
 } // namespace
 
+ReviewTexts ReviewTexts::Localized() {
+    using L = LocalizationManager;
+    return {L::Localize("review.title"),    L::Localize("review.yes"),        L::Localize("review.no"),
+            L::Localize("review.rateText"), L::Localize("review.rate"),       L::Localize("review.decline"),
+            L::Localize("review.remind"),   L::Localize("review.contactText")};
+}
+
 void ReviewManager::ShowDialog() {
     Dialogs* dialogs = GetEngine().GetSystem<Dialogs>();
     if (!dialogs) {
         return;
     }
-    dialogs->Show({GameNames::kReviewTitle,
+    dialogs->Show({texts.title,
                    "",
-                   {{"Yes", While(this, [](ReviewManager& m) { m.ShowDialogRate(); })},
-                    {"No", While(this, [](ReviewManager& m) { m.ShowDialogContact(); })}}});
+                   {{texts.yes, While(this, [](ReviewManager& m) { m.ShowDialogRate(); })},
+                    {texts.no, While(this, [](ReviewManager& m) { m.ShowDialogContact(); })}}});
 }
 
 void ReviewManager::ShowDialogRate() {
     if (Dialogs* dialogs = GetEngine().GetSystem<Dialogs>()) {
         RateRequest rate;
-        rate.title = GameNames::kReviewTitle;
-        rate.message = "Would you mind taking a moment to rate the game?";
-        rate.rateLabel = "Rate Zintor";
-        rate.declineLabel = "No, Thanks";
-        rate.remindLabel = "Maybe Later";
+        rate.title = texts.title;
+        rate.message = texts.rateMessage;
+        rate.rateLabel = texts.rate;
+        rate.declineLabel = texts.decline;
+        rate.remindLabel = texts.remind;
         rate.appleId = appleId;
         rate.storeUrl = androidUrl;
         rate.onRate = [] {};
@@ -54,15 +61,15 @@ void ReviewManager::ShowDialogContact() {
     }
     Engine* engine = &GetEngine();
     std::string mail = "mailto:" + contactEmail;
-    dialogs->Show({GameNames::kReviewTitle,
-                   "Would you like to discuss why and help improve the game?",
-                   {{"Yes",
+    dialogs->Show({texts.title,
+                   texts.contactMessage,
+                   {{texts.yes,
                      [engine, mail] {
                          if (UrlOpener* opener = engine->GetService<UrlOpener>()) {
                              opener->Open(mail);
                          }
                      }},
-                    {"No", [] {}}}});
+                    {texts.no, [] {}}}});
 }
 
 } // namespace zintor

@@ -1,6 +1,7 @@
 // The shipped language files against each other and against every text the scenes show.
 #include "content/InterfaceBuilder.h"
 #include "harness/GameProcess.h"
+#include "platform/services/ScriptedDialogs.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/StoragePaths.h"
 #include "platform/ui/Canvas.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "run/GameManager.h"
 #include "services/DesktopShareSheet.h"
+#include "services/ReviewManager.h"
 #include "settings/LocalizationData.h"
 #include "settings/LocalizedText.h"
 
@@ -104,6 +106,64 @@ TEST(LanguageFiles, EveryTextOfEveryScenePassesThroughTheChosenLanguage) {
         ASSERT_NE(run, nullptr);
         EXPECT_EQ(run->fellOffPath, table.at("end.fellOff"));
         EXPECT_EQ(run->gotStuck, table.at("end.stuck"));
+    }
+}
+
+/// The dialog on screen, as the player reads it: title, message, then the buttons in order.
+std::vector<std::string> Shown(const ScriptedDialogs& dialogs) {
+    const DialogRequest* up = dialogs.Current();
+    std::vector<std::string> texts;
+    if (up) {
+        texts = {up->title, up->message};
+        for (const DialogButton& button : up->buttons) {
+            texts.push_back(button.label);
+        }
+    }
+    return texts;
+}
+
+// What code puts on screen (the review dialogs, the share's text and title, the result card) comes out
+// of the chosen language's file as well.
+TEST(LanguageFiles, TheReviewDialogsTheShareAndTheResultCardAreInTheChosenLanguage) {
+    for (const char* language : {"en_GB.json", "pl_PL.json"}) {
+        SCOPED_TRACE(language);
+        ScratchFolder folder;
+        GameProcess game(folder.path,
+                         [&](KeyValueStore& store) { store.SetString("LanguageSet", language); });
+        auto t = ShippedTable(language);
+        game.Step(2);
+        game.engine.LoadScene("MainMenu");
+        game.Step(2);
+        auto* review = game.engine.FindObject("ReviewManager")->GetComponent<ReviewManager>();
+        auto* dialogs = game.engine.GetSystem<ScriptedDialogs>();
+        ASSERT_NE(dialogs, nullptr);
+        review->ShowDialog();
+        game.Step(2);
+        using Texts = std::vector<std::string>;
+        EXPECT_EQ(Shown(*dialogs), (Texts{t["review.title"], "", t["review.yes"], t["review.no"]}));
+        dialogs->Press(t["review.yes"]);
+        game.Step(2);
+        EXPECT_EQ(Shown(*dialogs), (Texts{t["review.title"], t["review.rateText"], t["review.remind"],
+                                          t["review.decline"], t["review.rate"]}));
+        dialogs->Dismiss();
+        review->ShowDialog();
+        game.Step(2);
+        dialogs->Press(t["review.no"]);
+        game.Step(2);
+        EXPECT_EQ(Shown(*dialogs),
+                  (Texts{t["review.title"], t["review.contactText"], t["review.yes"], t["review.no"]}));
+
+        game.engine.LoadScene("Game");
+        game.Step(2);
+        GameManager* run = GameManager::instance.Get();
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->shareText, t["share.text"]);
+        EXPECT_NE(run->shareText.find("{0}"), std::string::npos) << "the score has its place";
+        EXPECT_EQ(run->shareTitle, t["share.title"]);
+        run->shareCanvas->SetActive(true);
+        game.Step();
+        ExpectEveryTextTranslated(game.engine, t, "result card");
+        run->shareCanvas->SetActive(false);
     }
 }
 
