@@ -3,6 +3,7 @@
 #include "content/SoundBank.h"
 #include "content/TubeMeshBuilder.h"
 #include "platform/core/Colour.h"
+#include "settings/Languages.h"
 
 #include <array>
 #include <memory>
@@ -30,6 +31,8 @@ struct GameContent {
     std::shared_ptr<Material> ballMat;
     std::shared_ptr<Material> removalPickupMat;
     std::shared_ptr<Material> slowdownPickupMat;
+    /// The languages the settings offer, the default first.
+    LanguageTable languages = Languages::kShipped;
     /// Swatch "1" first.
     std::vector<Colour> ballColourRange;
     std::vector<Colour> pathColourRange;

@@ -89,14 +89,23 @@ void BuildSettingsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& 
     SettingsRows::Build(ui, body, menu, content);
 
     SettingsRows::Label(ui, body, "LanguageLabel", {-290, -860}, 300, "settings.language");
-    menu.languageEnglishToggle =
-        ui.MakeChoice("EnglishToggle", body, {0.5f, 1}, {SettingsRows::kFirstChoiceX, -860},
-                      SettingsRows::kChoiceSize, "settings.english");
-    menu.languagePolishToggle =
-        ui.MakeChoice("PolishToggle", body, {0.5f, 1}, {SettingsRows::kSecondChoiceX, -860},
-                      SettingsRows::kChoiceSize, "settings.polish");
-    menu.languageEnglishToggle->Bind(&menu, &UI_MainMenu::LanguageEnglishToggle);
-    menu.languagePolishToggle->Bind(&menu, &UI_MainMenu::LanguagePolishToggle);
+    // One choice per language, two to a row.
+    menu.languages = content.languages;
+    for (size_t i = 0; i < content.languages.size(); ++i) {
+        const LanguageRow& language = content.languages[i];
+        const size_t row = i / 2, column = i % 2;
+        Vector2 at{column == 0 ? SettingsRows::kFirstChoiceX : SettingsRows::kSecondChoiceX,
+                   -860 - SettingsRows::kChoiceRowStep * float(row)};
+        Toggle* choice = ui.MakeChoice(language.choiceName, body, {0.5f, 1}, at, SettingsRows::kChoiceSize,
+                                       language.labelKey);
+        choice->Bind(&menu, &UI_MainMenu::LanguageToggle);
+        menu.languageToggles.push_back(choice);
+        if (language.file == std::string_view(GameNames::kEnglishFile)) {
+            menu.languageEnglishToggle = choice;
+        } else if (language.file == std::string_view(GameNames::kPolishFile)) {
+            menu.languagePolishToggle = choice;
+        }
+    }
 }
 
 void BuildHowToPlayPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {

@@ -75,6 +75,7 @@ void PreMenuScene::Build(Engine& engine, const GameContent& content) {
     settings->ballMat = content.ballMat;
     settings->tubeMat = content.tubeMat;
     settings->tubeMat2 = content.tubeMat2;
+    settings->languages = content.languages;
 
     SceneObject* musicObject = engine.CreateObject("MusicManager");
     auto* source = musicObject->AddComponent<AudioSource>();

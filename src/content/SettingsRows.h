@@ -20,6 +20,8 @@ public:
     static constexpr Vector2 kChoiceSize{250, 96};
     static constexpr float kFirstChoiceX = 50;
     static constexpr float kSecondChoiceX = 315;
+    /// From one row of choices to the next below it.
+    static constexpr float kChoiceRowStep = 110;
 
     template <class Menu>
     static void Build(InterfaceBuilder& ui, SceneObject* body, Menu& menu, const GameContent& content) {

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <array>
-#include <string>
-#include <string_view>
-
 namespace zintor {
 
 /// The names the game's pieces find each other by: tags, object names, animation triggers and states,
@@ -117,19 +113,9 @@ inline constexpr const char* kVibrationEnabledKey = "VibrationEnabled";
 /// Placements counted towards learning the tap (the first runs' hint stops at three).
 inline constexpr const char* kTapHintPlacementsKey = "TapHintPlacements";
 
-// Language files, shipped with the game; the first one is the default.
+// The shipped language files; what the game offers is the table in settings/Languages.h.
 inline constexpr const char* kEnglishFile = "en_GB.json";
 inline constexpr const char* kPolishFile = "pl_PL.json";
-inline constexpr std::array<std::string_view, 2> kLanguageFiles{kEnglishFile, kPolishFile};
-/// Whether name is one of the game's language files.
-constexpr bool IsLanguageFile(std::string_view name) {
-    for (std::string_view file : kLanguageFiles) {
-        if (file == name) {
-            return true;
-        }
-    }
-    return false;
-}
 
 } // namespace GameNames
 

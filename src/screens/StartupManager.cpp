@@ -20,13 +20,15 @@ void StartupManager::LoadLanguage() {
     if (!texts) {
         return;
     }
-    std::string language = settings ? settings->languageSet : GameNames::kEnglishFile;
+    LanguageTable languages = settings ? settings->languages : LanguageTable(Languages::kShipped);
+    std::string fallback = languages.empty() ? GameNames::kEnglishFile : languages.front().file;
+    std::string language = settings ? settings->languageSet : fallback;
     // The table's load runs to its end inside the call; the manager owns the sequence, since this
     // scene goes as soon as the next one activates.
     texts->StartSequence(texts->LoadLocalizedText(language));
-    if (!texts->GetIsReady() && language != GameNames::kEnglishFile) {
-        // A broken language file at the very first start would leave no text at all: English instead.
-        texts->StartSequence(texts->LoadLocalizedText(GameNames::kEnglishFile));
+    if (!texts->GetIsReady() && language != fallback) {
+        // A broken language file at the very first start would leave no text at all: the default instead.
+        texts->StartSequence(texts->LoadLocalizedText(fallback));
     }
 }
 

@@ -34,10 +34,11 @@ void LoadScene(const char* scene) {
 void UI_MainMenu::OnFirstFrame() {
     if (const SettingsManager* settings = SettingsManager::instance.Get()) {
         // Without notifying: setting them up must never change the language.
-        if (settings->languageSet == GameNames::kEnglishFile && languageEnglishToggle) {
-            languageEnglishToggle->SetIsOnWithoutNotify(true);
-        } else if (settings->languageSet == GameNames::kPolishFile && languagePolishToggle) {
-            languagePolishToggle->SetIsOnWithoutNotify(true);
+        for (size_t i = 0; i < languages.size() && i < languageToggles.size(); ++i) {
+            if (settings->languageSet == languages[i].file && languageToggles[i]) {
+                languageToggles[i]->SetIsOnWithoutNotify(true);
+                break;
+            }
         }
     }
     SettingsChoices::ShowStoredSettings(GetEngine(), {musicToggle.Get(), soundToggle.Get(), lHandToggle.Get(),
@@ -128,6 +129,14 @@ void UI_MainMenu::LanguagePolishToggle(bool enabled) {
     ChangeLanguage(enabled, GameNames::kPolishFile);
 }
 
+void UI_MainMenu::LanguageToggle(Toggle& changed) {
+    for (size_t i = 0; i < languages.size() && i < languageToggles.size(); ++i) {
+        if (languageToggles[i].Get() == &changed) {
+            ChangeLanguage(changed.IsOn(), languages[i].file);
+        }
+    }
+}
+
 void UI_MainMenu::ChangeLanguage(bool enabled, const char* languageFile) {
     SettingsManager* settings = SettingsManager::instance.Get();
     if (!enabled || !settings || settings->languageSet == languageFile) {
@@ -138,11 +147,11 @@ void UI_MainMenu::ChangeLanguage(bool enabled, const char* languageFile) {
         store->SetString(GameNames::kLanguageSetKey, languageFile);
         store->Save();
     }
-    // The pair shows one choice while the menu reloads in the new language.
-    Toggle* other = languageFile == std::string(GameNames::kEnglishFile) ? languagePolishToggle.Get()
-                                                                         : languageEnglishToggle.Get();
-    if (other) {
-        other->SetIsOnWithoutNotify(false);
+    // The row shows one choice while the menu reloads in the new language.
+    for (size_t i = 0; i < languages.size() && i < languageToggles.size(); ++i) {
+        if (languageToggles[i] && languageFile != std::string(languages[i].file)) {
+            languageToggles[i]->SetIsOnWithoutNotify(false);
+        }
     }
     LoadScene(GameNames::kPreMenuScene);
 }

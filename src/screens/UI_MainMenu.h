@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "settings/Languages.h"
 
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     Ref<AnimationController> creditsPanelAnim;
     Ref<Toggle> languageEnglishToggle;
     Ref<Toggle> languagePolishToggle;
+    /// The languages offered, and the choice of each (in the same order).
+    LanguageTable languages = Languages::kShipped;
+    std::vector<Ref<Toggle>> languageToggles;
     Ref<Toggle> musicToggle;
     Ref<Toggle> soundToggle;
     Ref<Toggle> vibrationToggle;
@@ -45,6 +49,8 @@ public:
     void Weblink(const std::string& url);
     void LanguageEnglishToggle(bool enabled);
     void LanguagePolishToggle(bool enabled);
+    /// A language's choice changed: switched on, it chooses its row's language.
+    void LanguageToggle(Toggle& changed);
     void MusicToggle(Toggle& changed);
     void SoundToggle(Toggle& changed);
     void VibrationToggle(Toggle& changed);

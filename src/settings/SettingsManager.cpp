@@ -18,15 +18,15 @@ bool ReadFlag(const KeyValueStore* store, const std::string& key) {
     return !store || store->GetInt(key, 1) == 1;
 }
 
-/// The stored language file, if it is one the game ships: the name is later read as a file, so a
+/// The stored language file, if it is one the game offers: the name is later read as a file, so a
 /// settings file edited by hand must not choose any other.
-std::string ReadLanguage(const KeyValueStore* store, Log& log) {
-    std::string fallback(GameNames::kEnglishFile);
+std::string ReadLanguage(const KeyValueStore* store, LanguageTable languages, Log& log) {
+    std::string fallback(languages.empty() ? GameNames::kEnglishFile : languages.front().file);
     if (!store || !store->HasKey(GameNames::kLanguageSetKey)) {
         return fallback;
     }
     std::string stored = store->GetString(GameNames::kLanguageSetKey);
-    if (GameNames::IsLanguageFile(stored)) {
+    if (Languages::RowOfFile(languages, stored)) {
         return stored;
     }
     log.Warning("the stored language \"" + stored + "\" is not one of the game's languages; using " +
@@ -67,7 +67,7 @@ void SettingsManager::OnCreate() {
     pathColour =
         SwatchColour(pathColourRange, store ? store->GetString(GameNames::kPathColourKey, "1") : "1");
     rightHanded = ReadFlag(store, GameNames::kRightHandedKey);
-    languageSet = ReadLanguage(store, engine.GetLog());
+    languageSet = ReadLanguage(store, languages, engine.GetLog());
     UpdateColours();
 }
 

@@ -3,6 +3,8 @@
 #include "platform/core/Colour.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "run/GameNames.h"
+#include "settings/Languages.h"
 
 #include <memory>
 #include <string>
@@ -30,8 +32,10 @@ public:
     std::shared_ptr<Material> tubeMat;
     std::shared_ptr<Material> tubeMat2;
     bool rightHanded = true;
-    /// The language file: one the game ships (a stored name of anything else gives the first one).
-    std::string languageSet = "en_GB.json";
+    /// The languages the game offers, the default first.
+    LanguageTable languages = Languages::kShipped;
+    /// The language file: one of languages (a stored name of anything else gives the first one).
+    std::string languageSet = GameNames::kEnglishFile;
 
     void UpdateColours();
     void UpdateHandMode();

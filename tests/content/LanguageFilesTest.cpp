@@ -11,6 +11,7 @@
 #include "run/GameManager.h"
 #include "services/DesktopShareSheet.h"
 #include "services/ReviewManager.h"
+#include "settings/Languages.h"
 #include "settings/LocalizationData.h"
 #include "settings/LocalizedText.h"
 
@@ -41,22 +42,36 @@ std::set<std::string> Keys(const std::unordered_map<std::string, std::string>& t
     return keys;
 }
 
-TEST(LanguageFiles, BothHoldTheSameKeysAndNoEmptyText) {
-    auto english = ShippedTable("en_GB.json");
-    auto polish = ShippedTable("pl_PL.json");
-    EXPECT_EQ(Keys(english), Keys(polish));
-    std::string allPolish;
-    for (const auto& table : {english, polish}) {
+/// The letters of a row's letters (UTF-8), one string each.
+std::vector<std::string> Letters(std::string_view letters) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < letters.size();) {
+        size_t length = 1;
+        while (i + length < letters.size() &&
+               (static_cast<unsigned char>(letters[i + length]) & 0xC0) == 0x80) {
+            ++length;
+        }
+        out.emplace_back(letters.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+TEST(LanguageFiles, EveryLanguageHoldsTheDefaultsKeysNoEmptyTextAndItsOwnLetters) {
+    auto first = ShippedTable(Languages::kShipped.front().file);
+    for (const LanguageRow& language : Languages::kShipped) {
+        SCOPED_TRACE(language.file);
+        auto table = ShippedTable(language.file);
+        EXPECT_EQ(Keys(table), Keys(first));
+        EXPECT_TRUE(first.contains(language.labelKey)) << "its choice's name is a text of every language";
+        std::string all;
         for (const auto& [key, value] : table) {
             EXPECT_FALSE(value.empty()) << key;
+            all += value;
         }
-    }
-    for (const auto& [key, value] : polish) {
-        allPolish += value;
-    }
-    for (const char* letter : {"ą", "ć", "ę", "ł", "ń", "ó", "ś", "ź", "ż"}) {
-        EXPECT_NE(allPolish.find(letter), std::string::npos)
-            << "the Polish texts are written with " << letter;
+        for (const std::string& letter : Letters(language.letters)) {
+            EXPECT_NE(all.find(letter), std::string::npos) << "the texts are written with " << letter;
+        }
     }
 }
 
@@ -87,7 +102,8 @@ void ExpectEveryTextTranslated(Engine& engine, const std::unordered_map<std::str
 }
 
 TEST(LanguageFiles, EveryTextOfEveryScenePassesThroughTheChosenLanguage) {
-    for (const char* language : {"en_GB.json", "pl_PL.json"}) {
+    for (const LanguageRow& row : Languages::kShipped) {
+        const char* language = row.file;
         SCOPED_TRACE(language);
         ScratchFolder folder;
         GameProcess game(folder.path,
@@ -125,7 +141,8 @@ std::vector<std::string> Shown(const ScriptedDialogs& dialogs) {
 // What code puts on screen (the review dialogs, the share's text and title, the result card) comes out
 // of the chosen language's file as well.
 TEST(LanguageFiles, TheReviewDialogsTheShareAndTheResultCardAreInTheChosenLanguage) {
-    for (const char* language : {"en_GB.json", "pl_PL.json"}) {
+    for (const LanguageRow& row : Languages::kShipped) {
+        const char* language = row.file;
         SCOPED_TRACE(language);
         ScratchFolder folder;
         GameProcess game(folder.path,
@@ -207,7 +224,8 @@ void ExpectEveryControlLabelFits(Engine& engine, const std::unordered_map<std::s
 }
 
 TEST(LanguageFiles, EveryControlsLabelFitsOnOneLineInsideItInBothLanguages) {
-    for (const char* language : {"en_GB.json", "pl_PL.json"}) {
+    for (const LanguageRow& row : Languages::kShipped) {
+        const char* language = row.file;
         SCOPED_TRACE(language);
         ScratchFolder folder;
         GameProcess game(folder.path,

@@ -22,16 +22,22 @@ namespace zintor::test {
 /// the test's own. The composed sounds and meshes are made once and shared.
 class GameProcess {
 public:
-    /// stored: settings as a player left them, written to the store before the first scene loads.
+    /// stored: settings as a player left them, written to the store before the first scene loads;
+    /// wiring: changes to the folders and the doubles the game is wired with (more shipped files, other
+    /// content).
     explicit GameProcess(const std::filesystem::path& dataFolder,
-                         const std::function<void(KeyValueStore&)>& stored = {}) {
+                         const std::function<void(KeyValueStore&)>& stored = {},
+                         const std::function<void(StoragePaths&, WiringDoubles&)>& wiring = {}) {
         engine.GetLog().SetQuiet(true);
         Options options;
         options.headless = true;
         std::string error;
-        std::optional<GameWiring> wired =
-            GameSetup::Wire(engine, options, StoragePaths::ForUser("zintor", dataFolder), {}, error,
-                            {Content(), std::nullopt});
+        StoragePaths paths = StoragePaths::ForUser("zintor", dataFolder);
+        WiringDoubles doubles{Content(), std::nullopt};
+        if (wiring) {
+            wiring(paths, doubles);
+        }
+        std::optional<GameWiring> wired = GameSetup::Wire(engine, options, paths, {}, error, doubles);
         EXPECT_TRUE(wired) << error;
         if (!wired) {
             return;

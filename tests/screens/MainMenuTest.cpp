@@ -12,9 +12,11 @@
 #include "platform/ui/Toggle.h"
 #include "presentation/MusicManager.h"
 #include "screens/UI_MainMenu.h"
+#include "settings/Languages.h"
 #include "settings/SettingsManager.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace zintor;
 using namespace zintor::test;
@@ -268,6 +270,55 @@ TEST_F(MenuTest, PlayStartsARunAndTheEndPanelsMenuButtonComesBack) {
     game->Step(120);
     game->Tap("MenuButton");
     EXPECT_TRUE(game->StepUntilScene("MainMenu"));
+}
+
+// A third language, as one is added: its file (here the English texts, each marked) and one row.
+constexpr std::array<LanguageRow, 3> kThreeLanguages = {
+    {Languages::kShipped[0], Languages::kShipped[1], {"xx_XX.json", "settings.english", "ThirdToggle", ""}}};
+
+TEST(MenuLanguages, ALanguageAddedAsItsFileAndOneRowIsOfferedOnTheCardChosenAndShown) {
+    ScratchFolder files, data;
+    std::optional<std::filesystem::path> english = StoragePaths::Shipped().FindShippedFile("en_GB.json");
+    ASSERT_TRUE(english);
+    nlohmann::json texts = nlohmann::json::parse(FileSystem::ReadFile(*english).value_or(""));
+    for (nlohmann::json& item : texts["items"]) {
+        item["value"] = "~" + item["value"].get<std::string>();
+    }
+    ASSERT_TRUE(FileSystem::WriteWholeFile(files.path / "xx_XX.json", texts.dump()));
+    auto content = std::make_shared<GameContent>(*GameProcess::Content());
+    content->languages = kThreeLanguages;
+    auto wiring = [&](StoragePaths& paths, WiringDoubles& doubles) {
+        paths.shippedFolders.push_back(files.path);
+        doubles.content = content;
+    };
+    auto game = std::make_unique<GameProcess>(data.path, nullptr, wiring);
+    ASSERT_TRUE(game->StepUntilScene("MainMenu"));
+    const std::string play = game->engine.FindObject("PlayButton Label")->GetComponent<Text>()->GetText();
+    game->Tap("SettingsButton");
+    game->Step(20);
+    SceneObject* third = game->engine.FindObject("ThirdToggle");
+    ASSERT_NE(third, nullptr) << "the settings offer it";
+    Rectangle choice = third->GetComponent<RectTransform>()->ScreenRect();
+    Rectangle card =
+        game->engine.FindObject("SettingsPanel Body")->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_GE(choice.y, card.y) << "on the card";
+    EXPECT_LE(choice.x + choice.width, card.x + card.width);
+
+    game->Tap(third);
+    EXPECT_EQ(SettingsManager::instance->languageSet, "xx_XX.json");
+    ASSERT_TRUE(game->StepUntilScene("PreMenu"));
+    ASSERT_TRUE(game->StepUntilScene("MainMenu"));
+    auto* menu = game->engine.FindComponent<UI_MainMenu>();
+    ASSERT_EQ(menu->languageToggles.size(), 3u);
+    EXPECT_TRUE(menu->languageToggles[2]->IsOn());
+    EXPECT_FALSE(menu->languageEnglishToggle->IsOn());
+    EXPECT_EQ(game->engine.FindObject("PlayButton Label")->GetComponent<Text>()->GetText(), "~" + play);
+
+    game.reset();
+    game = std::make_unique<GameProcess>(data.path, nullptr, wiring);
+    ASSERT_TRUE(game->StepUntilScene("MainMenu"));
+    EXPECT_EQ(game->engine.FindObject("PlayButton Label")->GetComponent<Text>()->GetText(), "~" + play)
+        << "the next start keeps it";
 }
 
 } // namespace
