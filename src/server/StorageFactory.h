@@ -14,6 +14,8 @@ class StorageFactory {
 public:
     static std::unique_ptr<Storage> Open(const std::optional<std::string>& database,
                                          const std::filesystem::path& sqliteFile);
+    /// Connections to PostgreSQL one process keeps at most: its HTTP threads and verifiers take them in turn.
+    static constexpr int kPostgresConnections = 48;
 };
 
 } // namespace zintor::server

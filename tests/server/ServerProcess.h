@@ -35,9 +35,13 @@ public:
         close(out[1]);
         output = fdopen(out[0], "r");
         char line[512];
-        // The server prints its database line, then the line with the address it serves on.
+        // The server prints its database line, then the line with the address it serves on (a verifier:
+        // the line with its workers).
         for (int i = 0; i < 4 && output && std::fgets(line, sizeof line, output); ++i) {
             std::string text = line;
+            if (text.find("verifying with") != std::string::npos) {
+                break;
+            }
             size_t at = text.find("http://127.0.0.1:");
             if (at != std::string::npos) {
                 port = std::stoi(text.substr(at + 17));
