@@ -90,6 +90,8 @@ template <typename Request> void Load(const Settings& settings, Figures& figures
         threads.emplace_back([&, t] {
             httplib::Client client("127.0.0.1", settings.port);
             client.set_read_timeout(10);
+            client.set_keep_alive(true); // as the game's client does: one connection, many requests
+            client.set_tcp_nodelay(true);
             std::vector<double> mine;
             uint64_t good = 0;
             uint64_t bad = 0;

@@ -69,6 +69,8 @@ ApiServer::ApiServer(Storage& storage, const ServerConfig& config, ServerLog& lo
     http->set_write_timeout(10, 0);
     http->set_keep_alive_timeout(5);
     http->set_keep_alive_max_count(1000);
+    // Answers are small: without this, a kept-alive connection waits for the delayed ACK (~40 ms).
+    http->set_tcp_nodelay(true);
     Routes();
 }
 
