@@ -21,10 +21,16 @@
 #include "platform/services/BrowserShareSheet.h"
 #include "platform/services/DataPrivacyService.h"
 #include "platform/services/LocalGameServices.h"
+#include "platform/services/OnlineGameServices.h"
 #include "platform/services/RecordingShareSheet.h"
 #include "platform/services/RecordingUrlOpener.h"
 #include "platform/services/ScriptedDialogs.h"
 #include "platform/services/SdlUrlOpener.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/services/FetchHttpClient.h"
+#else
+#include "platform/services/WorkerHttpClient.h"
+#endif
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/PersistentData.h"
 #include "platform/storage/ShippedFiles.h"
@@ -35,6 +41,7 @@
 #include "services/LeaderboardScreen.h"
 #include "services/PanelDialogs.h"
 #include "services/ProfilePrompt.h"
+#include "settings/OptionsStore.h"
 
 #include <stdexcept>
 
@@ -149,6 +156,62 @@ void AddOutsideServices(Engine& engine, const Options& options, const StoragePat
     engine.AddSystem(std::make_unique<DataPrivacyService>(build::kPrivacyUrl));
 }
 
+/// Where the online services are: --server, else the options store's; in a browser with neither, the
+/// page's own origin, used only once it answers as the server would. Nothing: the game plays offline.
+std::optional<ServerAddress> ServerFor(const Options& options, const OptionsStore& store, Log& log,
+                                       bool& probe) {
+    probe = false;
+    std::string text =
+        options.server.empty() ? store.Values().GetString(OptionsStore::kServer) : options.server;
+    if (text == "none") {
+        return std::nullopt;
+    }
+    if (text.empty()) {
+#ifdef __EMSCRIPTEN__
+        probe = true;
+        return ServerAddress::SameOrigin();
+#else
+        return std::nullopt;
+#endif
+    }
+    std::string why;
+    std::optional<ServerAddress> address = ServerAddress::Parse(text, why);
+    if (!address) {
+        log.Warning("the server address \"" + text + "\" in " + store.Values().FilePath().string() +
+                    " is not used: " + why);
+    }
+    return address;
+}
+
+/// The game services: online where a server is set, else this device's alone. Bots and replays play
+/// for nobody: their runs never go to a server.
+std::unique_ptr<LocalGameServices> MakeGameServices(Engine& engine, const Options& options,
+                                                    const StoragePaths& paths, const WiringDoubles& doubles,
+                                                    const OptionsStore& store) {
+    const std::filesystem::path servicesFile = paths.dataFolder / "services.json";
+    if (doubles.gameServices) {
+        return doubles.gameServices(servicesFile, engine.GetLog());
+    }
+    bool probe = false;
+    std::optional<ServerAddress> server = ServerFor(options, store, engine.GetLog(), probe);
+    if (!server || doubles.bare || !options.autoplay.empty() || options.replay) {
+        return std::make_unique<LocalGameServices>(servicesFile, engine.GetLog());
+    }
+    OnlineSettings online;
+    online.server = *server;
+    online.build = std::string("zintor-") + build::kVersion;
+    online.probeFirst = probe;
+#ifdef __EMSCRIPTEN__
+    auto client = std::make_unique<FetchHttpClient>(*server, HttpLimits{});
+#else
+    auto client = std::make_unique<WorkerHttpClient>(*server, HttpLimits{});
+#endif
+    engine.GetLog().Info("online services at " +
+                         (server->origin.empty() ? "this page's origin" : server->Url()));
+    return std::make_unique<OnlineGameServices>(servicesFile, paths.dataFolder, engine.GetLog(), online,
+                                                std::move(client));
+}
+
 } // namespace
 
 std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options, const StoragePaths& paths,
@@ -176,11 +239,11 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
     made.settings = engine.AddService(
         std::make_unique<KeyValueStore>(paths.configFolder / "settings.json", &engine.GetLog()));
     made.settings->Load();
+    auto* optionsStore = engine.AddService(
+        std::make_unique<OptionsStore>(paths.configFolder / "options.json", &engine.GetLog()));
+    optionsStore->Values().Load();
     engine.AddService(std::make_unique<PersistentData>(paths.dataFolder));
-    const std::filesystem::path servicesFile = paths.dataFolder / "services.json";
-    auto* services = engine.AddSystem(
-        doubles.gameServices ? doubles.gameServices(servicesFile, engine.GetLog())
-                             : std::make_unique<LocalGameServices>(servicesFile, engine.GetLog()));
+    auto* services = engine.AddSystem(MakeGameServices(engine, options, paths, doubles, *optionsStore));
     if (!doubles.bare) {
         AddOutsideServices(engine, options, paths, *services);
     }

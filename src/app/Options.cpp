@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "platform/services/ServerAddress.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -89,7 +91,7 @@ bool BotCount(const std::string& flag, const std::string& text, uint64_t low, in
 }
 
 // In the order of the help.
-const std::array<Flag, 19> kFlags = {{
+const std::array<Flag, 20> kFlags = {{
     {"--help", "-h", nullptr, nullptr, "show this help and exit",
      [](Options& o, const std::string&, const std::string&, std::string&) { return o.help = true; }},
     {"--version", nullptr, nullptr, nullptr, "show the version and exit",
@@ -190,6 +192,18 @@ const std::array<Flag, 19> kFlags = {{
      "play the recording in FILE in place of the player (headless: at its screen size)",
      [](Options& o, const std::string& f, const std::string& v, std::string& e) {
          return FileName(f, v, o.replay, e);
+     }},
+    {"--server", nullptr, "URL", "an address",
+     "the game's online services at URL (\"http://127.0.0.1:8090\"; \"none\": play offline), for this "
+     "session; without it, the one kept in options.json",
+     [](Options& o, const std::string& f, const std::string& v, std::string& e) {
+         std::string why;
+         if (v != "none" && !ServerAddress::Parse(v, why)) {
+             e = f + " needs an http:// or https:// address or none, not \"" + v + "\": " + why;
+             return false;
+         }
+         o.server = v;
+         return true;
      }},
     {"--stats", nullptr, nullptr, nullptr,
      "at exit, print frame times, CPU and allocations per frame, peak memory (F3 in the window shows them "

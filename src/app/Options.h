@@ -41,6 +41,9 @@ struct Options {
     std::optional<std::filesystem::path> record;
     /// Play this recording in place of the player (its seed, screen and frame lengths).
     std::optional<std::filesystem::path> replay;
+    /// The online services' address for this session, "none" for none; empty: the one the options store
+    /// keeps.
+    std::string server;
     /// At exit, print frame time, CPU per frame, allocations per frame and peak memory.
     bool stats = false;
 

@@ -47,6 +47,8 @@ TEST(Options, BadFlagsAndValuesAreNamed) {
         {{"--seed", "3", "--replay", "r.jsonl"},
          "--seed cannot be used with --replay: the recording holds its seed"},
         {{"--replay", "r.jsonl", "--record", "s.jsonl"}, "--record cannot be used with --replay"},
+        {{"--server", "ftp://example.org"}, "--server needs an http:// or https:// address or none"},
+        {{"--server", "http://a b"}, "--server needs an http:// or https:// address or none"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -69,6 +71,8 @@ TEST(Options, GoodFlagsParse) {
     ASSERT_TRUE(bot) << error;
     EXPECT_EQ(bot->runs, 3);
     EXPECT_EQ(bot->windowWidth, 8192);
+    EXPECT_EQ(Options::Parse({"--server", "http://127.0.0.1:8090"}, error)->server, "http://127.0.0.1:8090");
+    EXPECT_EQ(Options::Parse({"--server", "none"}, error)->server, "none");
 }
 
 TEST(Options, EveryFlagInTheHelpIsParsed) {

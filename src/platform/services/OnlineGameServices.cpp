@@ -293,7 +293,7 @@ void OnlineGameServices::BeginFrame(Engine& engine) {
     if (awaiting) {
         return;
     }
-    if (clock() < retryAt) {
+    if (noServer || clock() < retryAt) {
         AnswerWaitingOffline();
         return;
     }
@@ -322,6 +322,10 @@ void OnlineGameServices::AnswerWaitingOffline() {
 }
 
 bool OnlineGameServices::StartNextRequest() {
+    if (settings.probeFirst && !probed) {
+        Send({"GET", "/v1/day", "", ""}, &OnlineGameServices::ProbeAnswered);
+        return true;
+    }
     if (!deleteRequests.empty()) {
         if (!account) {
             auto deletes = std::move(deleteRequests);
@@ -745,6 +749,20 @@ void OnlineGameServices::DayRead(const HttpResponse& response) {
     auto onDone = std::move(dayRequests.front());
     dayRequests.erase(dayRequests.begin());
     onDone(day);
+}
+
+void OnlineGameServices::ProbeAnswered(const HttpResponse& response) {
+    std::string why;
+    probed = true;
+    if (Success(response.status) && OnlineAnswers::Day(response.body, why)) {
+        Answered();
+        return;
+    }
+    noServer = true;
+    log.Info("online services: nothing answers as the server at " +
+             (settings.server.origin.empty() ? std::string("this page's origin") : settings.server.Url()) +
+             "; playing on this device alone");
+    AnswerWaitingOffline();
 }
 
 void OnlineGameServices::PlayerDeleted(const HttpResponse& response) {

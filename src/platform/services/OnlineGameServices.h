@@ -28,6 +28,9 @@ struct OnlineSettings {
     size_t ticketsInHand = 2;
     /// Seconds between two questions about a run the server has not verified yet.
     double runCheckSeconds = 10;
+    /// The address is only a guess (a page's own origin): the first request asks for the day, and
+    /// unless it answers as the server does, the services stay on this device for the session.
+    bool probeFirst = false;
 };
 
 /// A run handed over at its end, to be sent to the server: its ticket (empty: played without one),
@@ -134,6 +137,7 @@ private:
     void RunChecked(const HttpResponse& response);
     void BoardRead(const HttpResponse& response);
     void DayRead(const HttpResponse& response);
+    void ProbeAnswered(const HttpResponse& response);
     void PlayerDeleted(const HttpResponse& response);
     void ListingSaved(const HttpResponse& response);
 
@@ -179,6 +183,9 @@ private:
     Answer awaiting = nullptr;
     std::string runUnderWay;
     bool online = false;
+    /// The probe found no server: nothing is sent this session.
+    bool noServer = false;
+    bool probed = false;
     bool warned = false;
     int failures = 0;
     double retryAt = 0;
