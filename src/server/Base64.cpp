@@ -63,6 +63,10 @@ std::optional<std::string> Base64::Decode(std::string_view text) {
             }
             chunk = (chunk << 6) | uint32_t(value);
         }
+        // The bits a padded end leaves over are 0 in the one encoding of those bytes; any other is refused.
+        if ((pad == 1 && (chunk & 0xff) != 0) || (pad == 2 && (chunk & 0xffff) != 0)) {
+            return std::nullopt;
+        }
         out.push_back(char((chunk >> 16) & 255));
         if (pad < 2) {
             out.push_back(char((chunk >> 8) & 255));

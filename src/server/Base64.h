@@ -10,8 +10,8 @@ namespace zintor::server {
 class Base64 {
 public:
     static std::string Encode(std::string_view bytes);
-    /// Nothing when text is not strict base64 (a character outside the alphabet, bad padding, a length
-    /// that is not a multiple of 4).
+    /// Nothing when text is not strict base64 (a character outside the alphabet, bad padding or padding
+    /// bits that are not 0, a length that is not a multiple of 4): each byte string has one encoding.
     static std::optional<std::string> Decode(std::string_view text);
 };
 

@@ -72,7 +72,7 @@ TEST(RecordPacking, Base64AndGzipTakeBackWhatTheyMadeAndRefuseTheRest) {
                               std::string("\0\xff\x10 zintor", 10)}) {
         EXPECT_EQ(Base64::Decode(Base64::Encode(bytes)), bytes);
     }
-    for (const char* bad : {"A", "AA=A", "A===", "@@@@", "AAAA=", "AA==AAAA"}) {
+    for (const char* bad : {"A", "AA=A", "A===", "@@@@", "AAAA=", "AA==AAAA", "SGV3bGG=", "QR=="}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(Base64::Decode(bad));
     }
