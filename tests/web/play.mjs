@@ -6,17 +6,25 @@
 // the browser has one; a PERFECT and a miss vibrate the phone unless the vibration switch is off; a
 // reload keeps the high score and a changed setting in the browser's storage.
 //
-//   node tests/web/play.mjs BUILD_DIR [SHOT_DIR]
+// With --desktop, the game screen the web build draws is compared with the desktop build's picture of
+// the same frames (the bot playing, each frame 1/60 s): the same glow, no image of an earlier screen.
+//
+//   node tests/web/play.mjs BUILD_DIR [SHOT_DIR] [--desktop DESKTOP_ZINTOR]
 //
 // Prints one JSON line of figures (time to first frame, frame times) and exits 0, or names what failed
 // and exits 1. Screenshots go to SHOT_DIR (default BUILD_DIR/web-test).
 import { chromium } from "playwright-core";
 import { createServer } from "node:http";
-import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { extname, join, normalize, resolve } from "node:path";
 
-const buildDir = resolve(process.argv[2] ?? "build-web");
-const shotDir = resolve(process.argv[3] ?? join(buildDir, "web-test"));
+const options = process.argv.slice(2);
+const desktopAt = options.indexOf("--desktop");
+const desktopGame = desktopAt >= 0 ? resolve(options.splice(desktopAt, 2)[1] ?? "") : null;
+const buildDir = resolve(options[0] ?? "build-web");
+const shotDir = resolve(options[1] ?? join(buildDir, "web-test"));
 mkdirSync(shotDir, { recursive: true });
 
 const types = {
@@ -133,6 +141,63 @@ async function frameTimes(page, seconds) {
 
 const digits = (text) => Number((text.match(/\d+/) ?? ["NaN"])[0]);
 
+// The bot's run as both builds draw it, frame for frame: the same flags, the same screen in pixels.
+const pictureFlags = ["--seed", "1", "--autoplay", "perfect", "--frames", "400"];
+const pictureSize = { width: 390, height: 844 };
+
+function desktopPicture() {
+  const scratch = mkdtempSync(join(tmpdir(), "zintor-web-picture-"));
+  try {
+    const png = join(scratch, "game.png");
+    execFileSync(desktopGame, [...pictureFlags, "--data-dir", scratch, "--screenshot", png,
+      "--window", `${pictureSize.width}x${pictureSize.height}`],
+    { env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" }, stdio: "ignore", timeout: 120000 });
+    return readFileSync(png);
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
+// How far the web build's game screen is from the desktop's: the share of pixels whose colour differs
+// by more than a few levels (the two GLs round differently; an image of an earlier screen left in the
+// glow changes whole areas).
+async function pictureDifference(browser, url) {
+  const desktop = desktopPicture();
+  writeFileSync(join(shotDir, "game-desktop.png"), desktop);
+  const context = await browser.newContext({ viewport: { width: pictureSize.width / 2, height: pictureSize.height / 2 },
+    deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  try {
+    const page = await context.newPage();
+    const file = "/tmp/zintor-game.png";
+    await page.goto(url + "?" + [...pictureFlags, "--screenshot", file].map((a) => "arg=" + encodeURIComponent(a)).join("&"));
+    // Written whole within one frame, so it is complete once it is there.
+    await page.waitForFunction((f) => window.Module && Module.FS && Module.FS.analyzePath(f).exists,
+      file, { timeout: 180000, polling: 250 });
+    const web = Buffer.from(await page.evaluate((f) => Array.from(Module.FS.readFile(f)), file));
+    writeFileSync(join(shotDir, "game-web.png"), web);
+    return await page.evaluate(async ([a, b]) => {
+      const pixels = async (base64) => {
+        const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], { type: "image/png" }));
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const draw = canvas.getContext("2d");
+        draw.drawImage(bitmap, 0, 0);
+        return draw.getImageData(0, 0, bitmap.width, bitmap.height);
+      };
+      const [one, two] = [await pixels(a), await pixels(b)];
+      if (one.width !== two.width || one.height !== two.height) return { size: [one.width, one.height, two.width, two.height] };
+      let apart = 0;
+      for (let i = 0; i < one.data.length; i += 4) {
+        const most = Math.max(Math.abs(one.data[i] - two.data[i]), Math.abs(one.data[i + 1] - two.data[i + 1]),
+          Math.abs(one.data[i + 2] - two.data[i + 2]));
+        if (most > 12) ++apart;
+      }
+      return { apart: apart / (one.width * one.height) };
+    }, [desktop.toString("base64"), web.toString("base64")]);
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   const server = await serve();
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -145,15 +210,29 @@ async function main() {
   const browser = await chromium.launch({ executablePath: chromiumBinary(), headless: true, args });
   const figures = {};
   try {
+    if (desktopGame) {
+      const difference = await pictureDifference(browser, url);
+      figures.gameScreenApartFromDesktop = difference;
+      check(difference.apart !== undefined && difference.apart < 0.01,
+        `the game screen is drawn as the desktop draws it (${JSON.stringify(difference)}; game-web.png, game-desktop.png)`);
+    }
     const context = await browser.newContext({
       viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
     });
     const page = await context.newPage();
     const errors = [];
     const consoleLines = [];
+    // Chromium reports what WebGL refused (and its driver's complaints) as warnings: every one fails,
+    // but for the software GL's note on the first frames that the browser itself reads back to put the
+    // canvas on the page (a bare WebGL page that only clears gets the same four).
+    const webglMessages = [];
+    const browsersOwn = /GL Driver Message \(OpenGL, Performance, [A-Z_]+, High\): GPU stall due to ReadPixels/;
     page.on("console", (message) => {
       consoleLines.push(`${message.type()}: ${message.text()}`);
       if (message.type() === "error") errors.push(message.text());
+      else if (/WebGL|GL Driver|GL_[A-Z]/.test(message.text()) && !browsersOwn.test(message.text())) {
+        webglMessages.push(message.text());
+      }
     });
     page.on("pageerror", (error) => errors.push(String(error)));
     // alert and confirm would stop the whole page: the game never uses them.
@@ -484,6 +563,8 @@ async function main() {
     await waitFor(page, "the page runs again once shown", (s) => s.frames > hidden.frames + 10, 10);
 
     check(errors.length === 0, `no console error (${errors.join(" | ")})`);
+    figures.webglMessages = webglMessages.length;
+    check(webglMessages.length === 0, `no WebGL message (${webglMessages.length}: ${[...new Set(webglMessages)].slice(0, 5).join(" | ")})`);
     check(browserBoxes.length === 0, `no alert or confirm box (${browserBoxes.join(" | ")})`);
     writeFileSync(join(shotDir, "console.log"), consoleLines.join("\n") + "\n");
   } finally {
