@@ -165,8 +165,11 @@ void StartInBrowser(const Options& options) {
                     }
                     return more;
                 },
-                [game] {
+                [game, stats = options.stats] {
                     game->settings->Save();
+                    if (stats) {
+                        std::fprintf(stderr, "%s", game->stats.Report().c_str());
+                    }
                     EM_ASM({ Module.zintorExitCode = $0; }, game->engine.ExitCode());
                 });
         });

@@ -118,8 +118,18 @@ void FrameStats::Finish() {
 
 double FrameStats::PeakResidentMb() {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    if (getrusage(RUSAGE_SELF, &usage) != 0 || usage.ru_maxrss <= 0) {
+        return -1; // a browser's page: its runtime answers with nothing measured
+    }
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+void FrameStats::FormatMemory(double mb, char* out, size_t size) {
+    if (mb < 0) {
+        std::snprintf(out, size, "unknown");
+    } else {
+        std::snprintf(out, size, "%.1f MB", mb);
+    }
 }
 
 FrameStats::Summary FrameStats::Summarise() const {
@@ -145,18 +155,18 @@ std::string FrameStats::Report(double simulatedSeconds) const {
         std::snprintf(out, size, "p50 %.3f  p95 %.3f  p99 %.3f  max %.3f", h.p50, h.p95, h.p99, h.max);
     };
     Summary s = Summarise();
-    char wallRow[128], cpuRow[128];
+    char wallRow[128], cpuRow[128], memory[32];
     row(s.wallMs, wallRow, sizeof wallRow);
+    FormatMemory(s.peakResidentMb, memory, sizeof memory);
     row(s.cpuMs, cpuRow, sizeof cpuRow);
     int n = std::snprintf(text, sizeof text,
                           "frames: %llu\n"
                           "frame time, ms: %s\n"
                           "main-thread CPU per frame, ms: %s\n"
                           "allocations per frame: mean %.3f  max %.0f  (%llu frames allocated)\n"
-                          "peak resident memory: %.1f MB\n",
+                          "peak resident memory: %s\n",
                           static_cast<unsigned long long>(s.frames), wallRow, cpuRow, s.allocationsMean,
-                          s.allocationsMax, static_cast<unsigned long long>(s.framesThatAllocated),
-                          s.peakResidentMb);
+                          s.allocationsMax, static_cast<unsigned long long>(s.framesThatAllocated), memory);
     std::string report(text, size_t(n > 0 ? n : 0));
     if (steadyAllocations.Count() + occasionalAllocations.Count() > 0) {
         const Histogram& steady = steadyAllocations;

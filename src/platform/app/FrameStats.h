@@ -78,8 +78,11 @@ public:
     static constexpr uint64_t kSteadyFrom = 300;
     /// The latest complete frame.
     const Frame& Latest() const { return latest; }
-    /// Peak resident memory of the process so far, MB.
+    /// Peak resident memory of the process so far, MB; below 0 where the system does not tell (a
+    /// browser gives a page no such figure).
     static double PeakResidentMb();
+    /// mb as a report shows it: "12.3 MB", or "unknown" for a figure below 0. Allocates nothing.
+    static void FormatMemory(double mb, char* out, size_t size);
     /// Works the figures out from the histograms (and reads the peak memory): for a report or a display,
     /// not for every frame. Allocates nothing.
     Summary Summarise() const;

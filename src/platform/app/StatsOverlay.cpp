@@ -41,7 +41,9 @@ void StatsOverlay::Refresh(Engine& engine) {
     spread(lines[1], "CPU ms  ", s.cpuMs);
     std::snprintf(lines[2].data(), lines[2].size(), "allocations/frame  mean %.3f  max %.0f",
                   s.allocationsMean, s.allocationsMax);
-    std::snprintf(lines[3].data(), lines[3].size(), "peak memory  %.1f MB", s.peakResidentMb);
+    char memory[32];
+    FrameStats::FormatMemory(s.peakResidentMb, memory, sizeof memory);
+    std::snprintf(lines[3].data(), lines[3].size(), "peak memory  %s", memory);
 
     UISystem* ui = engine.GetSystem<UISystem>();
     const Screen* screen = engine.GetSystem<Screen>();

@@ -46,6 +46,15 @@ TEST(FrameStats, CountsTheAllocationsOfEachFrame) {
     EXPECT_NE(stats.Report(10).find("x real time"), std::string::npos);
 }
 
+TEST(FrameStats, PeakMemoryIsMeasuredHereAndShownAsUnknownWhereItCannotBe) {
+    EXPECT_GT(FrameStats::PeakResidentMb(), 1.0);
+    char text[32];
+    for (auto [mb, shown] : {std::pair{12.34, "12.3 MB"}, {0.0, "0.0 MB"}, {-1.0, "unknown"}}) {
+        FrameStats::FormatMemory(mb, text, sizeof text);
+        EXPECT_STREQ(text, shown) << mb;
+    }
+}
+
 TEST(FrameStats, OccasionalFramesAreCountedApartFromTheSteadyOnes) {
     FrameStats stats(false);
     std::vector<std::unique_ptr<int>> kept;
