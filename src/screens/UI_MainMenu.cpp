@@ -1,6 +1,7 @@
 #include "screens/UI_MainMenu.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/services/DataPrivacyService.h"
 #include "platform/services/UrlOpener.h"
@@ -85,6 +86,10 @@ void UI_MainMenu::ClosePanel(AnimationController& panel) {
 }
 
 void UI_MainMenu::PlayPressed() {
+    // A phone's browser shows the page with its bars until asked, and only within a touch's moment.
+    if (Screen* screen = GetEngine().GetSystem<Screen>()) {
+        screen->AskForFullscreen();
+    }
     LoadScene(GameNames::kGameScene);
 }
 

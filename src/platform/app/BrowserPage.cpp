@@ -3,6 +3,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include <algorithm>
 #include <memory>
 #endif
 
@@ -16,6 +17,14 @@ void RunFrames(std::function<bool()>, std::function<void()>) {}
 void OnVisibilityChange(std::function<void(bool)>) {}
 // NOLINTEND(performance-unnecessary-value-param)
 void MarkFirstFrame() {}
+void WatchTouches() {}
+double TouchLateBy(int64_t) {
+    return 0;
+}
+void RequestFullscreen() {}
+Rectangle SafeAreaFraction() {
+    return {0, 0, 1, 1};
+}
 
 #else
 
@@ -64,6 +73,57 @@ void OnVisibilityChange(std::function<void(bool hidden)> handler) {
 
 void MarkFirstFrame() {
     EM_ASM({ Module.zintorFirstFrameAt = performance.now(); });
+}
+
+// clang-format off
+EM_JS(void, zintor_page_watch_touches_js, (), {
+    Module.zintorTouchesLate = {};
+    // Before the game's own listener: how long ago, by the event's own time, the finger landed.
+    window.addEventListener("touchstart", function(event) {
+        var late = Math.max(0, performance.now() - event.timeStamp);
+        for (var i = 0; i < event.changedTouches.length; ++i) {
+            Module.zintorTouchesLate[event.changedTouches[i].identifier] = late;
+        }
+    }, { capture: true, passive: true });
+});
+EM_JS(double, zintor_page_touch_late_js, (double identifier), {
+    var late = Module.zintorTouchesLate && Module.zintorTouchesLate[identifier];
+    if (late === undefined) return 0;
+    delete Module.zintorTouchesLate[identifier];
+    return late / 1000;
+});
+EM_JS(void, zintor_page_fullscreen_js, (), {
+    if (Module.zintorFullscreenAsked) return;
+    Module.zintorFullscreenAsked = true;
+    var element = document.documentElement;
+    if (!element.requestFullscreen || document.fullscreenElement) return;
+    element.requestFullscreen({ navigationUI: "hide" }).catch(function(error) {
+        console.info("zintor: no full screen: " + error.message);
+    });
+});
+EM_JS(void, zintor_page_safe_area_js, (float* fraction), {
+    var area = window.zintorSafeArea || [0, 0, 1, 1];
+    for (var i = 0; i < 4; ++i) HEAPF32[(fraction >> 2) + i] = area[i];
+});
+// clang-format on
+
+void WatchTouches() {
+    zintor_page_watch_touches_js();
+}
+
+double TouchLateBy(int64_t identifier) {
+    // A figure beyond a quarter of a second is no frame's lateness but a stale event.
+    return std::min(zintor_page_touch_late_js(double(identifier)), 0.25);
+}
+
+void RequestFullscreen() {
+    zintor_page_fullscreen_js();
+}
+
+Rectangle SafeAreaFraction() {
+    float f[4] = {0, 0, 1, 1};
+    zintor_page_safe_area_js(f);
+    return {f[0], f[1], f[2], f[3]};
 }
 
 #endif

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/core/Rectangle.h"
+
+#include <cstdint>
 #include <functional>
 
 namespace zintor {
@@ -18,6 +21,17 @@ void OnVisibilityChange(std::function<void(bool hidden)> handler);
 /// Marks the page's first drawn frame for whoever measures it (Module.zintorFirstFrameAt, in
 /// milliseconds of performance.now()).
 void MarkFirstFrame();
+/// Starts noting when each touch landed by the browser's own clock of events (once, at the start).
+void WatchTouches();
+/// How much earlier than the browser handed it over the touch with this identifier landed, in seconds
+/// (browsers pass touches on at their next frame); 0 when unknown. Each touch's figure is read once.
+double TouchLateBy(int64_t identifier);
+/// Asks for the whole screen, the first time only (a player who left it stays out); where the browser
+/// offers it.
+void RequestFullscreen();
+/// The safe area the page reports (env(safe-area-inset-*)) as fractions of the game's canvas (x, y,
+/// width, height, origin lower left); the whole canvas where there is no notch.
+Rectangle SafeAreaFraction();
 
 } // namespace BrowserPage
 } // namespace zintor

@@ -1,4 +1,5 @@
 #include "platform/app/SdlApp.h"
+#include "platform/app/BrowserPage.h"
 #include "platform/app/BrowserVibration.h"
 #include "platform/app/GamepadRumble.h"
 
@@ -13,6 +14,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
@@ -53,6 +55,7 @@ SdlApp::SdlApp(Engine& e, SdlSettings s, std::unique_ptr<SdlWindow> w)
     if (!engine.GetService<Haptics>()) {
         engine.AddService(std::make_unique<BrowserVibration>());
     }
+    BrowserPage::WatchTouches();
 #endif
     UpdateScreen();
     lastCounter = SDL_GetPerformanceCounter();
@@ -180,7 +183,13 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
             break;
         }
         if (event.type == SDL_FINGERDOWN) {
-            input->PointerDown(id, p, EventSeconds(event.tfinger.timestamp));
+            double at = EventSeconds(event.tfinger.timestamp);
+#ifdef __EMSCRIPTEN__
+            // SDL stamps a touch when the browser hands it over, at the browser's next frame; judged when
+            // the finger landed, as the desktop judges its taps.
+            at -= BrowserPage::TouchLateBy(event.tfinger.fingerId);
+#endif
+            input->PointerDown(id, p, at);
         } else if (event.type == SDL_FINGERMOTION) {
             input->PointerMove(id, p);
         } else {
@@ -338,6 +347,21 @@ void SdlApp::UpdateScreen() {
         screensaverOff = screen->KeepAwake();
         screensaverOff ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
     }
+    if (screen->TakeFullscreenRequest()) {
+        BrowserPage::RequestFullscreen(); // the desktop's window keeps its mode (--fullscreen, F11)
+    }
+#ifdef __EMSCRIPTEN__
+    // A phone's notch and home bar, as the page measures them, unless a device is simulated.
+    if (!screen->SafeAreaSimulated()) {
+        Rectangle f = BrowserPage::SafeAreaFraction();
+        float w = float(drawableWidth), h = float(drawableHeight);
+        Rectangle area{std::round(f.x * w), std::round(f.y * h), std::round(f.width * w),
+                       std::round(f.height * h)};
+        if (!(area == screen->SafeArea())) {
+            screen->SetSafeArea(area);
+        }
+    }
+#endif
 }
 
 void SdlApp::Pace() {

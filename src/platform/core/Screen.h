@@ -3,6 +3,8 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Rectangle.h"
 
+#include <utility>
+
 namespace zintor {
 
 /// The screen the game draws to, in drawable pixels (origin lower left). The app driver keeps it up to
@@ -24,6 +26,14 @@ public:
     /// Ask the platform to keep the display awake while the game runs.
     bool KeepAwake() const { return keepAwake; }
     void SetKeepAwake(bool value) { keepAwake = value; }
+    /// Ask the platform to fill the whole display, where it lets the game (a browser, once a finger has
+    /// touched the page); a desktop window keeps the mode its player chose.
+    void AskForFullscreen() { fullscreenAsked = true; }
+    /// For the driver: whether the game asked since the last call.
+    bool TakeFullscreenRequest() { return std::exchange(fullscreenAsked, false); }
+    /// Whether the safe area is a simulated device's (SimulateSafeArea): the platform's own leaves it
+    /// alone.
+    bool SafeAreaSimulated() const { return simulated; }
 
     /// For the driver: a new size keeps a safe area that covered the whole screen covering it.
     void Resize(int newWidth, int newHeight, float newPixelScale = 1);
@@ -47,6 +57,7 @@ private:
     float pixelScale = 1;
     int targetFrameRate = 60;
     bool keepAwake = true;
+    bool fullscreenAsked = false;
 };
 
 } // namespace zintor
