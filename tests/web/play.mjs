@@ -32,6 +32,9 @@ const types = {
   ".js": "text/javascript",
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
+  ".webmanifest": "application/manifest+json",
+  ".png": "image/png",
+  ".svg": "image/svg+xml",
 };
 
 // The page as scripts/web serves it: the build folder, nothing above it.
@@ -168,12 +171,19 @@ async function pictureDifference(browser, url) {
     deviceScaleFactor: 2, hasTouch: true, isMobile: true });
   try {
     const page = await context.newPage();
+    const printed = [];
+    page.on("console", (message) => printed.push(message.text()));
     const file = "/tmp/zintor-game.png";
-    await page.goto(url + "?" + [...pictureFlags, "--screenshot", file].map((a) => "arg=" + encodeURIComponent(a)).join("&"));
+    await page.goto(url + "?" + [...pictureFlags, "--stats", "--screenshot", file].map((a) => "arg=" + encodeURIComponent(a)).join("&"));
     // Written whole within one frame, so it is complete once it is there.
     await page.waitForFunction((f) => window.Module && Module.FS && Module.FS.analyzePath(f).exists,
       file, { timeout: 180000, polling: 250 });
     const web = Buffer.from(await page.evaluate((f) => Array.from(Module.FS.readFile(f)), file));
+    // --stats, printed as the run ends: a page cannot measure its memory, and says so.
+    const memoryLine = () => printed.find((l) => l.includes("peak resident memory"));
+    for (const end = Date.now() + 10000; Date.now() < end && !memoryLine();) await page.waitForTimeout(100);
+    const memory = memoryLine() ?? "";
+    check(/peak resident memory: unknown/.test(memory), `--stats says the memory is unknown in a browser (${memory})`);
     writeFileSync(join(shotDir, "game-web.png"), web);
     return await page.evaluate(async ([a, b]) => {
       const pixels = async (base64) => {
@@ -207,19 +217,27 @@ async function main() {
     "--autoplay-policy=user-gesture-required",
   ];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox"); // chromium refuses root otherwise
-  const browser = await chromium.launch({ executablePath: chromiumBinary(), headless: true, args });
   const figures = {};
-  try {
-    if (desktopGame) {
+  if (desktopGame) {
+    const browser = await chromium.launch({ executablePath: chromiumBinary(), headless: true, args });
+    try {
       const difference = await pictureDifference(browser, url);
       figures.gameScreenApartFromDesktop = difference;
       check(difference.apart !== undefined && difference.apart < 0.01,
         `the game screen is drawn as the desktop draws it (${JSON.stringify(difference)}; game-web.png, game-desktop.png)`);
+    } finally {
+      await browser.close();
     }
-    const context = await browser.newContext({
-      viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
-    });
-    const page = await context.newPage();
+  }
+  // The phone's browser keeps a profile of its own (an incognito one could install nothing); a fresh
+  // one each time, removed at the end.
+  const profile = mkdtempSync(join(tmpdir(), "zintor-web-profile-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumBinary(), headless: true, args,
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
+  });
+  try {
+    const page = context.pages()[0] ?? await context.newPage();
     const errors = [];
     const consoleLines = [];
     // Chromium reports what WebGL refused (and its driver's complaints) as warnings: every one fails,
@@ -247,6 +265,15 @@ async function main() {
 
     // The phone's vibration, as the game asks for it: every call's pattern, kept by the page (each load
     // starts a new list). A real call would need a trusted touch, which the timed taps are not.
+    // The screen's wake lock and the full screen, counted: headless chromium would refuse the one, and
+    // the other would change the page's size under the checks.
+    await context.addInitScript(() => {
+      window.zintorFullscreenAsks = 0;
+      Element.prototype.requestFullscreen = async function () { ++window.zintorFullscreenAsks; };
+      window.zintorWakeLocks = 0;
+      Object.defineProperty(navigator, "wakeLock", { configurable: true, value: {
+        request: async () => { ++window.zintorWakeLocks; return { released: false, release: async () => {} }; } } });
+    });
     await context.addInitScript(() => {
       window.zintorVibrations = [];
       Object.defineProperty(navigator, "vibrate", { configurable: true,
@@ -338,6 +365,7 @@ async function main() {
 
     if (menu && menu.playButton) await tapRect(menu.playButton, menu.screenHeight);
     const ready = await waitFor(page, "the play button opens the game", (s) => s.scene === "Game" && s.slide, 60);
+    check(await page.evaluate(() => window.zintorFullscreenAsks) === 1, "the first PLAY asks for the whole screen, once");
     await page.screenshot({ path: join(shotDir, "start.png") });
     // The game stops the tube where it was when the finger went down: where the last frame left it,
     // moved on for the time since. Software GL at 3x draws only a few frames a second here, and a
@@ -546,8 +574,35 @@ async function main() {
       `with the vibration switched off nothing vibrates (placements ${placedWhenOff.map((e) => e.result).join(" ")}; ` +
       `vibrations ${(await vibrations()).join(" ")})`);
 
-    // Going to the background stops the run and its sound; coming back goes on.
+    // Installable: chromium reads the manifest without a complaint and finds nothing that stops an
+    // install (it needs the icons, the service worker and a secure context: 127.0.0.1 is one).
+    const cdp = await context.newCDPSession(page);
+    const manifest = await cdp.send("Page.getAppManifest");
+    check(manifest.url.endsWith("/manifest.webmanifest") && manifest.errors.length === 0,
+      `the web app manifest is valid (${manifest.url}: ${JSON.stringify(manifest.errors)})`);
+    const installable = await cdp.send("Page.getInstallabilityErrors").catch((error) => ({ installabilityErrors: [String(error)] }));
+    figures.installabilityErrors = installable.installabilityErrors.length;
+    check(installable.installabilityErrors.length === 0,
+      `chromium finds the page installable (${JSON.stringify(installable.installabilityErrors)})`);
+    check(await page.evaluate(() => navigator.serviceWorker.ready.then((r) => !!r.active)), "the service worker is active");
+    check(await page.evaluate(() => window.zintorWakeLocks) > 0, "the page asks to keep the screen on");
+
+    // Offline, with the server gone as well: the reload comes from the service worker's copy and plays.
+    await context.setOffline(true);
+    server.closeAllConnections();
+    await new Promise((closed) => server.close(closed));
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.zintorFirstFrameAt, null, { timeout: 60000 });
+    const offline = await waitFor(page, "the menu shows offline", (s) => s.scene === "MainMenu" && s.frames > 60 && s.playButton, 60);
+    check(await page.evaluate(() => !!navigator.serviceWorker.controller), "the offline page is served by the service worker");
+    if (offline && offline.playButton) await tapRect(offline.playButton, offline.screenHeight);
+    await waitFor(page, "PLAY starts a run offline", (s) => s.scene === "Game" && s.slide, 60);
+    await installTimedTaps();
+
+    // Going to the background stops the run and its sound; coming back shows the pause menu, with the
+    // screen kept on again.
     const before = await state(page);
+    const locksBefore = await page.evaluate(() => window.zintorWakeLocks);
     await page.evaluate(() => {
       Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
       document.dispatchEvent(new Event("visibilitychange"));
@@ -561,6 +616,14 @@ async function main() {
       document.dispatchEvent(new Event("visibilitychange"));
     });
     await waitFor(page, "the page runs again once shown", (s) => s.frames > hidden.frames + 10, 10);
+    check(await page.evaluate(() => window.zintorWakeLocks) > locksBefore, "the screen is kept on again once the page shows");
+    const resume = await settled(page, "PauseRestartButton", 20);
+    await page.screenshot({ path: join(shotDir, "paused.png") });
+    // On from the pause menu, and a sure miss ends the offline run.
+    if (resume) await tapObject("ResumeButton");
+    const goingOn = await waitFor(page, "the run goes on from the pause menu", (s) => s.scene === "Game" && s.slide, 30);
+    if (goingOn && goingOn.slide) await tapInTime(20, true);
+    check(await settled(page, "GameOverPanel", 240), "an offline run plays to its end");
 
     check(errors.length === 0, `no console error (${errors.join(" | ")})`);
     figures.webglMessages = webglMessages.length;
@@ -568,8 +631,9 @@ async function main() {
     check(browserBoxes.length === 0, `no alert or confirm box (${browserBoxes.join(" | ")})`);
     writeFileSync(join(shotDir, "console.log"), consoleLines.join("\n") + "\n");
   } finally {
-    await browser.close();
-    server.close();
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+    if (server.listening) server.close();
   }
   console.log(JSON.stringify(figures));
   if (failures.length) {
