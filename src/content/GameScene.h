@@ -13,10 +13,11 @@ struct TrackPieces;
 /// the interface of a run (score, best score, slow-down timer, removal buttons, end panel) and the result
 /// card that a share captures.
 struct GameScene {
-    /// Where the camera sits from the ball, and how it looks down the track.
-    static constexpr float kCameraHeight = 7.0f;
+    /// Where the camera sits from the ball, and how it looks down the track: low enough along the track
+    /// that a whole sliding segment stands on the screen, clear of the tap hint.
+    static constexpr float kCameraHeight = 5.9f;
     static constexpr float kCameraDistance = 1.0f;
-    static constexpr float kCameraPitch = 45.0f;
+    static constexpr float kCameraPitch = 30.0f;
     static constexpr float kPictureZoom = 1.5f;
     /// The result card's background, top to bottom: the dusk of the game's sky.
     static constexpr Colour kCardTop = Colour::FromBytes(18, 26, 82);

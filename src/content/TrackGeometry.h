@@ -16,10 +16,11 @@ struct TrackGeometry {
     static constexpr float kNativeTubeScale = 0.01f;
     static constexpr float kMeshUnitsPerWorldUnit = 100.0f;
 
-    /// Length of a segment along -z and its fall along -y; the slope (9.5 degrees) lets a rolling ball
-    /// with the game's drag of 0.075 settle near 15 units/s.
-    static constexpr float kSegmentLength = 6.0f;
-    static constexpr float kSegmentDrop = 1.0f;
+    /// Length of a segment along -z and its fall along -y. Long and gentle (5.4 degrees): the ball takes
+    /// long enough from a segment's appearance to its joint for the tube to slide once across and back
+    /// to the centre at every tier, with a third of a second to spare, even as the ball runs ahead.
+    static constexpr float kSegmentLength = 9.0f;
+    static constexpr float kSegmentDrop = 0.85f;
 
     /// The tube's section is an arc of a circle about its axis, open at the top.
     static constexpr float kTubeInnerRadius = 0.55f;
@@ -27,12 +28,13 @@ struct TrackGeometry {
     /// The wall reaches this many degrees up either side from the bottom (180 would close the pipe).
     static constexpr float kTubeWallHalfAngle = 120.0f;
     /// The entry is a mouth that catches the ball from the previous tube's exit wherever the player
-    /// placed this one (up to kTubeEntryWidening off to either side, the widest "GOOD" placement at the
-    /// narrowest tier): its floor lies kTubeEntryFlare lower, so that the previous exit edge hands the
-    /// ball down instead of meeting this entry edge head on, and its walls stand kTubeEntryWidening
-    /// further out sideways; both ease back to the plain section over kTubeEntryFlareLength.
+    /// placed this one (up to kTubeEntryWidening off to either side, more than the widest "GOOD"
+    /// placement at the narrowest tier, so that even there the ball rolls on rather than sticking): its
+    /// floor lies kTubeEntryFlare lower, so that the previous exit edge hands the ball down instead of
+    /// meeting this entry edge head on, and its walls stand kTubeEntryWidening further out sideways; both
+    /// ease back to the plain section over kTubeEntryFlareLength.
     static constexpr float kTubeEntryFlare = 0.02f;
-    static constexpr float kTubeEntryWidening = 0.2f;
+    static constexpr float kTubeEntryWidening = 0.3f;
     static constexpr float kTubeEntryFlareLength = 2.0f;
 
     /// How far "P_Tube_02" swings sideways (+x) at its middle, and how far "P_Tube_03" dips below the

@@ -164,8 +164,11 @@ SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& conten
     path->rightPoint = engine.CreateObject("RightPoint", root);
     SceneObject* end = engine.CreateObject("EndVolume", root);
     end->SetTag(GameNames::kEndTrigger);
-    end->GetTransform().SetLocalPosition({0, -5, -7});
-    end->AddComponent<BoxCollider>(Vector{18, 2, 14})->SetTrigger(true);
+    // Under the whole tube and reaching on past its exit, where a ball that missed the next one falls.
+    constexpr float kEndVolumeOverhang = 4;
+    end->GetTransform().SetLocalPosition({0, -5, -(TrackGeometry::kSegmentLength / 2 + kEndVolumeOverhang)});
+    end->AddComponent<BoxCollider>(Vector{18, 2, TrackGeometry::kSegmentLength + 2 * kEndVolumeOverhang})
+        ->SetTrigger(true);
 
     switch (row.pickup) {
     case Pickup::None:

@@ -1,0 +1,130 @@
+#include "app/AutoplayBot.h"
+#include "content/TrackGeometry.h"
+#include "harness/WholeRun.h"
+#include "platform/physics/RigidBody.h"
+#include "run/BallTracker.h"
+#include "run/GameEvents.h"
+#include "run/GameManager.h"
+#include "run/GameNames.h"
+#include "run/GameRules.h"
+#include "run/PathMovement.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
+
+using namespace zintor;
+using namespace zintor::test;
+
+namespace {
+
+/// Seconds of game time from a segment's appearance to the ball's front reaching the segment's joint,
+/// the shortest seen at each slide speed, over rolling balls only (a held ball waits for the tap).
+class LeadTimes {
+public:
+    void Watch(Engine& engine) {
+        SceneObject* ballObject = engine.FindObject(GameNames::kBall);
+        BallTracker* ball = ballObject ? ballObject->GetComponent<BallTracker>() : nullptr;
+        if (!ball || !ball->rb) {
+            return;
+        }
+        if (ball != watchedBall) { // a new run: a new ball on a new track
+            watchedBall = ball;
+            watched.clear();
+        }
+        double now = engine.GetTime().TimeSinceStart();
+        bool held = ball->rb->IsKinematic();
+        SceneObject* newest = ball->trackZ.Get();
+        if (newest && newest != lastSeen) {
+            lastSeen = newest;
+            auto* path = newest->GetComponent<PathMovement>();
+            watched.push_back({newest->GetTransform().Position().z, now, path->speed, path->offset, !held});
+        }
+        float front = ballObject->GetTransform().Position().z - TrackGeometry::kBallRadius;
+        for (auto it = watched.begin(); it != watched.end();) {
+            it->rolledThroughout = it->rolledThroughout && !held;
+            if (front > it->jointZ) {
+                ++it;
+                continue;
+            }
+            if (it->rolledThroughout) {
+                double lead = now - it->appearedAt;
+                auto entry = shortest.try_emplace(it->speed, Entry{lead, it->offset}).first;
+                entry->second.lead = std::min(entry->second.lead, lead);
+            }
+            it = watched.erase(it);
+        }
+    }
+
+    struct Entry {
+        double lead;
+        float offset;
+    };
+    std::map<float, Entry> shortest;
+
+private:
+    struct Watched {
+        float jointZ;
+        double appearedAt;
+        float speed, offset;
+        bool rolledThroughout;
+    };
+    std::vector<Watched> watched;
+    SceneObject* lastSeen = nullptr;
+    BallTracker* watchedBall = nullptr;
+};
+
+/// The perfect bot's runs on a seed: every run line, and the lead times seen.
+struct PerfectRuns {
+    std::vector<nlohmann::json> lines;
+    LeadTimes leads;
+    int gameOvers = 0;
+};
+
+PerfectRuns PlayPerfect(uint64_t seed, int runs, int segments) {
+    AutoplayBot::Settings settings;
+    settings.runs = runs;
+    settings.maxSegments = segments;
+    settings.seed = seed;
+    WholeRun run(seed, &settings);
+    PerfectRuns result;
+    for (int frame = 0; frame < runs * segments * 300 && int(run.lines.size()) < runs; ++frame) {
+        run.Play(1);
+        result.leads.Watch(run.engine);
+    }
+    for (const std::string& line : run.lines) {
+        result.lines.push_back(nlohmann::json::parse(line));
+    }
+    result.gameOvers = run.Count<GameEvents::GameOver>();
+    return result;
+}
+
+// Seeds on which a centred tap used to lose the ball (the next segment came too late to be centred
+// before the ball reached its joint).
+TEST(FairRuns, APerfectPlayerNeverLosesTheBall) {
+    std::map<float, LeadTimes::Entry> shortest;
+    for (uint64_t seed : {1u, 7u, 15u, 32u, 40u, 47u, 50u, 63u, 70u, 74u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        PerfectRuns runs = PlayPerfect(seed, 2, 150);
+        ASSERT_EQ(runs.lines.size(), 2u);
+        for (const nlohmann::json& line : runs.lines) {
+            EXPECT_EQ(line["endType"], "cap");
+            EXPECT_EQ(line["continues"], 0);
+        }
+        EXPECT_EQ(runs.gameOvers, 0);
+        for (auto [speed, entry] : runs.leads.shortest) {
+            auto at = shortest.try_emplace(speed, entry).first;
+            at->second.lead = std::min(at->second.lead, entry.lead);
+        }
+    }
+    // At every tier the slide has time to bring the tube once across and back to the centre, and a
+    // player a third of a second more to judge it.
+    EXPECT_EQ(shortest.size(), GameRules::kTiers.size());
+    for (auto [speed, entry] : shortest) {
+        double crossing = 2 * entry.offset / speed;
+        EXPECT_GE(entry.lead, crossing + 0.35) << "slide speed " << speed;
+    }
+}
+
+} // namespace
