@@ -37,15 +37,7 @@ void ParticleSystem::OnFrame() {
 
 bool ParticleSystem::Unwatched() const {
     const RenderWorld* world = World();
-    if (!world || !world->NothingSeen()) {
-        return false;
-    }
-    for (const auto& component : GetObject().Components()) {
-        if (component->WatchesLeavingView()) {
-            return false;
-        }
-    }
-    return true;
+    return world && world->NothingSeen() && !LeavingWatched();
 }
 
 Vector ParticleSystem::RandomDirection() {

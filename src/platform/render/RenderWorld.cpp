@@ -80,9 +80,11 @@ void RenderWorld::UpdateVisibility() {
     TakeCameraViews();
     // A left-view handler may deactivate objects (and so unregister renderers): walk a snapshot.
     visibilityPass.assign(renderers.begin(), renderers.end());
+    // Nobody sees the pictures: only the renderers whose leaving the view something acts on matter.
+    bool nothingSeen = backend->NothingSeen();
     for (const Ref<Renderer>& ref : visibilityPass) {
         Renderer* r = ref.Get();
-        if (!r || !r->IsActiveAndEnabled()) {
+        if (!r || !r->IsActiveAndEnabled() || (nothingSeen && !r->LeavingWatched())) {
             continue;
         }
         if (camerasChanged) {

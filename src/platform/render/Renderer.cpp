@@ -13,6 +13,15 @@ void Renderer::OnEnable() {
     }
 }
 
+bool Renderer::LeavingWatched() const {
+    for (const auto& component : GetObject().Components()) {
+        if (component->WatchesLeavingView()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Renderer::OnDisable() {
     if (world) {
         world->Remove(*this);

@@ -19,8 +19,11 @@ public:
     explicit Renderer(Kind kind) : kind(kind) {}
     Kind GetKind() const { return kind; }
 
-    /// Seen by at least one enabled camera in the latest visibility pass.
+    /// Seen by at least one enabled camera in the latest visibility pass. While nobody sees the pictures
+    /// (RenderWorld::NothingSeen), only a renderer whose leaving is watched takes part in the pass.
     bool IsVisible() const { return visible; }
+    /// Whether a component on its object acts when it leaves the view (Component::WatchesLeavingView).
+    bool LeavingWatched() const;
     /// The box the cameras test; empty when nothing is drawn (no mesh, no live particle).
     virtual Bounds WorldBounds() const = 0;
 
