@@ -1,6 +1,7 @@
 // CPU time of one interface update (layout, animation, touches, draw list) for a canvas of 60 controls
 // and 20 texts that do not change between frames, and the heap allocations such a frame makes.
 
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
@@ -17,41 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <string>
-
-// Every allocation is counted here; the replacement pairs malloc with free on purpose, which GCC
-// cannot see across the inlined operators.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace zintor;
 
@@ -106,12 +74,12 @@ void BM_InterfaceFrameUnchanged(benchmark::State& state) {
         engine.Frame(1.0f / 60); // warm up: glyphs rasterised, buffers grown
     }
     long frames = 0;
-    long before = allocations.load();
+    uint64_t before = AllocationsSoFar();
     for (auto _ : state) {
         ui->UpdateInterface(engine);
         ++frames;
     }
-    long made = allocations.load() - before;
+    uint64_t made = AllocationsSoFar() - before;
     state.counters["allocs_per_frame"] = double(made) / double(frames);
     state.counters["quads"] = double(engine.GetSystem<OverlayDrawList>()->quads.size());
 }
@@ -127,12 +95,12 @@ void BM_WholeEngineFrameWithInterface(benchmark::State& state) {
         engine.Frame(1.0f / 60);
     }
     long frames = 0;
-    long before = allocations.load();
+    uint64_t before = AllocationsSoFar();
     for (auto _ : state) {
         engine.Frame(1.0f / 60);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(allocations.load() - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(AllocationsSoFar() - before) / double(frames);
 }
 BENCHMARK(BM_WholeEngineFrameWithInterface);
 

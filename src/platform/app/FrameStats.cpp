@@ -2,6 +2,7 @@
 
 #include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/ui/UISystem.h"
 
 #include <cstdio>
@@ -71,6 +72,7 @@ void FrameStats::BeginFrame() {
     }
     occasional = false;
     beganAllocations = AllocationsSoFar();
+    beganDriverAllocations = DriverAllocationsSoFar();
 }
 
 void FrameStats::NoteEngineFrame(const Engine& engine) {
@@ -89,8 +91,10 @@ void FrameStats::EndFrame() {
     }
     current.cpuMs = (Seconds(CLOCK_THREAD_CPUTIME_ID) - beganCpu) * 1000;
     current.allocations = AllocationsSoFar() - beganAllocations;
+    current.driverAllocations = DriverAllocationsSoFar() - beganDriverAllocations;
     cpu.Add(current.cpuMs * 1000);
     allocations.Add(double(current.allocations));
+    driverAllocations.Add(double(current.driverAllocations));
     if (allocations.Count() > kSteadyFrom) {
         (occasional ? occasionalAllocations : steadyAllocations).Add(double(current.allocations));
     }
@@ -145,6 +149,8 @@ FrameStats::Summary FrameStats::Summarise() const {
     s.allocationsMean = allocations.Mean();
     s.allocationsMax = allocations.Max();
     s.framesThatAllocated = allocations.Count() - allocations.CountBelowOne();
+    s.driverAllocationsMean = driverAllocations.Mean();
+    s.driverAllocationsMax = driverAllocations.Max();
     s.peakResidentMb = PeakResidentMb();
     return s;
 }
@@ -155,25 +161,40 @@ std::string FrameStats::Report(double simulatedSeconds) const {
         std::snprintf(out, size, "p50 %.3f  p95 %.3f  p99 %.3f  max %.3f", h.p50, h.p95, h.p99, h.max);
     };
     Summary s = Summarise();
+    // What a count of 0 proves: where the C library's functions cannot be counted, only operator new is.
+    const char* counted = CountsEveryAllocation() ? "" : " (operator new only)";
     char wallRow[128], cpuRow[128], memory[32];
     row(s.wallMs, wallRow, sizeof wallRow);
     FormatMemory(s.peakResidentMb, memory, sizeof memory);
     row(s.cpuMs, cpuRow, sizeof cpuRow);
-    int n = std::snprintf(text, sizeof text,
-                          "frames: %llu\n"
-                          "frame time, ms: %s\n"
-                          "main-thread CPU per frame, ms: %s\n"
-                          "allocations per frame: mean %.3f  max %.0f  (%llu frames allocated)\n"
-                          "peak resident memory: %s\n",
-                          static_cast<unsigned long long>(s.frames), wallRow, cpuRow, s.allocationsMean,
-                          s.allocationsMax, static_cast<unsigned long long>(s.framesThatAllocated), memory);
+    int n =
+        std::snprintf(text, sizeof text,
+                      "frames: %llu\n"
+                      "frame time, ms: %s\n"
+                      "main-thread CPU per frame, ms: %s\n"
+                      "allocations per frame%s: mean %.3f  max %.0f  (%llu frames allocated)\n"
+                      "peak resident memory: %s\n",
+                      static_cast<unsigned long long>(s.frames), wallRow, cpuRow, counted, s.allocationsMean,
+                      s.allocationsMax, static_cast<unsigned long long>(s.framesThatAllocated), memory);
     std::string report(text, size_t(n > 0 ? n : 0));
+    if (s.driverAllocationsMax > 0) {
+        std::snprintf(text, sizeof text,
+                      "graphics driver's allocations per frame, counted apart: mean %.3f  max %.0f\n",
+                      s.driverAllocationsMean, s.driverAllocationsMax);
+        report += text;
+    }
+    BulletMemory::Figures bullet = BulletMemory::Current();
+    std::snprintf(text, sizeof text,
+                  "Bullet's blocks: %zu in use, %zu waiting for reuse, %zu taken from the heap past the room "
+                  "set aside\n",
+                  bullet.blocksInUse, bullet.blocksWaiting, bullet.blocksFromHeap);
+    report += text;
     if (steadyAllocations.Count() + occasionalAllocations.Count() > 0) {
         const Histogram& steady = steadyAllocations;
         std::snprintf(text, sizeof text,
-                      "allocations per steady frame from frame %llu on: mean %.3f  max %.0f  (%llu frames, "
+                      "allocations per steady frame%s from frame %llu on: mean %.3f  max %.0f  (%llu frames, "
                       "%llu allocated)\n",
-                      static_cast<unsigned long long>(kSteadyFrom) + 1, steady.Mean(), steady.Max(),
+                      counted, static_cast<unsigned long long>(kSteadyFrom) + 1, steady.Mean(), steady.Max(),
                       static_cast<unsigned long long>(steady.Count()),
                       static_cast<unsigned long long>(steady.Count() - steady.CountBelowOne()));
         report += text;

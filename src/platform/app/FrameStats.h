@@ -11,8 +11,9 @@ class Engine;
 
 /// How frames went, for `--stats` and the live overlay: each frame's wall time (from its start to the
 /// next frame's start), the main thread's CPU time inside it, and the heap allocations the main thread made
-/// inside it; at the end percentiles of each and the process's peak resident memory. A frame driver calls
-/// BeginFrame and EndFrame around the work of each frame. Measuring allocates nothing and keeps no
+/// inside it (every malloc-family call and operator new, see AllocationsSoFar; the graphics driver's own
+/// counted apart); at the end percentiles of each and the process's peak resident memory. A frame driver
+/// calls BeginFrame and EndFrame around the work of each frame. Measuring allocates nothing and keeps no
 /// samples.
 class FrameStats {
 public:
@@ -21,6 +22,7 @@ public:
         double wallMs = 0;
         double cpuMs = 0;
         uint64_t allocations = 0;
+        uint64_t driverAllocations = 0;
     };
 
     /// The figures of the run so far that the report and the live overlay show. Times in milliseconds.
@@ -35,6 +37,9 @@ public:
         double allocationsMax = 0;
         /// Frames that allocated at all.
         uint64_t framesThatAllocated = 0;
+        /// The graphics driver's allocations (DriverAllocations), apart from the others.
+        double driverAllocationsMean = 0;
+        double driverAllocationsMax = 0;
         double peakResidentMb = 0;
     };
 
@@ -96,6 +101,7 @@ private:
     Histogram wall;
     Histogram cpu;
     Histogram allocations;
+    Histogram driverAllocations;
     Histogram steadyAllocations;
     Histogram occasionalAllocations;
     bool occasional = false; // the frame running was marked
@@ -104,6 +110,7 @@ private:
     double beganWall = -1; // seconds, monotonic
     double beganCpu = 0;
     uint64_t beganAllocations = 0;
+    uint64_t beganDriverAllocations = 0;
     double runWall = 0; // the frames' wall time in all
     double made = 0;    // monotonic seconds when these stats were made
     double firstFrameMs = -1;

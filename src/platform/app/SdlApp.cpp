@@ -5,6 +5,7 @@
 
 #include "platform/app/PngWriter.h"
 #include "platform/app/StatsOverlay.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/render/GlHeaders.h"
@@ -14,10 +15,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace zintor {
@@ -377,7 +380,9 @@ void SdlApp::Pace() {
     uint64_t now = SDL_GetPerformanceCounter();
     nextFrameCounter += period;
     if (nextFrameCounter > now) {
-        SDL_Delay(Uint32((nextFrameCounter - now) * 1000 / frequency));
+        // To the deadline itself, not to whole milliseconds (which lose most of one every frame).
+        std::this_thread::sleep_for(
+            std::chrono::nanoseconds(int64_t(double(nextFrameCounter - now) * 1e9 / double(frequency))));
     } else if (now - nextFrameCounter > period) {
         nextFrameCounter = now; // fell behind: do not rush to catch up
     }
@@ -397,6 +402,7 @@ bool SdlApp::WriteScreenshot(const std::filesystem::path& path) {
 }
 
 void SdlApp::SwapWindow() {
+    DriverAllocations driver;
     SDL_GL_SwapWindow(window);
     if (finishEachFrame) {
         glFinish();

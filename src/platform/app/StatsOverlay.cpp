@@ -39,8 +39,8 @@ void StatsOverlay::Refresh(Engine& engine) {
     };
     spread(lines[0], "frame ms", s.wallMs);
     spread(lines[1], "CPU ms  ", s.cpuMs);
-    std::snprintf(lines[2].data(), lines[2].size(), "allocations/frame  mean %.3f  max %.0f",
-                  s.allocationsMean, s.allocationsMax);
+    std::snprintf(lines[2].data(), lines[2].size(), "allocations/frame  mean %.3f  max %.0f  driver %.1f",
+                  s.allocationsMean, s.allocationsMax, s.driverAllocationsMean);
     char memory[32];
     FrameStats::FormatMemory(s.peakResidentMb, memory, sizeof memory);
     std::snprintf(lines[3].data(), lines[3].size(), "peak memory  %s", memory);

@@ -1,5 +1,7 @@
 #include "platform/physics/CollisionMesh.h"
 
+#include "platform/physics/BulletMemory.h"
+
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletCollisionCommon.h>
@@ -33,6 +35,7 @@ std::shared_ptr<const CollisionMesh> CollisionMesh::Create(const MeshData& mesh)
 }
 
 CollisionMesh::CollisionMesh(const MeshData& mesh) : indices(mesh.indices.begin(), mesh.indices.end()) {
+    BulletMemory::Install();
     if (mesh.normals.size() == mesh.positions.size()) {
         normals = mesh.normals;
     }

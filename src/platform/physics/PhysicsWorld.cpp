@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/CollisionMesh.h"
 #include "platform/physics/RigidBody.h"
@@ -167,7 +168,8 @@ struct PhysicsWorld::Bullet {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 };
 
-PhysicsWorld::PhysicsWorld(PhysicsWorldSettings s) : settings(s), bullet(std::make_unique<Bullet>()) {
+PhysicsWorld::PhysicsWorld(PhysicsWorldSettings s)
+    : settings(s), bullet((BulletMemory::Install(), std::make_unique<Bullet>())) {
     if (settings.subSteps < 1) {
         throw std::invalid_argument("PhysicsWorld: subSteps must be at least 1");
     }

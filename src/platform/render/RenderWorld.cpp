@@ -1,5 +1,6 @@
 #include "platform/render/RenderWorld.h"
 
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
@@ -241,6 +242,7 @@ void RenderWorld::Render(Engine& engine) {
         screenHeight = screen->Height();
     }
     UpdateVisibility();
+    DriverAllocations driver; // what GL allocates below the backend is not the game's
     backend->BeginFrame(screenWidth, screenHeight, lighting);
     drawOrder.assign(cameras.begin(), cameras.end());
     // Insertion sort: stable like std::stable_sort, but without its temporary buffer every frame.
@@ -259,6 +261,7 @@ void RenderWorld::Render(Engine& engine) {
 
 void RenderWorld::DrawCameraNow(Camera& camera) {
     camera.GetEngine().PrepareCamera(camera);
+    DriverAllocations driver;
     Gather(camera, draw);
     backend->DrawCamera(draw);
     if (!draw.target) {

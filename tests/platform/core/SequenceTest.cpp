@@ -219,6 +219,8 @@ TEST(SequenceFrames, TheFirstFrameOfASizeComesWithSparesForSeveralAtOnce) {
     constexpr std::size_t kSize = 1900;
     std::vector<void*> frames;
     frames.reserve(2 * SequenceFrames::kFirstBatch);
+    // The thread's first use of its lists registers their clean-up at the thread's end, which allocates.
+    SequenceFrames::Give(SequenceFrames::Take(64), 64);
     uint64_t before = AllocationsSoFar();
     frames.push_back(SequenceFrames::Take(kSize));
     uint64_t first = AllocationsSoFar() - before;
