@@ -47,12 +47,24 @@ add_custom_command(OUTPUT ${ZINTOR_MAN_PAGE}.gz
 list(APPEND ZINTOR_DESKTOP_OUTPUTS ${ZINTOR_MAN_PAGE}.gz)
 install(FILES ${ZINTOR_MAN_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
-add_custom_target(zintor_desktop_files ALL DEPENDS ${ZINTOR_DESKTOP_OUTPUTS})
-
 install(FILES ${ZINTOR_DATA}/${ZINTOR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${ZINTOR_DATA}/${ZINTOR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The description's releases and the package's changelog both come from CHANGELOG.md.
+include(${CMAKE_CURRENT_LIST_DIR}/Changelog.cmake)
+set(ZINTOR_METAINFO ${CMAKE_BINARY_DIR}/${ZINTOR_APP_ID}.metainfo.xml)
+configure_file(${ZINTOR_DATA}/${ZINTOR_APP_ID}.metainfo.xml.in ${ZINTOR_METAINFO} @ONLY)
+install(FILES ${ZINTOR_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The documents Debian's policy asks for, in the same place for an install from the build folder: the
+# machine-readable copyright (the game's MIT licence and the parts compiled into it) and the changelog.
+add_custom_command(OUTPUT ${ZINTOR_DEBIAN_CHANGELOG}.gz
+    COMMAND ${ZINTOR_GZIP} -n -9 -c ${ZINTOR_DEBIAN_CHANGELOG} > ${ZINTOR_DEBIAN_CHANGELOG}.gz
+    DEPENDS ${ZINTOR_DEBIAN_CHANGELOG})
+list(APPEND ZINTOR_DESKTOP_OUTPUTS ${ZINTOR_DEBIAN_CHANGELOG}.gz)
+install(FILES ${ZINTOR_DATA}/copyright ${ZINTOR_DEBIAN_CHANGELOG}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${ZINTOR_DATA}/zintor.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zintor)
+
+add_custom_target(zintor_desktop_files ALL DEPENDS ${ZINTOR_DESKTOP_OUTPUTS})
 
 # The pictures the AppStream description shows, taken by the game itself in an offscreen GL context:
 # `cmake --build build --target screenshots` writes them into build/screenshots/ for the project's page.

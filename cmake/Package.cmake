@@ -1,10 +1,11 @@
-# The Debian package (scripts/package): everything the install rules put under /usr, its dependencies
-# computed from the binary by dpkg-shlibdeps, the binary stripped.
+# The Debian package (scripts/package): everything the install rules put under /usr (the game itself in
+# /usr/games, cmake/PackageLayout.cmake), its dependencies computed from the binary by dpkg-shlibdeps,
+# the binary stripped.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zintor)
 set(CPACK_PACKAGE_VENDOR "The Zintor developers")
-set(CPACK_PACKAGE_CONTACT "The Zintor developers <zintor@users.noreply.github.com>")
+set(CPACK_PACKAGE_CONTACT "${ZINTOR_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "one-finger arcade game: keep the ball rolling through the tubes")
 # Lines of at most 80 characters, as the Debian control file wants them.
 set(CPACK_PACKAGE_DESCRIPTION "A portrait, one-finger arcade game. A ball rolls downhill through a chain
@@ -22,9 +23,18 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # SDL opens the GL and EGL libraries at run time, where dpkg-shlibdeps cannot see them. The fonts are
 # links to Debian's font package (an install from the build folder copies them instead).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, fonts-dejavu-core")
-set(CPACK_ZINTOR_SYSTEM_FONTS ${ZINTOR_FONT} ${ZINTOR_FONT_BOLD})
+set(CPACK_ZINTOR_SYSTEM_FILES)
+foreach(file ${ZINTOR_FONT} ${ZINTOR_FONT_BOLD})
+    get_filename_component(name ${file} NAME)
+    list(APPEND CPACK_ZINTOR_SYSTEM_FILES "${name}=${file}")
+endforeach()
+get_filename_component(name ${ZINTOR_FONT_LICENCE} NAME)
+list(APPEND CPACK_ZINTOR_SYSTEM_FILES "${name}=${ZINTOR_FONT_LICENCE_SOURCE}")
 set(CPACK_ZINTOR_SHAREDIR ${ZINTOR_INSTALL_SHAREDIR})
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageFontLinks.cmake)
+set(CPACK_ZINTOR_APP_ID ${ZINTOR_APP_ID})
+set(CPACK_ZINTOR_EXECUTABLE zintor)
+set(CPACK_ZINTOR_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageLayout.cmake)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

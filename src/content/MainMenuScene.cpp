@@ -37,6 +37,7 @@ const Colour kLight{1, 1, 1, 0.9f};
 
 // The panels' card: no taller than a landscape window's 1080 canvas units.
 constexpr Vector2 kPanelSize{960, 1070};
+constexpr Vector2 kCreditsPanelSize{960, 1600};
 // The bottom row's three pills are narrow: their labels stay clear of the rounded ends in both languages.
 constexpr float kMenuRowLabel = 34;
 
@@ -123,7 +124,8 @@ void BuildHowToPlayPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu&
 }
 
 void BuildCreditsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {
-    InterfaceBuilder::Panel panel = ui.MakePanel("CreditsPanel", canvas, kPanelSize);
+    // Taller than the others: under the links it names every part the game is built on, with its licence.
+    InterfaceBuilder::Panel panel = ui.MakePanel("CreditsPanel", canvas, kCreditsPanelSize);
     menu.creditsPanelAnim = panel.anim;
     SceneObject* body = panel.body;
     Button* close = ui.FramePanel(body, "credits.title");
@@ -146,6 +148,7 @@ void BuildCreditsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& m
                                      links[i].key, Colour{1, 1, 1, 0.85f}, 36);
         link->Bind(&menu, &UI_MainMenu::Weblink, std::string(links[i].url));
     }
+    ui.MakeLabel(ui.Place("Licences", body, {0.5f, 1}, {0, -1170}, {860, 700}), "credits.licences", 27, kDim);
 }
 
 void BuildFront(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {
