@@ -9,6 +9,7 @@
 #include "platform/app/AppDriver.h"
 #include "platform/app/BrowserPage.h"
 #include "platform/app/SdlApp.h"
+#include "platform/app/StopSignals.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/KeyValueStore.h"
@@ -248,6 +249,8 @@ int main(int argc, char** argv) {
         }
         paths.dataFolder = throwaway->Path();
     }
+    // A hang-up or a kill from outside ends the game as closing it does: settings saved, files closed.
+    StopSignals::Install();
     std::unique_ptr<Game> game = StartGame(*options, paths, true, replay, error);
     if (!game) {
         std::fprintf(stderr, "zintor: %s\n", error.c_str());

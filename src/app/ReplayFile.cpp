@@ -1,13 +1,14 @@
 #include "app/ReplayFile.h"
 
 #include "content/InterfaceBuilder.h"
+#include "platform/storage/FileSystem.h"
 #include "platform/ui/SimulatedDevice.h"
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 
 namespace zintor {
 
@@ -282,15 +283,37 @@ const char* PointerKindName(Input::PointerKind kind) {
 
 } // namespace
 
+namespace {
+/// Reads the next line of in into text, at most cap characters of it: false at the end of in, and with
+/// tooLong set when the line goes on past the cap (the rest of it is not read).
+bool ReadLine(std::istream& in, size_t cap, std::string& text, bool& tooLong) {
+    text.clear();
+    tooLong = false;
+    std::istream::int_type c = in.get();
+    if (c == std::istream::traits_type::eof()) {
+        return false;
+    }
+    for (; c != std::istream::traits_type::eof() && c != '\n'; c = in.get()) {
+        if (text.size() == cap) {
+            tooLong = true;
+            return true;
+        }
+        text.push_back(char(c));
+    }
+    return true;
+}
+} // namespace
+
 std::optional<ReplayFile> ReplayFile::Read(std::istream& in, std::string& error) {
     FileBuilder builder;
     std::string text;
-    for (uint64_t number = 1; std::getline(in, text); ++number) {
+    bool tooLong = false;
+    for (uint64_t number = 1; ReadLine(in, kMaxLineLength, text, tooLong); ++number) {
         auto fail = [&](const std::string& why) {
             error = "line " + std::to_string(number) + ": " + why;
             return std::nullopt;
         };
-        if (text.size() > kMaxLineLength) {
+        if (tooLong) {
             return fail("longer than " + std::to_string(kMaxLineLength) + " characters");
         }
         json line = json::parse(text, nullptr, false);
@@ -309,11 +332,14 @@ std::optional<ReplayFile> ReplayFile::Read(std::istream& in, std::string& error)
 }
 
 std::optional<ReplayFile> ReplayFile::Load(const std::filesystem::path& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the recording " + path.string();
+    FileSystem::ReadResult read = FileSystem::ReadRegularFile(path, kMaxFileBytes);
+    if (read.status != FileSystem::ReadStatus::Read) {
+        std::string why =
+            read.status == FileSystem::ReadStatus::Missing ? "there is no such file" : read.reason;
+        error = "cannot read the recording " + path.string() + ": " + why;
         return std::nullopt;
     }
+    std::istringstream in(std::move(read.text));
     std::optional<ReplayFile> file = Read(in, error);
     if (!file) {
         error = "the recording " + path.string() + " is not one the game can play: " + error;

@@ -31,6 +31,8 @@ struct ReplayFile {
     /// Frames a file may hold (two days at 60 frames a second), and the longest line.
     static constexpr uint64_t kMaxFrames = 10'000'000;
     static constexpr size_t kMaxLineLength = size_t{64} * 1024;
+    /// The largest file Load reads (a long session is a few MiB): only a regular file, never a device.
+    static constexpr size_t kMaxFileBytes = size_t{64} << 20;
 
     struct ScreenSize {
         int width = 0;
@@ -52,6 +54,7 @@ struct ReplayFile {
     /// Reads a recording; nothing, with the line number and what is wrong in error, when any line is
     /// not one a recording holds.
     static std::optional<ReplayFile> Read(std::istream& in, std::string& error);
+    /// Reads the recording in a regular file of at most kMaxFileBytes.
     static std::optional<ReplayFile> Load(const std::filesystem::path& path, std::string& error);
 
     // The lines a recording writes, each with its newline.

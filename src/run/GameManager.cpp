@@ -397,15 +397,19 @@ Sequence GameManager::ShareScore() {
     }
     StartSequence(CaptureScreenshot());
     while (true) {
-        // The writer renames the finished file into place, so a file found here is complete.
-        if (FileSystem::Exists(screenshotPath)) {
+        // The writer renames the finished file into place: once it says so, the file there is this
+        // share's picture. Whatever else is there (an old picture, a folder that would not go) is not.
+        bool written = shareWrite && shareWrite->Succeeded() && FileSystem::IsRegularFile(screenshotPath);
+        if (written) {
             OpenShareSheet();
             shareRunning = false;
             co_return;
         }
-        if (captureDone && (!shareWrite || shareWrite->Failed())) {
-            std::string reason =
-                shareWrite ? shareWrite->Error() : "there is nothing to draw or keep it with";
+        bool failed = shareWrite ? shareWrite->IsDone() : captureDone;
+        if (failed) {
+            std::string reason = !shareWrite            ? "there is nothing to draw or keep it with"
+                                 : shareWrite->Failed() ? shareWrite->Error()
+                                                        : screenshotPath + " is not a file";
             GetEngine().GetLog().Warning("the share picture was not made: " + reason);
             ShowShareMessage(shareFailedText);
             Report(GetEngine(), GameEvents::ShareFailed{});

@@ -4,9 +4,11 @@
 #include "harness/RunGame.h"
 #include "platform/storage/HostileFiles.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace zintor;
 using zintor::test::RunGame;
@@ -69,6 +71,39 @@ TEST(Replay, ARecordingThatCannotBePlayedFailsTheRunNamingTheFile) {
     run = RunGame("--headless --replay " + (scratch.path / "none.jsonl").string());
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("cannot read the recording"), std::string::npos) << run.output;
+}
+
+TEST(Replay, ARecordingIsReadOnlyFromARegularFileOfAtMost64MiB) {
+    ScratchFolder scratch("replay-kinds");
+    struct Case {
+        const char* name;
+        std::function<std::filesystem::path()> plant;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a FIFO",
+         [&] {
+             ::mkfifo((scratch.path / "fifo").c_str(), 0644);
+             return scratch.path / "fifo";
+         },
+         "not a file"},
+        {"/dev/zero", [] { return std::filesystem::path("/dev/zero"); }, "not a file"},
+        {"a folder", [&] { return scratch.path; }, "a folder"},
+        {"past 64 MiB", // sparse: it takes no room on the disk
+         [&] {
+             auto file = scratch.path / "huge.jsonl";
+             test::WriteText(file, "");
+             std::filesystem::resize_file(file, ReplayFile::kMaxFileBytes + 1);
+             return file;
+         },
+         "larger than 67108864 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(ReplayFile::Load(c.plant(), error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
 }
 
 const std::string kStart =

@@ -2,6 +2,7 @@
 // a kill is still a readable WAV.
 #include "harness/RunGame.h"
 #include "platform/audio/WavReader.h"
+#include "platform/storage/FileSystem.h"
 #include "platform/storage/HostileFiles.h"
 
 #include <chrono>
@@ -21,11 +22,12 @@ TEST(WriteFailure, AFullDiskFailsTheRunAndNamesTheFile) {
     struct Case {
         std::string flags;
         std::string file;
+        bool removed; // nothing is left under the name that could pass for the file asked for
     };
     const std::vector<Case> cases = {
-        {"--frames 3 --screenshot ", "shot.png"},
-        {"--headless --autoplay perfect --max-segments 5 --trace ", "run.trace"},
-        {"--headless --frames 120 --audio-out ", "run.wav"},
+        {"--frames 3 --screenshot ", "shot.png", true},
+        {"--headless --autoplay perfect --max-segments 5 --trace ", "run.trace", false},
+        {"--headless --frames 120 --audio-out ", "run.wav", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
@@ -35,6 +37,56 @@ TEST(WriteFailure, AFullDiskFailsTheRunAndNamesTheFile) {
         EXPECT_EQ(run.status, 1) << run.output;
         EXPECT_NE(run.output.find(file), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("screenshot written"), std::string::npos) << run.output;
+        if (c.removed) {
+            EXPECT_FALSE(test::Exists(file)) << "a failed picture leaves no empty file";
+        }
+    }
+}
+
+TEST(WriteFailure, AHangUpOrATerminateSavesAsACleanExitDoes) {
+    struct Case {
+        const char* name;
+        int signal;
+        std::string flags;
+    };
+    const Case cases[] = {
+        {"SIGTERM headless", SIGTERM, "--headless"},
+        {"SIGHUP headless", SIGHUP, "--headless --autoplay human"},
+        {"SIGTERM in a window", SIGTERM, ""},
+        {"SIGHUP in a window", SIGHUP, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchFolder folder("stop-signal");
+        auto settings = folder.path / "settings.json", log = folder.path / "zintor.log";
+        pid_t game = ::fork();
+        if (game == 0) {
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            std::string command = std::string("exec ") + ZINTOR_BINARY + " " + c.flags + " --data-dir " +
+                                  folder.path.string() + " >/dev/null 2>&1";
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+            ::_exit(127);
+        }
+        // Signalled once it runs (its log is opened after the handlers are in place), then given 20 s.
+        auto started = std::chrono::steady_clock::now();
+        auto since = [&started] { return std::chrono::steady_clock::now() - started; };
+        while (since() < std::chrono::seconds(20) && !FileSystem::IsRegularFile(log)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(game, c.signal);
+        int status = 0;
+        while (::waitpid(game, &status, WNOHANG) == 0 && since() < std::chrono::seconds(40)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (::waitpid(game, &status, WNOHANG) == 0) {
+            ::kill(game, SIGKILL);
+            ::waitpid(game, &status, 0);
+            ADD_FAILURE() << "the game did not stop";
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_TRUE(FileSystem::IsRegularFile(settings)) << "the settings were saved on the way out";
     }
 }
 

@@ -14,10 +14,12 @@ struct GameRun {
 };
 
 /// Runs the built game binary with these arguments (shell words) and waits for it. shellPrefix runs
-/// before it in the same shell (a ulimit, say), which then execs the game.
-inline GameRun RunGame(const std::string& args, const std::string& shellPrefix = "") {
-    std::string command = shellPrefix + (shellPrefix.empty() ? "" : " exec ") + std::string(ZINTOR_BINARY) +
-                          " " + args + " 2>&1";
+/// before it in the same shell (a ulimit, say), which then execs the game; launcher comes before the
+/// binary on its command line ("timeout 60 ").
+inline GameRun RunGame(const std::string& args, const std::string& shellPrefix = "",
+                       const std::string& launcher = "") {
+    std::string command = shellPrefix + (shellPrefix.empty() ? "" : " exec ") + launcher +
+                          std::string(ZINTOR_BINARY) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
         return {-1, "cannot start " + command};

@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "run/GameManager.h"
+#include "run/GameNames.h"
 #include "run/ScoreManager.h"
 #include "services/DesktopShareSheet.h"
 
@@ -175,9 +176,13 @@ TEST(ShareScore, APictureThatCannotBeWrittenStopsTheShareAndSaysSo) {
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     std::filesystem::path aFile = scratch.path / "a-file";
     ASSERT_TRUE(FileSystem::WriteFileAtomically(aFile, "not a folder"));
+    // A folder under the picture's name cannot be replaced by it: no picture, however it looks.
+    std::filesystem::path folderInItsPlace = scratch.path / "folder-in-its-place";
+    std::filesystem::create_directories(folderInItsPlace.string() + GameNames::kShareImageFile + "/inside");
     const Case cases[] = {
         {"a read-only folder", readOnly, ::geteuid() == 0}, // root writes through permission bits
         {"a data folder that is a file", aFile, false},
+        {"a folder named as the picture", folderInItsPlace, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -43,7 +43,8 @@ TEST(LocalizationFile, HostileFilesAreRefusedAndTheEarlierTableStays) {
     for (const char* json :
          {R"({"items":[{"key":"play","value":"GRAJ"},{"key":7,"value":"x"}]})",
           R"({"items":[{"key":"play","value":"GRAJ"},{"key":"a","value":18446744073709551615}]})",
-          R"({"items":[{"key":"play","value":"GRAJ"},{"key":"a","value":null}]})"}) {
+          R"({"items":[{"key":"play","value":"GRAJ"},{"key":"a","value":null}]})",
+          R"({"items":[{"key":"play","value":"GRAJ"},{"key":"a","value":1e400}]})"}) {
         SCOPED_TRACE(json);
         test::WriteText(file, json);
         EXPECT_FALSE(load("pl_PL.json"));

@@ -1,13 +1,15 @@
 #include "platform/app/HeadlessApp.h"
 
+#include "platform/app/StopSignals.h"
+
 #include <thread>
 
 namespace zintor {
 
 bool HeadlessApp::Finished() const {
     bool scriptedDone = !settings.frameTimes.empty() && framesRun >= settings.frameTimes.size();
-    return engine.QuitRequested() || (settings.maxFrames > 0 && framesRun >= settings.maxFrames) ||
-           scriptedDone;
+    return engine.QuitRequested() || StopSignals::Received() ||
+           (settings.maxFrames > 0 && framesRun >= settings.maxFrames) || scriptedDone;
 }
 
 bool HeadlessApp::Step() {

@@ -2,6 +2,7 @@
 #include "platform/app/BrowserPage.h"
 #include "platform/app/BrowserVibration.h"
 #include "platform/app/GamepadRumble.h"
+#include "platform/app/StopSignals.h"
 
 #include "platform/app/PngWriter.h"
 #include "platform/app/StatsOverlay.h"
@@ -430,7 +431,7 @@ void SdlApp::SetBackground(bool toBackground) {
 }
 
 bool SdlApp::Step() {
-    if (engine.QuitRequested() || FrameLimitReached()) {
+    if (engine.QuitRequested() || StopSignals::Received() || FrameLimitReached()) {
         return false;
     }
     stats->BeginFrame();

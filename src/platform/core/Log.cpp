@@ -1,7 +1,10 @@
 #include "platform/core/Log.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zintor {
@@ -24,34 +27,55 @@ bool Log::SetFile(const std::filesystem::path& path) {
         file = nullptr;
     }
     filePath = path;
+    std::string why;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)) &&
-        std::filesystem::file_size(path, ec) > kMaxFileBytes) {
-        RotateFile();
-    } else if (!OpenFile()) {
-        filePath.clear();
-        Warning("cannot open the log file " + path.string());
-        return false;
+    if (!path.parent_path().empty()) {
+        std::filesystem::create_directories(path.parent_path(), ec);
     }
-    return file != nullptr;
-}
-
-bool Log::OpenFile() {
-    int fd = ::open(filePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    file = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+    if (ec) {
+        why = "cannot create " + path.parent_path().string() + ": " + ec.message();
+    } else if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)) &&
+               std::filesystem::file_size(path, ec) > kMaxFileBytes) {
+        RotateFile(why);
+    } else {
+        OpenFile(why);
+    }
     if (!file) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
+        filePath.clear();
+        Warning("cannot open the log file " + path.string() + " (" + why + "); playing on without one");
         return false;
     }
-    std::error_code ec;
-    uintmax_t size = std::filesystem::file_size(filePath, ec);
-    fileBytes = ec ? 0 : uint64_t(size);
     return true;
 }
 
-void Log::RotateFile() {
+bool Log::OpenFile(std::string& why) {
+    // Non-blocking, so that a FIFO in the log's place cannot hold the game up, and kept only when it is a
+    // regular file (a link in its place is not followed).
+    int fd = ::open(filePath.c_str(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = "not a file";
+        ::close(fd);
+        return false;
+    }
+    // Appends never wait on a regular file; the flag goes so that a full pipe could not drop lines.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file = ::fdopen(fd, "a");
+    if (!file) {
+        why = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    fileBytes = uint64_t(info.st_size);
+    return true;
+}
+
+bool Log::RotateFile(std::string& why) {
     if (file) {
         std::fclose(file);
         file = nullptr;
@@ -60,10 +84,12 @@ void Log::RotateFile() {
     previous += ".1";
     std::error_code ec;
     std::filesystem::rename(filePath, previous, ec);
-    if (!OpenFile()) {
-        std::fprintf(stderr, "zintor: warning: cannot open the log file %s after rotating it\n",
-                     filePath.c_str());
+    if (ec) {
+        // Appending on would grow the log past its cap for ever (a folder at "<log>.1", say).
+        why = "cannot rename it to " + previous.string() + ": " + ec.message();
+        return false;
     }
+    return OpenFile(why);
 }
 
 void Log::Info(const std::string& line) {
@@ -80,7 +106,7 @@ void Log::Warning(const std::string& line) {
         return;
     }
     if (!quiet) {
-        std::fprintf(stderr, "zintor: warning: %s\n", said->c_str());
+        std::fprintf(stderr, "zintor: warning: %s\n", Escape(*said).c_str());
     }
     Write("warning", *said);
 }
@@ -109,16 +135,43 @@ std::optional<std::string> Log::ThrottleWarning(const std::string& line) {
     return said;
 }
 
+std::string Log::Escape(const std::string& line) {
+    std::string escaped;
+    escaped.reserve(line.size());
+    for (char c : line) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            escaped += "\\\\";
+        } else if (c == '\n') {
+            escaped += "\\n";
+        } else if (c == '\r') {
+            escaped += "\\r";
+        } else if (c == '\t') {
+            escaped += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            const char* digits = "0123456789abcdef";
+            escaped += {'\\', 'x', digits[byte >> 4], digits[byte & 15]};
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 void Log::Write(const char* level, const std::string& line) {
     std::lock_guard<std::mutex> hold(writing);
     if (!file) {
         return;
     }
-    int written = std::fprintf(file, "%s: %s\n", level, line.c_str());
+    int written = std::fprintf(file, "%s: %s\n", level, Escape(line).c_str());
     std::fflush(file);
     fileBytes += written > 0 ? uint64_t(written) : 0;
     if (fileBytes > kMaxFileBytes) {
-        RotateFile();
+        std::string why;
+        if (!RotateFile(why)) {
+            std::fprintf(stderr, "zintor: warning: the log file %s stops here (%s)\n", filePath.c_str(),
+                         why.c_str());
+        }
     }
 }
 

@@ -29,14 +29,19 @@ public:
     Log& operator=(const Log&) = delete;
     ~Log();
 
-    /// Appends to this file from now on, rotating it first when it is over the size; false (with a
-    /// warning on stderr) when it cannot be opened. A link in the file's place is not followed.
+    /// Appends to this file from now on (making its folder), rotating it first when it is over the size;
+    /// false, with a warning, when it cannot be opened, is not a regular file (a link in its place is not
+    /// followed, a FIFO never waited on) or cannot be rotated: the game then plays on without a log file.
+    /// A rotation that fails later ends the file there, for the same reason.
     bool SetFile(const std::filesystem::path& path);
     const std::filesystem::path& FilePath() const { return filePath; }
     /// Informational lines go to the file only, so a headless run's stdout and stderr stay clean. Info
     /// may be called from any thread (the file is set before other threads start).
     void Info(const std::string& line);
     void Warning(const std::string& line);
+    /// The line as the log writes it: control characters as escapes (\n, \x00, ...), so that a value a
+    /// line quotes can neither begin a line of its own nor cut this one short.
+    static std::string Escape(const std::string& line);
     /// Every warning, also those that the repeat limit kept out of stderr and the file.
     const std::vector<std::string>& Warnings() const { return warnings; }
     void SetQuiet(bool q) { quiet = q; }
@@ -51,8 +56,8 @@ private:
     /// The line as it is to be said, or nothing when it was said too recently.
     std::optional<std::string> ThrottleWarning(const std::string& line);
     void Write(const char* level, const std::string& line);
-    bool OpenFile();
-    void RotateFile();
+    bool OpenFile(std::string& why);
+    bool RotateFile(std::string& why);
 
     static constexpr size_t kKeptWarnings = 64;
     static constexpr size_t kTrackedRepeats = 256;

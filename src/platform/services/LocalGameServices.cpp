@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
+#include "platform/storage/FileLock.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonFile.h"
 
@@ -95,8 +96,9 @@ void LocalGameServices::ReadLeaderboard(const nlohmann::json& document) {
             auto s = item.find("score"), n = item.find("name"), d = item.find("date");
             score = s != item.end() ? &*s : nullptr;
             entry.name = n != item.end() && n->is_string() ? CleanName(n->get<std::string>()) : "";
+            // A date is shown and logged like a name, and cleaned the same way.
             entry.date = d != item.end() && d->is_string() && d->get_ref<const std::string&>().size() <= 10
-                             ? Utf8::Encode(Utf8::Decode(d->get<std::string>()))
+                             ? CleanName(d->get<std::string>())
                              : "";
         }
         std::optional<int64_t> value = score ? Integer64(*score) : std::nullopt;
@@ -170,8 +172,48 @@ void LocalGameServices::Ignored(const std::string& member, const std::string& ex
                 expected + ")");
 }
 
+namespace {
+/// Every row of either board, each as often as the board that holds it more often does.
+std::vector<LeaderboardEntry> UnionOfBoards(std::vector<LeaderboardEntry> a,
+                                            const std::vector<LeaderboardEntry>& b) {
+    std::vector<bool> matched(a.size(), false);
+    size_t fromA = a.size();
+    for (const LeaderboardEntry& row : b) {
+        bool found = false;
+        for (size_t i = 0; i < fromA && !found; ++i) {
+            if (!matched[i] && a[i] == row) {
+                matched[i] = found = true;
+            }
+        }
+        if (!found) {
+            a.push_back(row);
+        }
+    }
+    return a;
+}
+
+/// board without one of each row of rows.
+std::vector<LeaderboardEntry> Without(std::vector<LeaderboardEntry> board,
+                                      const std::vector<LeaderboardEntry>& rows) {
+    for (const LeaderboardEntry& row : rows) {
+        if (auto it = std::find(board.begin(), board.end(), row); it != board.end()) {
+            board.erase(it);
+        }
+    }
+    return board;
+}
+} // namespace
+
 void LocalGameServices::WriteFile() {
-    // Another instance (a second window, another device's merge) may have saved a higher score meanwhile.
+    // Another game on the same folder (a second window) may have saved meanwhile: under the lock, its
+    // file is read again and merged with this one's memory, the higher high score and the union of the
+    // two boards, so that neither loses the other's runs.
+    std::filesystem::path lockFile = file;
+    lockFile += ".lock";
+    FileLock lock(lockFile);
+    if (!lock.Held()) {
+        log.Warning("game services saved without the lock that keeps two games apart: " + lock.Error());
+    }
     int memoryHighScore = highScore;
     std::vector<LeaderboardEntry> memoryEntries = entries;
     bool memorySignedIn = signedIn, memorySignedOut = signedOut;
@@ -179,7 +221,14 @@ void LocalGameServices::WriteFile() {
     entries.clear();
     LoadFile();
     highScore = std::max(highScore, memoryHighScore);
-    entries = memoryEntries;
+    // Runs of this game not saved yet are added to the union: the other game may have saved an equal row.
+    entries = UnionOfBoards(entries, Without(memoryEntries, unsaved));
+    entries.insert(entries.end(), unsaved.begin(), unsaved.end());
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const LeaderboardEntry& a, const LeaderboardEntry& b) { return a.score > b.score; });
+    if (entries.size() > kKeptEntries) {
+        entries.resize(kKeptEntries);
+    }
     signedIn = memorySignedIn;
     signedOut = memorySignedOut;
     profileName = memoryName;
@@ -206,7 +255,9 @@ void LocalGameServices::WriteFile() {
     };
     if (!FileSystem::WriteFileAtomically(file, document.dump(2) + "\n", &error, stored)) {
         log.Warning("game services not saved: " + error);
+        return;
     }
+    unsaved.clear();
 }
 
 void LocalGameServices::Initialise(const InitOptions& options) {
@@ -275,6 +326,7 @@ void LocalGameServices::SubmitScore(const std::string& leaderboardId, int64_t sc
         return;
     }
     LeaderboardEntry entry{score, signedIn ? profileName : std::string(), Today()};
+    unsaved.push_back(entry);
     auto after = std::upper_bound(
         entries.begin(), entries.end(), entry,
         [](const LeaderboardEntry& a, const LeaderboardEntry& b) { return a.score > b.score; });

@@ -27,7 +27,8 @@ struct LeaderboardEntry {
 /// (through the name prompt) and kept; an explicit sign-out is remembered, so the next start does not
 /// sign the player back in by itself. The "cloud" high score, the leaderboard's entries, the profile and
 /// the sign-out live in one JSON file in the data folder, written atomically on every change that
-/// the real services would send. Where the file and memory disagree about the high score, the higher wins.
+/// the real services would send. Two games on one folder merge on every save, under a lock on
+/// "<file>.lock": the higher high score, and the union of both leaderboards (the best kKeptEntries).
 /// The file is read as outside input (see JsonFile): a member of the wrong type is ignored with a
 /// warning, an unusable file is set aside, and an unreadable one is never saved over.
 class LocalGameServices : public GameServices {
@@ -96,6 +97,8 @@ private:
     Log& log;
     int highScore = 0;
     std::vector<LeaderboardEntry> entries;
+    /// Rows submitted since the last save that reached the file.
+    std::vector<LeaderboardEntry> unsaved;
     bool signedIn = false;
     std::string profileName;
     /// The player signed out and has not signed in since: no automatic sign-in.

@@ -103,6 +103,13 @@ ReadResult ReadRegularFile(const std::filesystem::path& path, size_t maxBytes) {
         if (errno == ENOENT) {
             return result;
         }
+        struct stat info {};
+        if (errno == ENXIO && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+            // A socket cannot be opened at all; it is no more the file than a FIFO is.
+            result.status = ReadStatus::NotAFile;
+            result.reason = "a socket, not a file";
+            return result;
+        }
         result.status = ReadStatus::Unreadable;
         result.reason = std::strerror(errno);
         return result;
@@ -186,10 +193,16 @@ bool WriteWholeFile(const std::filesystem::path& path, std::string_view data, st
     }
     bool ok = WriteAll(fd, data);
     int savedErrno = errno;
+    struct stat info {};
+    bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         errno = savedErrno;
-        return Fail(error, "cannot write all of " + path.string());
+        Fail(error, "cannot write all of " + path.string());
+        if (regular) {
+            ::unlink(path.c_str()); // a cut-short file would pass for the one asked for
+        }
+        return false;
     }
     return true;
 }
@@ -256,6 +269,11 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path
 bool Exists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+bool IsRegularFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec));
 }
 
 bool Delete(const std::filesystem::path& path) {

@@ -46,7 +46,8 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view dat
                          std::string* error = nullptr, PersistentStore::Done onStored = {});
 /// Creates or truncates path and writes data to it: for files the player names (a screenshot, a trace),
 /// which may be a device or a FIFO and so are not replaced by a rename. False, with the reason in error,
-/// when any byte cannot be written (a full disk) or the file cannot be closed.
+/// when any byte cannot be written (a full disk) or the file cannot be closed; a regular file is then
+/// removed, so that no empty or cut-short file is left under the name.
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
 /// Removes the temporaries of path that writers killed mid-save left behind (those of processes that
 /// no longer run, and this process's own, which never saves while it reads).
@@ -57,6 +58,8 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path
                                                std::string* error = nullptr);
 
 bool Exists(const std::filesystem::path& path);
+/// Whether a regular file is at path itself (a link, even to a file, is not one).
+bool IsRegularFile(const std::filesystem::path& path);
 /// Removes the file; true when it is gone afterwards (also when it never existed).
 bool Delete(const std::filesystem::path& path);
 

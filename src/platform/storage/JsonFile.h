@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zintor {
 
@@ -34,8 +35,11 @@ public:
     /// Reads file, first removing the temporaries that a killed save left beside it. what names the
     /// file in warnings ("the settings file"); every outcome but Missing and Loaded warns once.
     static Result Load(const std::filesystem::path& file, const std::string& what, const Warn& warn);
-    /// The object text holds, or nothing with why (not JSON, not an object, nested too deep).
-    static std::optional<nlohmann::json> ParseObject(std::string_view text, std::string* why = nullptr);
+    /// The object text holds, or nothing with why (not JSON, not an object, nested too deep). A number
+    /// past the range of a double (1e400) reads as null, so that its member alone is lost; overflows, when
+    /// given, gets the text of each.
+    static std::optional<nlohmann::json> ParseObject(std::string_view text, std::string* why = nullptr,
+                                                     std::vector<std::string>* overflows = nullptr);
 };
 
 } // namespace zintor

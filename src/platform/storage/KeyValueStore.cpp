@@ -4,11 +4,14 @@
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace zintor {
 
@@ -47,16 +50,42 @@ void KeyValueStore::Load() {
     if (read.outcome != JsonFile::Outcome::Loaded) {
         return;
     }
+    // The file is read up to JsonFile::kMaxBytes and saved back whole, so what it keeps is bounded well
+    // under that: the shortest settings first (the game's own are a few bytes each), then as many of the
+    // rest as fit.
+    std::vector<std::pair<const std::string*, const nlohmann::json*>> members;
     for (const auto& [key, value] : read.document.items()) {
+        members.emplace_back(&key, &value);
+    }
+    auto size = [](const auto& member) {
+        const nlohmann::json& value = *member.second;
+        return member.first->size() + (value.is_string() ? value.get_ref<const std::string&>().size() : 12);
+    };
+    std::stable_sort(members.begin(), members.end(),
+                     [&size](const auto& a, const auto& b) { return size(a) < size(b); });
+    size_t kept = 0, dropped = 0;
+    for (const auto& member : members) {
+        const std::string& key = *member.first;
+        const nlohmann::json& value = *member.second;
+        if (kept + size(member) > kMaxKeptBytes) {
+            ++dropped;
+            continue;
+        }
         if (std::optional<int> number = IntegerIn(value)) {
             values[key] = *number;
+            kept += size(member);
         } else if (value.is_string()) {
             values[key] = value.get<std::string>();
+            kept += size(member);
         } else {
             // One odd value costs that setting alone, never the player's others.
             Warn("the setting \"" + key + "\" in " + file.string() +
                  " is neither a whole number in range nor a text; it is ignored");
         }
+    }
+    if (dropped > 0) {
+        Warn(std::to_string(dropped) + " settings in " + file.string() + " are past the " +
+             std::to_string(kMaxKeptBytes / 1024) + " KiB the settings keep; they are dropped");
     }
 }
 
@@ -85,7 +114,7 @@ bool KeyValueStore::Save(std::function<void(bool stored)> onStored) {
         }
     };
     if (!FileSystem::WriteFileAtomically(
-            file, document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &error,
+            file, document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &error,
             std::move(stored))) {
         Warn("settings not saved: " + error);
         return false;

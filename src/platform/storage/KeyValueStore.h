@@ -2,6 +2,7 @@
 
 #include "platform/core/EngineService.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -21,6 +22,11 @@ class Log;
 /// and is never saved over until the next Load.
 class KeyValueStore : public EngineService {
 public:
+    /// What Load keeps of a file, keys and texts together (a number counts 12 bytes): far more than the
+    /// game's settings, far less than a file may hold, so a file that is saved back is always read again.
+    /// The shortest settings are kept first; a warning says how many did not fit.
+    static constexpr size_t kMaxKeptBytes = size_t(64) << 10;
+
     KeyValueStore(std::filesystem::path file, Log* log = nullptr);
 
     /// Reads the file once; later calls read it again and drop unsaved changes.

@@ -53,7 +53,8 @@ StoragePaths StoragePaths::Shipped() {
 }
 
 bool StoragePaths::CreateFolders(std::string* error) const {
-    for (const auto& folder : {dataFolder, configFolder, stateFolder}) {
+    // The state folder holds only the log, which the game can do without (Log::SetFile makes it).
+    for (const auto& folder : {dataFolder, configFolder}) {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         if (ec) {

@@ -29,7 +29,8 @@ struct StoragePaths {
     /// machine that built it is ever searched.
     static StoragePaths Shipped();
 
-    /// Creates the data, config and state folders; false when any cannot be made.
+    /// Creates the data and config folders; false when either cannot be made. The state folder is the
+    /// log's, made when the log is opened: without it the game plays on without a log file.
     bool CreateFolders(std::string* error = nullptr) const;
     /// The first shipped file of this name, if there is one.
     std::optional<std::filesystem::path> FindShippedFile(const std::string& name) const;

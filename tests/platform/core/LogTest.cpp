@@ -3,7 +3,9 @@
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/HostileFiles.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace zintor;
 
@@ -54,6 +56,59 @@ TEST(LogFile, APlantedLinkIsNotFollowed) {
     EXPECT_FALSE(log.SetFile(file));
     log.Warning("something");
     EXPECT_EQ(FileSystem::ReadFile(victim).value_or(""), "precious");
+}
+
+TEST(LogFile, WhatIsNotAFileInTheLogsPlaceIsNeverWaitedOnAndTheGamePlaysOn) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& data)> plant;
+        std::string environment; // the per-user folders, where the case needs them instead of --data-dir
+    };
+    const Case cases[] = {
+        {"a FIFO", [](auto& d) { ::mkfifo((d / "zintor.log").c_str(), 0644); }, ""},
+        {"a folder", [](auto& d) { std::filesystem::create_directories(d / "zintor.log" / "inside"); }, ""},
+        {"a folder where the log rotates to",
+         [](auto& d) {
+             test::WriteText(d / "zintor.log", std::string(Log::kMaxFileBytes + 10, 'x'));
+             std::filesystem::create_directories(d / "zintor.log.1" / "inside");
+         },
+         ""},
+        {"a state folder that cannot be made", [](auto& d) { test::WriteText(d / "state", "a file"); },
+         "XDG_STATE_HOME=DATA/state/below"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchFolder folder("log-hostile");
+        c.plant(folder.path);
+        std::string snapshot = test::Snapshot(folder.path / "zintor.log");
+        std::string where = c.environment.empty() ? " --data-dir " + folder.path.string() : "";
+        std::string environment = "HOME=" + folder.path.string() +
+                                  " XDG_CONFIG_HOME=" + folder.path.string() +
+                                  "/config XDG_DATA_HOME=" + folder.path.string() + "/data " + c.environment;
+        if (size_t at = environment.find("=DATA/"); at != std::string::npos) {
+            environment.replace(at + 1, 4, folder.path.string());
+        }
+        // A FIFO once held the start for ever: the run is bounded from outside.
+        test::GameRun run =
+            test::RunGame("--headless --frames 5" + where, "export " + environment + ";", "timeout 60 ");
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("playing on without one"), std::string::npos) << run.output;
+        EXPECT_EQ(test::Snapshot(folder.path / "zintor.log"), snapshot) << "left as it was";
+    }
+}
+
+TEST(LogFile, ControlCharactersInALineAreEscapedSoNoLineCanBeForged) {
+    test::ScratchFolder folder("log-escape");
+    auto file = folder.path / "zintor.log";
+    {
+        Log log;
+        log.SetQuiet(true);
+        ASSERT_TRUE(log.SetFile(file));
+        const char line[] = "name \"Eve\nwarning: forged\0cut\x1b[2J\\n\"";
+        log.Warning(std::string(line, sizeof line - 1));
+    }
+    EXPECT_EQ(FileSystem::ReadFile(file).value_or(""),
+              "warning: name \"Eve\\nwarning: forged\\x00cut\\x1b[2J\\\\n\"\n");
 }
 
 TEST(LogFile, ARepeatedWarningIsSaidOnceAMinute) {

@@ -1,9 +1,11 @@
 #include "platform/services/LocalGameServices.h"
 #include "harness/TestWorld.h"
+#include "platform/storage/FileLock.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/HostileFiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zintor;
@@ -94,6 +96,9 @@ TEST(LocalGameServices, MembersOfTheWrongKindAreIgnoredWithAWarning) {
          false},
         {R"({"highScore": [[[[40]]]], "leaderboard": [[[[[1]]]]]})", 0, {}, false},
         {R"({"highScore": -1.5, "leaderboard": [9223372036854775807]})", 0, {INT64_MAX}, false},
+        // Past a double: the one value is lost, the rest of the file kept.
+        {R"({"highScore": 1e400, "leaderboard": [7, 3], "signedIn": true})", 0, {7, 3}, true},
+        {R"({"highScore": 12, "leaderboard": [7, -1e999, 3]})", 12, {7, 3}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -106,6 +111,73 @@ TEST(LocalGameServices, MembersOfTheWrongKindAreIgnoredWithAWarning) {
         EXPECT_GT(log.Warnings().size(), warningsBefore);
         EXPECT_FALSE(test::Exists(test::AsideOf(file))) << "the good members are kept in place";
     }
+}
+
+TEST(LocalGameServices, StoredNamesAndDatesAreCleanedOfControlCharacters) {
+    test::ScratchFolder folder("services-clean");
+    auto file = folder.path / "services.json";
+    Log log;
+    log.SetQuiet(true);
+    test::WriteText(
+        file, R"({"leaderboard": [{"score": 5, "name": "Eve\nwarning: x", "date": "2026\n\u0000-01"}]})");
+    LocalGameServices services(file, log);
+    ASSERT_EQ(services.Entries().size(), 1u);
+    EXPECT_EQ(services.Entries()[0].name, "Evewarning: x");
+    EXPECT_EQ(services.Entries()[0].date, "2026-01");
+}
+
+TEST(LocalGameServices, TwoGamesOnOneFolderKeepEachOthersRuns) {
+    test::ScratchFolder folder("services-two-games");
+    auto file = folder.path / "services.json";
+    Log log;
+    log.SetQuiet(true);
+    LocalGameServices first(file, log), second(file, log);
+    first.SubmitScore("highScore", 30);
+    second.SubmitScore("highScore", 20); // never saw 30
+    first.SubmitScore("highScore", 20);  // an equal run of its own: both are kept
+    EXPECT_EQ(LocalGameServices(file, log).Leaderboard(), (std::vector<int64_t>{30, 20, 20}));
+    EXPECT_EQ(first.Leaderboard(), (std::vector<int64_t>{30, 20, 20}));
+
+    // The best hundred of both: each game fills the board with its own runs.
+    for (int i = 0; i < 100; ++i) {
+        first.SubmitScore("highScore", 1000 + 2 * i);
+        second.SubmitScore("highScore", 1001 + 2 * i);
+    }
+    std::vector<int64_t> best;
+    for (int i = 0; i < 100; ++i) {
+        best.push_back(1199 - i);
+    }
+    EXPECT_EQ(LocalGameServices(file, log).Leaderboard(), best);
+}
+
+TEST(LocalGameServices, ASaveWaitsForTheOtherGamesLockAndMergesWhatItWrote) {
+    test::ScratchFolder folder("services-lock");
+    auto file = folder.path / "services.json";
+    std::filesystem::path lockFile = file;
+    lockFile += ".lock";
+    Log log;
+    log.SetQuiet(true);
+    LocalGameServices game(file, log);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t other = ::fork();
+    if (other == 0) {
+        // The other game: takes the lock, saves a run while holding it a while, then lets go.
+        FileLock lock(lockFile);
+        ::write(ready[1], "x", 1);
+        ::usleep(300 * 1000);
+        FileSystem::WriteFileAtomically(file, R"({"leaderboard": [{"score": 77, "name": "", "date": ""}]})");
+        ::_exit(lock.Held() ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    game.SubmitScore("highScore", 5); // read, merged and written only once the other game is done
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(LocalGameServices(file, log).Leaderboard(), (std::vector<int64_t>{77, 5}));
 }
 
 struct Player : Component {

@@ -9,7 +9,9 @@
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,6 +31,17 @@ inline std::filesystem::path AsideOf(const std::filesystem::path& file, int n = 
     std::filesystem::path aside = file;
     aside += ".corrupt-" + std::to_string(n);
     return aside;
+}
+
+/// A Unix socket bound at path (and closed: the name stays, as a crashed server's does).
+inline void BindSocket(const std::filesystem::path& path) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string name = path.string();
+    name.copy(address.sun_path, sizeof address.sun_path - 1);
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(fd);
 }
 
 /// What a reader must do with a hostile file.
@@ -54,8 +67,6 @@ inline std::vector<HostileFile> HostileFiles(const std::string& member) {
         {"not an object", [](auto& p) { WriteText(p, "[1, 2]"); }, Expect::SetAside},
         {"deep nesting", [=](auto& p) { WriteText(p, "{\"" + member + "\": " + deep + closed + "}"); },
          Expect::SetAside},
-        {"number past a double", [=](auto& p) { WriteText(p, "{\"" + member + "\": 1e400}"); },
-         Expect::SetAside},
         {"NaN", [=](auto& p) { WriteText(p, "{\"" + member + "\": NaN}"); }, Expect::SetAside},
         {"Infinity", [=](auto& p) { WriteText(p, "{\"" + member + "\": -Infinity}"); }, Expect::SetAside},
         {"binary", [](auto& p) { WriteText(p, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18)); },
@@ -67,6 +78,7 @@ inline std::vector<HostileFile> HostileFiles(const std::string& member) {
          Expect::SetAside},
         {"directory", [](auto& p) { std::filesystem::create_directories(p / "inside"); }, Expect::SetAside},
         {"FIFO", [](auto& p) { ::mkfifo(p.c_str(), 0644); }, Expect::SetAside},
+        {"socket", [](auto& p) { BindSocket(p); }, Expect::SetAside},
         {"link to /dev/zero", [](auto& p) { std::filesystem::create_symlink("/dev/zero", p); },
          Expect::SetAside},
         {"link loop", [](auto& p) { std::filesystem::create_symlink(p.filename(), p); }, Expect::LeftAlone},

@@ -1,6 +1,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/core/Log.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/JsonFile.h"
 
 #include "platform/storage/HostileFiles.h"
 
@@ -92,6 +93,8 @@ TEST_F(StoreTest, MembersOfTheWrongKindAreIgnoredOneByOne) {
         {"null", false},
         {"[1]", false},
         {"{\"a\": 1}", false},
+        {"1e400", false}, // past a double: that value alone is lost, not the file
+        {"-1e400", false},
         {"-2147483648", true},
         {"\"yes\"", true},
     };
@@ -108,6 +111,27 @@ TEST_F(StoreTest, MembersOfTheWrongKindAreIgnoredOneByOne) {
         EXPECT_EQ(log.Warnings().size() > warningsBefore, !c.kept);
         EXPECT_FALSE(test::Exists(test::AsideOf(file)));
     }
+}
+
+TEST_F(StoreTest, UnknownSettingsAreKeptUpToABoundSoTheSavedFileIsAlwaysReadAgain) {
+    // Nearly the read cap of settings the game does not know (another version's, a tool's), and its own.
+    std::string text = "{\"MusicEnabled\": 0, \"LanguageSet\": \"pl_PL\"";
+    for (int i = 0; text.size() < JsonFile::kMaxBytes - 1000; ++i) {
+        text += ", \"other" + std::to_string(i) + "\": \"" + std::string(100, 'v') + "\"";
+    }
+    std::filesystem::create_directories(folder);
+    test::WriteText(file, text + "}");
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        KeyValueStore store(file, &log);
+        store.Load();
+        EXPECT_EQ(store.GetInt("MusicEnabled", 1), 0);
+        EXPECT_EQ(store.GetString("LanguageSet"), "pl_PL");
+        ASSERT_TRUE(store.Save());
+        EXPECT_LE(std::filesystem::file_size(file), KeyValueStore::kMaxKeptBytes + 4096);
+        EXPECT_FALSE(test::Exists(test::AsideOf(file))) << "the saved file was read back";
+    }
+    EXPECT_EQ(FileSystem::ReadFile(file).value_or("").find("\n "), std::string::npos) << "saved compact";
 }
 
 TEST_F(StoreTest, PlantedLinksAndStaleTemporaries) {
