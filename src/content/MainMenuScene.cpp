@@ -37,7 +37,8 @@ const Colour kLight{1, 1, 1, 0.9f};
 
 // The panels' card: no taller than a landscape window's 1080 canvas units.
 constexpr Vector2 kPanelSize{960, 1070};
-constexpr Vector2 kCreditsPanelSize{960, 1600};
+// Taller than the others, short of the menu's bottom row of buttons, which stays beside it.
+constexpr Vector2 kCreditsPanelSize{960, 1290};
 // The bottom row's three pills are narrow: their labels stay clear of the rounded ends in both languages.
 constexpr float kMenuRowLabel = 34;
 
@@ -124,7 +125,7 @@ void BuildHowToPlayPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu&
 }
 
 void BuildCreditsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {
-    // Taller than the others: under the links it names every part the game is built on, with its licence.
+    // Under the links it names every part the game is built on, with its licence.
     InterfaceBuilder::Panel panel = ui.MakePanel("CreditsPanel", canvas, kCreditsPanelSize);
     menu.creditsPanelAnim = panel.anim;
     SceneObject* body = panel.body;
@@ -148,7 +149,7 @@ void BuildCreditsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& m
                                      links[i].key, Colour{1, 1, 1, 0.85f}, 36);
         link->Bind(&menu, &UI_MainMenu::Weblink, std::string(links[i].url));
     }
-    ui.MakeLabel(ui.Place("Licences", body, {0.5f, 1}, {0, -1170}, {860, 700}), "credits.licences", 27, kDim);
+    ui.MakeLabel(ui.Place("Licences", body, {0.5f, 1}, {0, -985}, {900, 350}), "credits.licences", 23, kDim);
 }
 
 void BuildFront(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {
