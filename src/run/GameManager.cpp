@@ -165,6 +165,9 @@ void GameManager::HandlePhase2() {
     if (!gameEnded || continueUsed) {
         return;
     }
+    if (ScoreManager::instance) {
+        ScoreManager::instance->KeepNewBest(); // the game over wrote it as the best already
+    }
     clearPath = true;
     gameEnded = false;
     continueUsed = true;

@@ -44,4 +44,14 @@ void ScoreManager::UpdateScore(int scoreUpdate, int goodUpdate, int perfectUpdat
     perfectPlacement += perfectUpdate;
 }
 
+void ScoreManager::KeepNewBest() {
+    if (score <= highScore) {
+        return;
+    }
+    highScore = score;
+    if (highScoreText) {
+        highScoreText->SetText(std::to_string(highScore));
+    }
+}
+
 } // namespace zintor

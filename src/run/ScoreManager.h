@@ -7,8 +7,9 @@ namespace zintor {
 
 class Text;
 
-/// The run's score keeper: the score, the best score as it stood when the game scene started, and the
-/// GOOD and PERFECT counts. The only place where the score grows.
+/// The run's score keeper: the score, the best score (as it stood when the game scene started, raised by
+/// a new best that the run set before a continue), and the GOOD and PERFECT counts. The only place where
+/// the score grows.
 class ScoreManager : public Component {
 public:
     static inline Ref<ScoreManager> instance;
@@ -24,6 +25,9 @@ public:
 
     /// Adds to the score and the two counts and shows the new score.
     void UpdateScore(int scoreUpdate, int goodUpdate, int perfectUpdate);
+    /// A run that goes on after a game over keeps the best it set there: the best rises to the score
+    /// and the HUD's best line shows it.
+    void KeepNewBest();
 
 protected:
     void OnCreate() override;

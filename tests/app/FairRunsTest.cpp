@@ -2,12 +2,15 @@
 #include "content/TrackGeometry.h"
 #include "harness/WholeRun.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "run/BallTracker.h"
 #include "run/GameEvents.h"
 #include "run/GameManager.h"
 #include "run/GameNames.h"
 #include "run/GameRules.h"
 #include "run/PathMovement.h"
+#include "run/ScoreManager.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -125,6 +128,25 @@ TEST(FairRuns, APerfectPlayerNeverLosesTheBall) {
         double crossing = 2 * entry.offset / speed;
         EXPECT_GE(entry.lead, crossing + 0.35) << "slide speed " << speed;
     }
+}
+
+TEST(FairRuns, TheHudsBestLineFollowsANewBestIntoTheContinuedRun) {
+    WholeRun run(2);
+    run.StartRunFromMenu();
+    for (int frame = 0; frame < 60 * 60 && run.Count<GameEvents::EndPanelShown>() == 0; ++frame) {
+        run.TapAtOffset(run.Count<GameEvents::Placed>() < 4 ? 0.0f : 0.6f);
+        run.Play(1);
+    }
+    ASSERT_EQ(run.Count<GameEvents::EndPanelShown>(), 1);
+    ScoreManager* keeper = ScoreManager::instance.Get();
+    ASSERT_NE(keeper, nullptr);
+    int score = keeper->score;
+    ASSERT_GT(score, 0) << "a first run's score is a new best";
+    EXPECT_EQ(keeper->highScoreText->GetText(), "0") << "the best as the run began";
+    GameManager::instance->retryTokenButton->Click();
+    run.Play(2);
+    EXPECT_EQ(keeper->highScoreText->GetText(), std::to_string(score));
+    EXPECT_EQ(keeper->highScore, score);
 }
 
 } // namespace
