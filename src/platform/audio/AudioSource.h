@@ -25,7 +25,8 @@ public:
     void SetVolume(float v);
     float Volume() const { return volume; }
     /// Playback rate, 0..4 (clamped): 2 plays the clip in half the time, an octave up. At or below
-    /// VoiceMixer::kSilentPitch the source is silent and holds its place; just above, it fades in.
+    /// VoiceMixer::kSilentPitch the source is silent and holds its place; from there up to
+    /// VoiceMixer::kFullPitch it fades in.
     void SetPitch(float p);
     float Pitch() const { return pitch; }
     void SetLoop(bool on) { loop = on; }

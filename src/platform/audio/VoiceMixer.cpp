@@ -121,7 +121,8 @@ int JumpAdditions(double& position, double step, int n, double limit) {
 }
 
 float PitchFade(float pitch) {
-    return std::clamp((pitch - VoiceMixer::kSilentPitch) / (3.0f * VoiceMixer::kSilentPitch), 0.0f, 1.0f);
+    return std::clamp(
+        (pitch - VoiceMixer::kSilentPitch) / (VoiceMixer::kFullPitch - VoiceMixer::kSilentPitch), 0.0f, 1.0f);
 }
 
 } // namespace

@@ -19,8 +19,10 @@ namespace zintor {
 class VoiceMixer {
 public:
     static constexpr int kSpectrumWindow = 512;
-    /// Pitch at or below this is silent and holds its place; up to four times it, the voice fades in.
-    static constexpr float kSilentPitch = 0.01f;
+    /// Pitch at or below this is silent and holds its place; from it up to kFullPitch the voice fades in,
+    /// so that a pitch falling towards 0 falls to silence rather than droning on far below its key.
+    static constexpr float kSilentPitch = 0.02f;
+    static constexpr float kFullPitch = 0.1f;
 
     /// sampleRate is the device's; the recording ring holds captureSeconds of output.
     explicit VoiceMixer(int sampleRate, double captureSeconds = 2.0);

@@ -115,6 +115,23 @@ TEST(AudioSource, PauseAndZeroPitchFallSilentAndHoldTheirPlace) {
     }
 }
 
+// A pitch falling towards 0 (the music as a run ends) falls to silence on the way, not only at 0.
+TEST(AudioSource, ALowPitchFadesToSilence) {
+    struct Case {
+        float pitch;
+        float gain;
+    };
+    for (Case c : {Case{1.0f, 1.0f}, Case{0.1f, 1.0f}, Case{0.06f, 0.5f}, Case{0.04f, 0.25f},
+                   Case{0.02f, 0.0f}, Case{0.01f, 0.0f}}) {
+        MixerWorld world;
+        AudioSource* source = world.AddSource(Constant(480000, 0.5f));
+        source->SetPitch(c.pitch);
+        source->Play();
+        world.Step(3);
+        EXPECT_NEAR(world.Left(world.FramesRecorded() - 10), 0.5f * c.gain, 0.002f) << "pitch " << c.pitch;
+    }
+}
+
 // Sudden requests are smoothed: the output never jumps further between two samples than the loudest
 // pure tone in play does by itself.
 TEST(AudioSource, ChangesNeverClick) {
