@@ -199,7 +199,7 @@ std::unique_ptr<LocalGameServices> MakeGameServices(Engine& engine, const Option
     }
     OnlineSettings online;
     online.server = *server;
-    online.build = std::string("zintor-") + build::kVersion;
+    online.build = build::kBuildId;
     online.probeFirst = probe;
 #ifdef __EMSCRIPTEN__
     auto client = std::make_unique<FetchHttpClient>(*server, HttpLimits{});

@@ -26,6 +26,15 @@ double SteadySeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+/// The outbox's own member: when the run ended (seconds since 1970), from which the submission's
+/// sentAfterEnd is worked out as it goes. The server never sees it.
+constexpr const char* kEndedAt = "endedAt";
+
+double WallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
 int64_t UnixNow() {
     return int64_t(std::time(nullptr));
 }
@@ -228,6 +237,10 @@ void OnlineGameServices::SetListed(bool value) {
     SaveAccount();
 }
 
+bool OnlineGameServices::AllSent() const {
+    return account && !listingToSend && highScoreToSend == 0 && startsToSend.empty() && outbox.Size() == 0;
+}
+
 std::optional<OnlineTicket> OnlineGameServices::TakeTicket(bool daily) {
     int64_t now = UnixNow();
     std::erase_if(tickets, [now](const OnlineTicket& t) { return t.expires <= now + 60; });
@@ -262,7 +275,8 @@ bool OnlineGameServices::QueueRun(const FinishedRun& run) {
     Json body = {{"ticket", run.ticket.empty() ? Json() : Json(run.ticket)},
                  {"build", settings.build},
                  {"line", *line},
-                 {"record", GzipBase64::Pack(run.record)}};
+                 {"record", GzipBase64::Pack(run.record)},
+                 {kEndedAt, WallSeconds()}};
     return outbox.Add(body.dump());
 }
 
@@ -563,10 +577,21 @@ void OnlineGameServices::HighScoreSaved(const HttpResponse& response) {
 
 void OnlineGameServices::SendOldestRun() {
     std::optional<std::string> body = outbox.Oldest();
-    if (!body) {
+    std::optional<Json> run = body ? JsonFile::ParseObject(*body) : std::nullopt;
+    if (!run) {
+        if (body) {
+            outbox.SetAsideOldest("it is not a JSON object");
+        }
         return;
     }
-    Send({"POST", "/v1/runs", *body, account->Bearer()}, &OnlineGameServices::RunSent);
+    // A run that waited (offline, or for a retry) says how long, so that the server does not take the
+    // wait for slow play.
+    if (auto ended = run->find(kEndedAt); ended != run->end()) {
+        double waited = ended->is_number() ? WallSeconds() - ended->get<double>() : 0;
+        (*run)["sentAfterEnd"] = std::max(0.0, std::isfinite(waited) ? waited : 0.0);
+        run->erase(kEndedAt);
+    }
+    Send({"POST", "/v1/runs", run->dump(), account->Bearer()}, &OnlineGameServices::RunSent);
 }
 
 void OnlineGameServices::RunSent(const HttpResponse& response) {

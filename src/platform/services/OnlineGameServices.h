@@ -78,6 +78,9 @@ public:
     bool HasServerPlayer() const { return account.has_value(); }
     /// The server answered the last request (false before any and during an outage).
     bool Online() const { return online; }
+    /// Nothing waits to be told to the server: the player exists there, and no high score, listing,
+    /// ticket start or run is left to send.
+    bool AllSent() const;
 
     /// A ticket for the next run, taken out of hand (a fresh one is fetched for the one after); nothing
     /// when none is in hand (offline, signed out): the run is then played without one.

@@ -263,6 +263,8 @@ TEST(OnlineGameServices, OfflineRunsWaitOnDiskAcrossRestartsAndArriveOnceEach) {
         EXPECT_EQ(good.runs[i]["line"]["score"], int(i) + 1) << "in the order they were played";
         EXPECT_TRUE(good.runs[i]["ticket"].is_null());
         EXPECT_EQ(good.runs[i]["build"], "zintor-test");
+        EXPECT_GE(good.runs[i]["sentAfterEnd"].get<double>(), 0) << "how long it waited";
+        EXPECT_FALSE(good.runs[i].contains("endedAt"));
     }
     EXPECT_EQ(good.PlayersMade(), 1);
 }
