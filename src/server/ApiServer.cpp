@@ -1,6 +1,6 @@
 #include "server/ApiServer.h"
 
-#include "server/PlayerName.h"
+#include "platform/services/PlayerName.h"
 #include "server/RequestJson.h"
 #include "server/RunSubmission.h"
 #include "server/Secrets.h"

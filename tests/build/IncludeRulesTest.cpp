@@ -40,8 +40,9 @@ std::string Forbidden(const std::string& file, const std::string& include) {
         return "the game never includes the server";
     }
     if (from == "server" && !include.starts_with("<") && to != "server" &&
-        include != "platform/core/Utf8.h" && include != "ServerBuild.h") {
-        return "the server stands apart from the game: it shares only the UTF-8 decoder";
+        include != "platform/core/Utf8.h" && include != "platform/services/PlayerName.h" &&
+        include != "ServerBuild.h") {
+        return "the server stands apart from the game: it shares only the name cleaning and UTF-8";
     }
     if (gameplay && include.starts_with("<nlohmann/")) {
         return "gameplay reports typed events; JSON is written at the app's edge";
@@ -70,7 +71,9 @@ TEST(IncludeRules, ForbiddenEdgesAreNamed) {
         {"main.cpp", "app/GameSetup.h", false},
         {"app/GameSetup.cpp", "server/Storage.h", true},
         {"server/ApiServer.cpp", "run/GameNames.h", true},
-        {"server/PlayerName.cpp", "platform/core/Utf8.h", false},
+        {"server/ApiServer.cpp", "platform/services/PlayerName.h", false},
+        {"server/ApiServer.cpp", "platform/services/LocalGameServices.h", true},
+        {"platform/services/PlayerName.cpp", "server/ApiServer.h", true},
         {"server/ApiServer.cpp", "server/Storage.h", false},
     };
     for (const Case& c : cases) {

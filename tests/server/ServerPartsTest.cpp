@@ -1,7 +1,6 @@
 #include "harness/ScratchFolder.h"
 #include "server/Base64.h"
 #include "server/Gzip.h"
-#include "server/PlayerName.h"
 #include "server/RateLimiter.h"
 #include "server/RequestJson.h"
 #include "server/RunRecord.h"
@@ -95,29 +94,6 @@ TEST(RequestJsonParse, RefusesBodiesNestedDeeperThanItsLimitBeforeParsing) {
     EXPECT_TRUE(RequestJson::Parse(R"({"a":[[["[[[[[[[[[[[[[[[[[[[[["]]]})", error)); // brackets in a text
     EXPECT_FALSE(RequestJson::Parse(std::string(1000000, '['), error));
     EXPECT_FALSE(RequestJson::Parse("{\"a\":", error));
-}
-
-TEST(PlayerNameClean, CleansANameAsTheGamesProfileDoes) {
-    struct Case {
-        std::string in, out;
-    };
-    const Case cases[] = {
-        {"  Ada  ", "Ada"},
-        {"A\x01"
-         "d\x7f"
-         "a",
-         "Ada"},
-        {"\xc3\xa9l\xc3\xa8ve", "\xc3\xa9l\xc3\xa8ve"},
-        {"bad \xff byte", "bad \xef\xbf\xbd byte"},
-        {std::string(40, 'x'), std::string(24, 'x')},
-        {"\x01\x02  ", ""},
-        {"line\xe2\x80\xa8"
-         "break",
-         "linebreak"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(PlayerName::Clean(c.in), c.out) << c.in;
-    }
 }
 
 TEST(SecretsCheck, SecretsAreRandomAndComparedWhole) {

@@ -1,7 +1,6 @@
 #include "platform/services/LocalGameServices.h"
 
 #include "platform/core/Log.h"
-#include "platform/core/Utf8.h"
 #include "platform/storage/FileLock.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/JsonFile.h"
@@ -138,25 +137,7 @@ void LocalGameServices::ReadProfile(const nlohmann::json& document) {
 }
 
 std::string LocalGameServices::CleanName(const std::string& name) {
-    std::vector<char32_t> kept;
-    for (char32_t c : Utf8::Decode(name)) {
-        bool control = c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029;
-        if (!control) {
-            kept.push_back(c);
-        }
-    }
-    while (!kept.empty() && kept.back() == U' ') {
-        kept.pop_back();
-    }
-    size_t first = 0;
-    while (first < kept.size() && kept[first] == U' ') {
-        ++first;
-    }
-    kept.erase(kept.begin(), kept.begin() + long(first));
-    if (kept.size() > kMaxNameLength) {
-        kept.resize(kMaxNameLength);
-    }
-    return Utf8::Encode(kept);
+    return PlayerName::Clean(name);
 }
 
 std::vector<int64_t> LocalGameServices::Leaderboard() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/GameServices.h"
+#include "platform/services/PlayerName.h"
 
 #include <filesystem>
 #include <functional>
@@ -35,7 +36,7 @@ class LocalGameServices : public GameServices {
 public:
     static constexpr size_t kKeptEntries = 100;
     /// A profile name is cut to this many characters (code points).
-    static constexpr size_t kMaxNameLength = 24;
+    static constexpr size_t kMaxNameLength = PlayerName::kMaxLength;
 
     /// Asks the player for a profile name and calls back with it, or with nothing when they cancel; the
     /// answer may come in any later frame.
@@ -69,8 +70,7 @@ public:
     /// with nobody to ask) the profile is called kUnnamedPlayer.
     void SetNamePrompt(NamePrompt prompt) { namePrompt = std::move(prompt); }
     static constexpr const char* kUnnamedPlayer = "Player";
-    /// A name as the profile keeps it: valid UTF-8 (bad bytes become U+FFFD), control characters
-    /// dropped, spaces trimmed, at most kMaxNameLength characters. Empty when nothing is left.
+    /// A name as the profile keeps it (PlayerName::Clean).
     static std::string CleanName(const std::string& name);
 
     /// Answers pending requests: the initialised event and sign-in completions of earlier frames.

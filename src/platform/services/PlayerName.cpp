@@ -1,10 +1,10 @@
-#include "server/PlayerName.h"
+#include "platform/services/PlayerName.h"
 
 #include "platform/core/Utf8.h"
 
 #include <vector>
 
-namespace zintor::server {
+namespace zintor {
 
 std::string PlayerName::Clean(const std::string& name) {
     std::vector<char32_t> kept;
@@ -28,4 +28,4 @@ std::string PlayerName::Clean(const std::string& name) {
     return Utf8::Encode(kept);
 }
 
-} // namespace zintor::server
+} // namespace zintor
