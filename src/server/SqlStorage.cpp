@@ -1,0 +1,240 @@
+#include "server/SqlStorage.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace zintor::server {
+
+namespace {
+
+const char* const kRunColumns = "id, player, coalesce(ticket, ''), build, line, record, submitted, started, "
+                                "seed, daily, sent_after_end, status, reason, not_ranked, ranked, flagged, "
+                                "score, day";
+
+/// The key a board's rows are kept under for the day: the all-time board has one.
+std::string DayKey(BoardKind kind, const std::string& day) {
+    return kind == BoardKind::AllTime ? std::string() : day;
+}
+
+/// A board row from columns player, score, submitted, name, listed.
+BoardRow ReadBoardRow(const SqlRows& rows, int row, int64_t place) {
+    BoardRow out;
+    out.place = place;
+    out.player = rows.Text(row, 0);
+    out.score = rows.Int(row, 1);
+    out.submittedMs = rows.Int(row, 2);
+    if (rows.Bool(row, 4)) {
+        out.name = rows.Text(row, 3);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string SqlStorage::QueueSql() {
+    return std::string("SELECT ") + kRunColumns +
+           " FROM runs WHERE status = 'queued' ORDER BY submitted LIMIT ?";
+}
+
+RunRow SqlStorage::ReadRun(const SqlRows& rows, int row) {
+    RunRow run;
+    run.id = rows.Text(row, 0);
+    run.player = rows.Text(row, 1);
+    run.ticket = rows.Text(row, 2);
+    run.build = rows.Text(row, 3);
+    run.line = rows.Text(row, 4);
+    run.record = rows.Text(row, 5);
+    run.submittedMs = rows.Int(row, 6);
+    run.startedMs = rows.Int(row, 7);
+    run.seed = rows.Int(row, 8);
+    run.daily = rows.Bool(row, 9);
+    run.sentAfterEnd = rows.Real(row, 10);
+    run.status = StatusFromName(rows.Text(row, 11)).value_or(RunStatus::Queued);
+    run.reason = rows.Text(row, 12);
+    run.notRanked = rows.Text(row, 13);
+    run.ranked = rows.Bool(row, 14);
+    run.flagged = rows.Bool(row, 15);
+    run.score = rows.Int(row, 16);
+    run.day = rows.Text(row, 17);
+    return run;
+}
+
+void SqlStorage::Migrate() {
+    std::unique_ptr<SqlSession> db = Session();
+    db->Transaction([&] {
+        LockForMigration(*db);
+        db->Run("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        int64_t version = db->Run("SELECT coalesce(max(version), 0) FROM schema_version").Int(0, 0);
+        if (version > kSchemaVersion) {
+            throw std::runtime_error("the database's schema (version " + std::to_string(version) +
+                                     ") is newer than this server's (" + std::to_string(kSchemaVersion) +
+                                     ")");
+        }
+        if (version < 1) {
+            db->Script(SchemaV1());
+            db->Run("INSERT INTO schema_version (version) VALUES (1)");
+        }
+        return 0;
+    });
+}
+
+void SqlStorage::AddPlayer(const PlayerRow& player) {
+    Session()->Run(
+        "INSERT INTO players (id, name, listed, secret_hash, created) VALUES (?, ?, ?, ?, ?)",
+        {player.id, player.name, player.listed, SqlValue::Bytes(player.secretHash), player.createdMs});
+}
+
+std::optional<PlayerRow> SqlStorage::FindPlayer(const std::string& id) {
+    SqlRows r = Session()->Run("SELECT id, name, listed, secret_hash, created, claimed_high, best_verified "
+                               "FROM players WHERE id = ?",
+                               {id});
+    if (r.Count() == 0) {
+        return std::nullopt;
+    }
+    return PlayerRow{r.Text(0, 0), r.Text(0, 1), r.Bool(0, 2), r.Text(0, 3),
+                     r.Int(0, 4),  r.Int(0, 5),  r.Int(0, 6)};
+}
+
+void SqlStorage::UpdatePlayer(const std::string& id, const std::string& name, bool listed) {
+    Session()->Run("UPDATE players SET name = ?, listed = ? WHERE id = ?", {name, listed, id});
+}
+
+bool SqlStorage::DeletePlayer(const std::string& id) {
+    return Session()->Run("DELETE FROM players WHERE id = ?", {id}).changed > 0;
+}
+
+void SqlStorage::RaiseClaimedHighScore(const std::string& id, int64_t value) {
+    Session()->Run("UPDATE players SET claimed_high = ? WHERE id = ? AND claimed_high < ?",
+                   {value, id, value});
+}
+
+void SqlStorage::AddTicket(const TicketRow& ticket) {
+    Session()->Run(
+        "INSERT INTO tickets (id, player, seed, daily, created, expires) VALUES (?, ?, ?, ?, ?, ?)",
+        {ticket.id, ticket.player, ticket.seed, ticket.daily, ticket.createdMs, ticket.expiresMs});
+}
+
+std::optional<TicketRow> SqlStorage::FindTicket(const std::string& id) {
+    SqlRows r = Session()->Run(
+        "SELECT id, player, seed, daily, created, expires, started, run FROM tickets WHERE id = ?", {id});
+    if (r.Count() == 0) {
+        return std::nullopt;
+    }
+    return TicketRow{r.Text(0, 0), r.Text(0, 1), r.Int(0, 2), r.Bool(0, 3),
+                     r.Int(0, 4),  r.Int(0, 5),  r.Int(0, 6), r.Text(0, 7)};
+}
+
+int64_t SqlStorage::CountOpenTickets(const std::string& player, int64_t nowMs) {
+    return Session()
+        ->Run("SELECT count(*) FROM tickets WHERE player = ? AND run = '' AND expires > ?", {player, nowMs})
+        .Int(0, 0);
+}
+
+void SqlStorage::MarkStarted(const std::string& ticket, int64_t nowMs) {
+    Session()->Run("UPDATE tickets SET started = ? WHERE id = ? AND started = 0", {nowMs, ticket});
+}
+
+SubmitResult SqlStorage::AddRun(const RunRow& run, std::string& existingRun) {
+    std::unique_ptr<SqlSession> db = Session();
+    return db->Transaction([&] {
+        if (!run.ticket.empty()) {
+            // Claiming the ticket first, by a change only an unused ticket takes: of two submissions
+            // at once, the second waits for the first and then finds it used.
+            if (db->Run("UPDATE tickets SET run = ? WHERE id = ? AND run = ''", {run.id, run.ticket})
+                    .changed == 0) {
+                SqlRows used = db->Run("SELECT run FROM tickets WHERE id = ?", {run.ticket});
+                if (used.Count() > 0 && !used.Text(0, 0).empty()) {
+                    existingRun = used.Text(0, 0);
+                    return SubmitResult::TicketUsed; // nothing was written: the commit changes nothing
+                }
+            }
+        }
+        db->Run(
+            "INSERT INTO runs (id, player, ticket, build, line, record, submitted, started, seed, daily, "
+            "sent_after_end, status, day) VALUES (?, ?, nullif(?, ''), ?, ?, ?, ?, ?, ?, ?, ?, 'queued', ?)",
+            {run.id, run.player, run.ticket, run.build, run.line, SqlValue::Bytes(run.record),
+             run.submittedMs, run.startedMs, run.seed, run.daily, run.sentAfterEnd, run.day});
+        return SubmitResult::Stored;
+    });
+}
+
+std::optional<RunRow> SqlStorage::FindRun(const std::string& id) {
+    SqlRows r = Session()->Run(std::string("SELECT ") + kRunColumns + " FROM runs WHERE id = ?", {id});
+    if (r.Count() == 0) {
+        return std::nullopt;
+    }
+    return ReadRun(r, 0);
+}
+
+int64_t SqlStorage::QueuedRuns() {
+    return Session()->Run("SELECT count(*) FROM runs WHERE status = 'queued'").Int(0, 0);
+}
+
+void SqlStorage::RecordOutcome(SqlSession& db, const RunRow& run, const RunOutcome& outcome) {
+    bool ranked = outcome.status == RunStatus::Verified && outcome.notRanked.empty();
+    int64_t changed =
+        db.Run("UPDATE runs SET status = ?, reason = ?, not_ranked = ?, ranked = ?, flagged = ?, "
+               "score = ? WHERE id = ? AND status = 'queued'",
+               {StatusName(outcome.status), outcome.reason, outcome.notRanked, ranked, outcome.flagged,
+                outcome.score, run.id})
+            .changed;
+    if (changed == 0) {
+        return;
+    }
+    if (outcome.status == RunStatus::Verified) {
+        db.Run("UPDATE players SET best_verified = ? WHERE id = ? AND best_verified < ?",
+               {outcome.score, run.player, outcome.score});
+    }
+    if (!ranked) {
+        return;
+    }
+    std::vector<std::pair<BoardKind, std::string>> boards = {{BoardKind::AllTime, ""},
+                                                             {BoardKind::Day, run.day}};
+    if (run.daily) {
+        boards.emplace_back(BoardKind::DaySeed, run.day);
+    }
+    for (const auto& [board, day] : boards) {
+        db.Run("INSERT INTO best (board, day, player, score, submitted, run) VALUES (?, ?, ?, ?, ?, ?) "
+               "ON CONFLICT (board, day, player) DO UPDATE SET score = excluded.score, "
+               "submitted = excluded.submitted, run = excluded.run WHERE excluded.score > best.score",
+               {BoardKey(board), day, run.player, outcome.score, run.submittedMs, run.id});
+    }
+}
+
+std::vector<BoardRow> SqlStorage::Board(BoardKind kind, const std::string& day, int64_t limit,
+                                        int64_t offset) {
+    SqlRows r =
+        Session()->Run("SELECT b.player, b.score, b.submitted, p.name, p.listed FROM best b JOIN players "
+                       "p ON p.id = b.player WHERE b.board = ? AND b.day = ? ORDER BY b.score DESC, "
+                       "b.submitted LIMIT ? OFFSET ?",
+                       {BoardKey(kind), DayKey(kind, day), limit, offset});
+    std::vector<BoardRow> rows;
+    rows.reserve(size_t(r.Count()));
+    for (int i = 0; i < r.Count(); ++i) {
+        rows.push_back(ReadBoardRow(r, i, offset + i + 1));
+    }
+    return rows;
+}
+
+std::optional<BoardRow> SqlStorage::PlayerRowOn(BoardKind kind, const std::string& day,
+                                                const std::string& player) {
+    SqlRows r = Session()->Run(
+        "SELECT b.player, b.score, b.submitted, p.name, p.listed, 1 + (SELECT count(*) FROM best o WHERE "
+        "o.board = b.board AND o.day = b.day AND (o.score > b.score OR (o.score = b.score AND o.submitted < "
+        "b.submitted))) FROM best b JOIN players p ON p.id = b.player WHERE b.board = ? AND b.day = ? AND "
+        "b.player = ?",
+        {BoardKey(kind), DayKey(kind, day), player});
+    if (r.Count() == 0) {
+        return std::nullopt;
+    }
+    return ReadBoardRow(r, 0, r.Int(0, 5));
+}
+
+int64_t SqlStorage::PurgeRecordings(int64_t cutoffMs) {
+    return Session()
+        ->Run("UPDATE runs SET record = ? WHERE submitted < ? AND status <> 'queued' AND length(record) > 0",
+              {SqlValue::Bytes(""), cutoffMs})
+        .changed;
+}
+
+} // namespace zintor::server

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "server/SqlSession.h"
+#include "server/Storage.h"
+
+#include <memory>
+#include <string>
+
+namespace zintor::server {
+
+/// The row logic of every SQL store, written once: what each Storage call reads and writes, in SQL
+/// that SQLite and PostgreSQL both speak. A backend gives its connections (Session), its schema and how
+/// it takes a job off the queue; everything else is here.
+class SqlStorage : public Storage {
+public:
+    void Migrate() override;
+    void AddPlayer(const PlayerRow& player) override;
+    std::optional<PlayerRow> FindPlayer(const std::string& id) override;
+    void UpdatePlayer(const std::string& id, const std::string& name, bool listed) override;
+    bool DeletePlayer(const std::string& id) override;
+    void RaiseClaimedHighScore(const std::string& id, int64_t value) override;
+    void AddTicket(const TicketRow& ticket) override;
+    std::optional<TicketRow> FindTicket(const std::string& id) override;
+    int64_t CountOpenTickets(const std::string& player, int64_t nowMs) override;
+    void MarkStarted(const std::string& ticket, int64_t nowMs) override;
+    SubmitResult AddRun(const RunRow& run, std::string& existingRun) override;
+    std::optional<RunRow> FindRun(const std::string& id) override;
+    int64_t QueuedRuns() override;
+    std::vector<BoardRow> Board(BoardKind kind, const std::string& day, int64_t limit,
+                                int64_t offset) override;
+    std::optional<BoardRow> PlayerRowOn(BoardKind kind, const std::string& day,
+                                        const std::string& player) override;
+    int64_t PurgeRecordings(int64_t cutoffMs) override;
+
+protected:
+    /// A connection for one call or one transaction.
+    virtual std::unique_ptr<SqlSession> Session() = 0;
+    /// The tables of schema version 1 in the backend's types.
+    virtual const char* SchemaV1() const = 0;
+    /// Keeps two migrators apart, inside the migration's transaction (a backend whose Begin locks the
+    /// whole database needs nothing more).
+    virtual void LockForMigration(SqlSession&) {}
+
+    /// The queued runs, oldest first, at most `?` of them: a backend adds how it holds the ones it takes.
+    static std::string QueueSql();
+    static RunRow ReadRun(const SqlRows& rows, int row);
+    /// Records a verifier's outcome inside the caller's transaction: the run leaves the queue (once: a
+    /// run judged already is left as it is), a verified score raises the player's best, a ranked one
+    /// enters the boards.
+    static void RecordOutcome(SqlSession& session, const RunRow& run, const RunOutcome& outcome);
+};
+
+} // namespace zintor::server
