@@ -31,6 +31,11 @@ bool IsId(const std::string& text, char prefix) {
            Secrets::IsHex(std::string_view(text).substr(2), 2 * Secrets::kIdBytes);
 }
 
+/// A ticket's second run changes nothing and says so, naming the first.
+void TicketUsed(httplib::Response& res, const std::string& run) {
+    Reply(res, 409, {{"error", "ticket_used"}, {"message", "the ticket has had its run"}, {"run", run}});
+}
+
 std::string NewId(char prefix) {
     return std::string(1, prefix) + "_" + Secrets::RandomHex(Secrets::kIdBytes);
 }
@@ -47,6 +52,11 @@ bool KnownPath(const std::string& path) {
 
 struct ApiServer::Caller {
     PlayerRow player;
+};
+
+struct ApiServer::SignedBody {
+    Caller caller;
+    nlohmann::json body;
 };
 
 ApiServer::ApiServer(Storage& storage, const ServerConfig& config, ServerLog& log,
@@ -215,6 +225,16 @@ std::optional<ApiServer::Caller> ApiServer::Authenticate(const httplib::Request&
     return Caller{std::move(*player)};
 }
 
+std::optional<ApiServer::SignedBody> ApiServer::Signed(const httplib::Request& req, httplib::Response& res,
+                                                       bool required) {
+    std::optional<Caller> caller = Authenticate(req, res);
+    std::optional<nlohmann::json> body = caller ? Body(req, res, required) : std::nullopt;
+    if (!body) {
+        return std::nullopt;
+    }
+    return SignedBody{std::move(*caller), std::move(*body)};
+}
+
 std::optional<nlohmann::json> ApiServer::Body(const httplib::Request& req, httplib::Response& res,
                                               bool required) {
     if (req.body.empty() && !required) {
@@ -275,20 +295,20 @@ void ApiServer::ShowPlayer(const httplib::Request& req, httplib::Response& res) 
 }
 
 void ApiServer::ChangePlayer(const httplib::Request& req, httplib::Response& res) {
-    std::optional<Caller> caller = Authenticate(req, res);
-    std::optional<nlohmann::json> body = caller ? Body(req, res, true) : std::nullopt;
-    if (!body) {
+    std::optional<SignedBody> request = Signed(req, res, true);
+    if (!request) {
         return;
     }
-    PlayerRow& player = caller->player;
-    if (auto name = body->find("name"); name != body->end()) {
+    auto& [caller, body] = *request;
+    PlayerRow& player = caller.player;
+    if (auto name = body.find("name"); name != body.end()) {
         std::string cleaned = name->is_string() ? PlayerName::Clean(name->get<std::string>()) : "";
         if (cleaned.empty()) {
             return Fail(res, 400, "bad_name", "name must be a text with something left once cleaned");
         }
         player.name = cleaned;
     }
-    if (auto listed = body->find("listed"); listed != body->end()) {
+    if (auto listed = body.find("listed"); listed != body.end()) {
         if (!listed->is_boolean()) {
             return Fail(res, 400, "bad_field", "listed must be true or false");
         }
@@ -325,40 +345,40 @@ void ApiServer::ReadHighScore(const httplib::Request& req, httplib::Response& re
 }
 
 void ApiServer::WriteHighScore(const httplib::Request& req, httplib::Response& res) {
-    std::optional<Caller> caller = Authenticate(req, res);
-    std::optional<nlohmann::json> body = caller ? Body(req, res, true) : std::nullopt;
-    if (!body) {
+    std::optional<SignedBody> request = Signed(req, res, true);
+    if (!request) {
         return;
     }
-    auto value = body->find("highScore");
-    if (value == body->end() || !value->is_number_integer() || value->get<int64_t>() < 0 ||
+    auto& [caller, body] = *request;
+    auto value = body.find("highScore");
+    if (value == body.end() || !value->is_number_integer() || value->get<int64_t>() < 0 ||
         value->get<int64_t>() > INT32_MAX) {
         return Fail(res, 400, "bad_field", "highScore must be a whole number from 0 to 2147483647");
     }
-    storage.RaiseClaimedHighScore(caller->player.id, value->get<int64_t>());
-    caller->player.claimedHighScore = std::max(caller->player.claimedHighScore, value->get<int64_t>());
-    Reply(res, 200, HighScoreJson(caller->player));
+    storage.RaiseClaimedHighScore(caller.player.id, value->get<int64_t>());
+    caller.player.claimedHighScore = std::max(caller.player.claimedHighScore, value->get<int64_t>());
+    Reply(res, 200, HighScoreJson(caller.player));
 }
 
 void ApiServer::CreateTicket(const httplib::Request& req, httplib::Response& res) {
-    std::optional<Caller> caller = Authenticate(req, res);
-    std::optional<nlohmann::json> body = caller ? Body(req, res, false) : std::nullopt;
-    if (!body) {
+    std::optional<SignedBody> request = Signed(req, res, false);
+    if (!request) {
         return;
     }
-    auto daily = body->find("daily");
-    if (daily != body->end() && !daily->is_boolean()) {
+    auto& [caller, body] = *request;
+    auto daily = body.find("daily");
+    if (daily != body.end() && !daily->is_boolean()) {
         return Fail(res, 400, "bad_field", "daily must be true or false");
     }
     int64_t now = clock();
-    if (storage.CountOpenTickets(caller->player.id, now) >= config.openTicketsPerPlayer) {
+    if (storage.CountOpenTickets(caller.player.id, now) >= config.openTicketsPerPlayer) {
         res.set_header("Retry-After", "60");
         return Fail(res, 429, "rate_limited", "too many unused tickets; play one first");
     }
     TicketRow ticket;
     ticket.id = NewId('t');
-    ticket.player = caller->player.id;
-    ticket.daily = daily != body->end() && daily->get<bool>();
+    ticket.player = caller.player.id;
+    ticket.daily = daily != body.end() && daily->get<bool>();
     if (ticket.daily) {
         ticket.seed = UtcDate::DaySeed(UtcDate::Day(now));
     } else {
@@ -387,9 +407,7 @@ void ApiServer::StartTicket(const httplib::Request& req, httplib::Response& res)
     }
     int64_t now = clock();
     if (!ticket->run.empty()) {
-        return Reply(
-            res, 409,
-            {{"error", "ticket_used"}, {"message", "the ticket has had its run"}, {"run", ticket->run}});
+        return TicketUsed(res, ticket->run);
     }
     if (ticket->expiresMs <= now) {
         return Fail(res, 410, "ticket_expired", "the ticket has expired");
@@ -402,32 +420,30 @@ void ApiServer::StartTicket(const httplib::Request& req, httplib::Response& res)
 }
 
 void ApiServer::SubmitRun(const httplib::Request& req, httplib::Response& res) {
-    std::optional<Caller> caller = Authenticate(req, res);
-    std::optional<nlohmann::json> body = caller ? Body(req, res, true) : std::nullopt;
-    if (!body) {
+    std::optional<SignedBody> request = Signed(req, res, true);
+    if (!request) {
         return;
     }
+    auto& [caller, body] = *request;
     int status = 400;
     std::string code;
     std::string message;
-    std::optional<RunSubmission> submission = RunSubmission::Parse(*body, status, code, message);
+    std::optional<RunSubmission> submission = RunSubmission::Parse(body, status, code, message);
     if (!submission) {
         return Fail(res, status, code, message);
     }
     int64_t now = clock();
     RunRow run;
     run.id = NewId('r');
-    run.player = caller->player.id;
+    run.player = caller.player.id;
     if (!submission->ticket.empty()) {
         std::optional<TicketRow> ticket =
             IsId(submission->ticket, 't') ? storage.FindTicket(submission->ticket) : std::nullopt;
-        if (!ticket || ticket->player != caller->player.id) {
+        if (!ticket || ticket->player != caller.player.id) {
             return Fail(res, 404, "not_found", "no such ticket");
         }
         if (!ticket->run.empty()) {
-            return Reply(
-                res, 409,
-                {{"error", "ticket_used"}, {"message", "the ticket has had its run"}, {"run", ticket->run}});
+            return TicketUsed(res, ticket->run);
         }
         if (ticket->expiresMs <= now) {
             return Fail(res, 410, "ticket_expired", "the ticket has expired");
@@ -445,9 +461,7 @@ void ApiServer::SubmitRun(const httplib::Request& req, httplib::Response& res) {
     run.day = UtcDate::Day(now);
     std::string existing;
     if (storage.AddRun(run, existing) == SubmitResult::TicketUsed) {
-        return Reply(
-            res, 409,
-            {{"error", "ticket_used"}, {"message", "the ticket has had its run"}, {"run", existing}});
+        return TicketUsed(res, existing);
     }
     if (newRun) {
         newRun();

@@ -49,6 +49,9 @@ private:
     std::optional<Caller> Authenticate(const httplib::Request& req, httplib::Response& res);
     bool Limited(RateLimiter& limiter, const std::string& key, httplib::Response& res, const char* who);
     std::optional<nlohmann::json> Body(const httplib::Request& req, httplib::Response& res, bool required);
+    /// The caller and the JSON body of a request that needs both; nothing once an error was answered.
+    struct SignedBody;
+    std::optional<SignedBody> Signed(const httplib::Request& req, httplib::Response& res, bool required);
 
     void CreatePlayer(const httplib::Request& req, httplib::Response& res);
     void ShowPlayer(const httplib::Request& req, httplib::Response& res);

@@ -88,6 +88,22 @@ struct RecordedRun {
     double frameSeconds = 0;
 };
 
+/// What a shell command prints on its standard output, once it has ended.
+inline std::string CommandOutput(const std::string& command) {
+    std::string out;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return out;
+    }
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        out.append(buffer, got);
+    }
+    pclose(pipe);
+    return out;
+}
+
 /// Plays one bot run of the game binary on this seed with --record, in a scratch folder of its own.
 inline RecordedRun RecordRun(uint64_t seed, int maxSegments = 12, const char* mode = "human") {
     ScratchFolder folder("server-run");
@@ -96,16 +112,9 @@ inline RecordedRun RecordRun(uint64_t seed, int maxSegments = 12, const char* mo
                           std::to_string(seed) + " --record " + (folder.path / "run.jsonl").string() +
                           " --data-dir " + (folder.path / "data").string() + " 2>/dev/null";
     RecordedRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    std::string out;
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) {
-        out += buffer;
-    }
-    if (pipe) {
-        pclose(pipe);
-    }
+    std::string out = CommandOutput(command);
     run.line = nlohmann::json::parse(out.substr(0, out.find('\n')), nullptr, false);
+    char buffer[4096];
     std::FILE* file = std::fopen((folder.path / "run.jsonl").c_str(), "rb");
     while (file && std::fgets(buffer, sizeof buffer, file)) {
         run.record += buffer;
@@ -130,15 +139,7 @@ inline nlohmann::json ReplayLine(const std::string& record) {
     std::string command = std::string(ZINTOR_BINARY) + " --headless --replay " +
                           (folder.path / "run.jsonl").string() + " --data-dir " +
                           (folder.path / "data").string() + " 2>/dev/null";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    std::string out;
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) {
-        out += buffer;
-    }
-    if (pipe) {
-        pclose(pipe);
-    }
+    std::string out = CommandOutput(command);
     return nlohmann::json::parse(out.substr(0, out.find('\n')), nullptr, false);
 }
 
