@@ -98,11 +98,6 @@ bool AddRecorder(Engine& engine, const Options& options, std::string& error) {
         return false;
     }
     engine.AddSystem(std::move(recorder));
-    // A recording keeps each tap's frame, not its moment within the frame: taps land on their frames
-    // while recording, so that the replay plays the same run.
-    if (Input* input = engine.GetSystem<Input>()) {
-        input->UseEventTimes(false);
-    }
     return true;
 }
 

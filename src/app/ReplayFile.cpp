@@ -79,6 +79,8 @@ public:
         }
     }
 
+    bool Has(const char* key) const { return line.contains(key); }
+
 private:
     const json* Field(const char* key) {
         auto it = line.find(key);
@@ -187,6 +189,14 @@ private:
         return {float(read.Number("x", ReplayFile::kMaxCanvasDistance)),
                 float(read.Number("y", ReplayFile::kMaxCanvasDistance))};
     }
+    /// A press's "at": its moment within the frame, 0 to 1 (0 when left out).
+    static float MomentInFrame(LineReader& read) {
+        double at = read.Has("at") ? read.Number("at", 1) : 0;
+        if (read.Ok() && at < 0) {
+            read.Fail("\"at\" must be from 0 to 1");
+        }
+        return float(at);
+    }
     void TakeInput(const std::string& kind, LineReader& read) {
         uint64_t frame = read.Unsigned("frame", 0, UINT64_MAX);
         if (read.Ok() && (file.frameTimes.empty() || frame != file.frameTimes.size())) {
@@ -205,7 +215,8 @@ private:
         if (auto pointer = pointers.find(kind); pointer != pointers.end()) {
             int finger = int(read.Unsigned("finger", 0, ReplayFile::kMaxFinger));
             Vector2 at = pointer->second == Input::PointerKind::Cancel ? Vector2{} : Position(read);
-            taken.pointers.push_back({pointer->second, finger, at});
+            float beganAt = pointer->second == Input::PointerKind::Down ? MomentInFrame(read) : 0;
+            taken.pointers.push_back({pointer->second, finger, at, beganAt});
         } else if (kind == "screen") {
             ReplayFile::ScreenSize size = Screen(read);
             if (read.Ok()) {
@@ -216,6 +227,7 @@ private:
             taken.back = true;
         } else if (kind == "tapKey") {
             taken.tapKey = true;
+            taken.tapKeyAt = MomentInFrame(read);
         } else if (kind == "interrupt") {
             taken.interrupted = true;
         } else if (kind == "text") {
@@ -243,6 +255,9 @@ private:
     static void Add(Input::FrameInput& into, const Input::FrameInput& more) {
         into.pointers.insert(into.pointers.end(), more.pointers.begin(), more.pointers.end());
         into.back = into.back || more.back;
+        if (more.tapKey && !into.tapKey) {
+            into.tapKeyAt = more.tapKeyAt;
+        }
         into.tapKey = into.tapKey || more.tapKey;
         into.interrupted = into.interrupted || more.interrupted;
         into.text += more.text;
@@ -377,13 +392,16 @@ std::string ReplayFile::InputLines(uint64_t frame, const Input::FrameInput& inpu
             line["x"] = event.position.x;
             line["y"] = event.position.y;
         }
+        if (event.kind == Input::PointerKind::Down && event.beganAt > 0) {
+            line["at"] = event.beganAt;
+        }
         add(line);
     }
     if (input.back) {
         add({{"kind", "back"}});
     }
     if (input.tapKey) {
-        add({{"kind", "tapKey"}});
+        add(input.tapKeyAt > 0 ? json{{"kind", "tapKey"}, {"at", input.tapKeyAt}} : json{{"kind", "tapKey"}});
     }
     if (input.interrupted) {
         add({{"kind", "interrupt"}});

@@ -18,9 +18,11 @@ namespace zintor {
 /// line per frame, {"kind":"frame", "frame":F,"dt":seconds}, numbered from 1, each followed by what came in
 /// that frame, every line with its frame: "screen" (width, height) when the screen changed,
 /// "down"/"move"/"up" (finger, x, y) and "cancel" (finger), "back", "tapKey", "interrupt", "text" (text) and
-/// "editKey" (key: "backspace" or "enter"). Positions are in canvas units from the screen's centre (y up), as
-/// the game's interface canvases measure them, so a tap on a button lands on that button on any screen. The
-/// file is outside input: Read checks every line and names the first that is wrong.
+/// "editKey" (key: "backspace" or "enter"); a "down" and a "tapKey" carry "at", the press's moment within its
+/// frame (0 to 1, left out when 0), so that a replay judges a tap at the moment the finger landed. Positions
+/// are in canvas units from the screen's centre (y up), as the game's interface canvases measure them, so a
+/// tap on a button lands on that button on any screen. The file is outside input: Read checks every line and
+/// names the first that is wrong.
 struct ReplayFile {
     static constexpr int kVersion = 1;
     /// Longest frame, screen side, finger number and distance from the centre a file may hold.

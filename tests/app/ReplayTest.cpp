@@ -1,8 +1,12 @@
 // Recording a session and playing it back: through the game binary, and the recording's reader on hostile
 // files.
+#include "app/InputRecorder.h"
 #include "app/ReplayFile.h"
+#include "harness/GameProcess.h"
 #include "harness/RunGame.h"
+#include "platform/core/Screen.h"
 #include "platform/storage/HostileFiles.h"
+#include "run/GameEvents.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -57,6 +61,68 @@ TEST(Replay, AHeadlessReplayOfARecordedSessionPrintsTheSameRunLines) {
         EXPECT_EQ(lines.size(), c.runs) << recorded.output;
         EXPECT_EQ(lines, RunLines(replayed.output));
     }
+}
+
+/// Where each placement of the game stopped its tube, in order; slides counts the segments that
+/// started to slide.
+void ListenForPlacements(test::GameProcess& game, std::vector<float>& stops, int* slides = nullptr) {
+    game.engine.GetService<GameEventBus>()->Listen([&stops, slides](const GameEvent& event) {
+        if (const auto* placed = std::get_if<GameEvents::Placed>(&event)) {
+            stops.push_back(placed->dx);
+        }
+        if (slides && std::holds_alternative<GameEvents::SegmentEnabled>(event)) {
+            ++*slides;
+        }
+    });
+}
+
+// In a window a finger lands between two frames and the tube stops where it was at that moment; the
+// recording keeps the moment, so the replay stops each tube at the same place.
+TEST(Replay, ATapIsJudgedAtItsMomentWithinTheFrameInTheReplayAsInPlay) {
+    ScratchFolder scratch("replay-moment");
+    const std::filesystem::path file = scratch.path / "session.jsonl";
+    std::vector<float> played;
+    {
+        test::GameProcess game(scratch.path / "live");
+        auto* recorder = game.engine.AddSystem(std::make_unique<InputRecorder>(1, "none", 0));
+        ASSERT_TRUE(recorder->Open(file));
+        int slides = 0;
+        ListenForPlacements(game, played, &slides);
+        ASSERT_TRUE(game.StepUntilScene(GameNames::kMainMenuScene));
+        game.Tap(GameNames::kPlayButton);
+        ASSERT_TRUE(game.StepUntilScene(GameNames::kGameScene));
+        const Screen* screen = game.engine.GetSystem<Screen>();
+        const Vector2 field{screen->Width() * 0.05f, screen->Height() * 0.45f};
+        double clock = 100;
+        for (float moment : {0.3f, 0.8f, 0.55f}) {
+            game.input->MarkInputTime(clock);
+            game.input->PointerDown(Input::kMouseFinger, field, clock + moment / 60);
+            clock += 1.0 / 60;
+            game.input->MarkInputTime(clock);
+            game.Step();
+            game.input->PointerUp(Input::kMouseFinger, field);
+            // The next segment comes once the camera has followed the ball up to this one.
+            for (int waited = 0, before = slides; waited < 1200 && slides == before; ++waited) {
+                game.Step();
+            }
+            game.Step(5);
+        }
+        std::string error;
+        ASSERT_TRUE(recorder->Close(error)) << error;
+    }
+    ASSERT_GE(played.size(), 2u) << "the run may end before the last tap, not before the second";
+    std::string error;
+    std::optional<ReplayFile> read = ReplayFile::Load(file, error);
+    ASSERT_TRUE(read) << error;
+    auto recording = std::make_shared<const ReplayFile>(*read);
+    std::vector<float> replayed;
+    {
+        test::GameProcess game(scratch.path / "replay", {},
+                               [&](StoragePaths&, WiringDoubles& doubles) { doubles.replay = recording; });
+        ListenForPlacements(game, replayed);
+        game.Step(int(recording->frameTimes.size()));
+    }
+    EXPECT_EQ(replayed, played);
 }
 
 TEST(Replay, ARecordingThatCannotBePlayedFailsTheRunNamingTheFile) {
@@ -184,6 +250,13 @@ TEST(Replay, HostileRecordingsAreRefusedWithTheLineAndTheReason) {
          "\"direction\" must be up, down, left or right"},
         {"direction missing", kStart + kFrame1 + R"({"kind":"direction","frame":1})",
          "\"direction\" is missing"},
+        {"a press after its frame",
+         kStart + kFrame1 + R"({"kind":"down","frame":1,"finger":0,"x":0,"y":0,"at":1.5})",
+         "\"at\" is out of range"},
+        {"a press before its frame", kStart + kFrame1 + R"({"kind":"tapKey","frame":1,"at":-0.25})",
+         "\"at\" must be from 0 to 1"},
+        {"a moment as text", kStart + kFrame1 + R"({"kind":"tapKey","frame":1,"at":"soon"})",
+         "\"at\" must be a number"},
         {"line too long",
          kStart + kFrame1 + R"({"kind":"text","frame":1,"text":")" + std::string(70000, 'a') + "\"}",
          "line 3: longer than 65536 characters"},
@@ -203,7 +276,9 @@ TEST(Replay, ARecordingReadsBackAsItWasWrittenAndInputOfOneFrameAddsUp) {
                           "\n" +
                           R"({"kind":"screen","frame":2,"width":960,"height":540})"
                           "\n" +
-                          R"({"kind":"down","frame":2,"finger":1,"x":-10.5,"y":230.25})"
+                          R"({"kind":"down","frame":2,"finger":1,"x":-10.5,"y":230.25,"at":0.375})"
+                          "\n" +
+                          R"({"kind":"tapKey","frame":2,"at":0.625})"
                           "\n" +
                           R"({"kind":"text","frame":2,"text":"Zo"})"
                           "\n" +
@@ -223,7 +298,10 @@ TEST(Replay, ARecordingReadsBackAsItWasWrittenAndInputOfOneFrameAddsUp) {
     EXPECT_EQ(file->screenChanges.at(2), (ReplayFile::ScreenSize{960, 540}));
     const Input::FrameInput& second = file->inputs.at(2);
     ASSERT_EQ(second.pointers.size(), 2u);
-    EXPECT_EQ(second.pointers[0], (Input::PointerEvent{Input::PointerKind::Down, 1, {-10.5f, 230.25f}}));
+    EXPECT_EQ(second.pointers[0],
+              (Input::PointerEvent{Input::PointerKind::Down, 1, {-10.5f, 230.25f}, 0.375f}));
+    EXPECT_TRUE(second.tapKey);
+    EXPECT_EQ(second.tapKeyAt, 0.625f);
     EXPECT_EQ(second.pointers[1].kind, Input::PointerKind::Cancel);
     EXPECT_EQ(second.text, "Zoë");
     EXPECT_EQ(second.directions,

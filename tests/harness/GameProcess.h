@@ -37,7 +37,8 @@ public:
         if (wiring) {
             wiring(paths, doubles);
         }
-        std::optional<GameWiring> wired = GameSetup::Wire(engine, options, paths, {}, error, doubles);
+        std::optional<GameWiring> wired = GameSetup::Wire(
+            engine, options, paths, [](const std::string&) {}, error, doubles);
         EXPECT_TRUE(wired) << error;
         if (!wired) {
             return;

@@ -89,6 +89,9 @@ void Input::StartPlayback() {
 void Input::Play(const FrameInput& recorded) {
     queued.insert(queued.end(), recorded.pointers.begin(), recorded.pointers.end());
     backQueued = backQueued || recorded.back;
+    if (recorded.tapKey && !tapKeyQueued) {
+        playedTapKeyAt = recorded.tapKeyAt;
+    }
     tapKeyQueued = tapKeyQueued || recorded.tapKey;
     interruptQueued = interruptQueued || recorded.interrupted;
     queuedText += recorded.text;
@@ -105,14 +108,17 @@ Input::Finger* Input::FindFinger(int fingerId) {
     return nullptr;
 }
 
-void Input::Apply(const PointerEvent& event) {
+void Input::Apply(PointerEvent& event) {
     Finger* finger = FindFinger(event.fingerId);
     switch (event.kind) {
     case PointerKind::Down: {
+        // A played press brings its moment; a backend's is worked out from the time it queued.
         double at = TakeDownTime(event.fingerId);
+        if (!playback) {
+            event.beganAt = FractionOfFrame(at);
+        }
         if (!finger) {
-            fingers.push_back(
-                {Touch{event.fingerId, TouchPhase::Began, event.position, FractionOfFrame(at)}});
+            fingers.push_back({Touch{event.fingerId, TouchPhase::Began, event.position, event.beganAt}});
         }
         break;
     }
@@ -157,7 +163,7 @@ void Input::BeginFrame(Engine&) {
             finger.touch.phase = TouchPhase::Stationary;
         }
     }
-    for (const PointerEvent& event : queued) {
+    for (PointerEvent& event : queued) {
         Apply(event);
     }
     queuedDownTimes.clear(); // only presses queued for this frame have times
@@ -183,10 +189,13 @@ void Input::BeginFrame(Engine&) {
     backThisFrame = std::exchange(backQueued, false);
     backTaken = false;
     tapKeyThisFrame = std::exchange(tapKeyQueued, false);
-    tapKeyAt = tapKeyThisFrame ? FractionOfFrame(std::exchange(tapKeyQueuedAt, kNoTime)) : 0;
+    double tapKeyTime = std::exchange(tapKeyQueuedAt, kNoTime);
+    float playedAt = std::exchange(playedTapKeyAt, 0.0f);
+    tapKeyAt = !tapKeyThisFrame ? 0 : playback ? playedAt : FractionOfFrame(tapKeyTime);
     interruptThisFrame = std::exchange(interruptQueued, false);
     taken.back = backThisFrame;
     taken.tapKey = tapKeyThisFrame;
+    taken.tapKeyAt = tapKeyAt;
     taken.interrupted = interruptThisFrame;
 }
 

@@ -43,9 +43,8 @@ public:
     /// once per frame before the frame runs: the times of presses are placed between the previous
     /// frame's and this one. A backend that never calls it gives every press 0 (see Touch::beganAt).
     void MarkInputTime(double now);
-    /// Whether presses keep their times (on by default). Off, every tap lands exactly on its frame. A
-    /// recording keeps no times, so recording turns them off: the run then plays back the same.
-    /// Played input (Play) never has times.
+    /// Whether presses keep their times (on by default). Off, every tap lands exactly on its frame.
+    /// Played input (Play) lands at the moments it was taken at.
     void UseEventTimes(bool use) { useEventTimes = use; }
     /// The player was taken away from the game: the window lost focus, was minimised, or the app went to
     /// the background. A run in play pauses.
@@ -68,6 +67,9 @@ public:
         PointerKind kind = PointerKind::Down;
         int fingerId = 0;
         Vector2 position;
+        /// A press's moment within its frame, as Touch::beganAt: filled in as the frame takes the press,
+        /// and what a played press lands at.
+        float beganAt = 0;
         bool operator==(const PointerEvent&) const = default;
     };
     /// Everything the backends queued for one frame, in the order it came: what a recording of the
@@ -76,6 +78,8 @@ public:
         std::vector<PointerEvent> pointers;
         bool back = false;
         bool tapKey = false;
+        /// The tap key's moment within the frame, as TapKeyPressedAt.
+        float tapKeyAt = 0;
         bool interrupted = false;
         std::string text;
         std::vector<EditKey> editKeys;
@@ -148,7 +152,7 @@ private:
     };
     Finger* FindFinger(int fingerId);
     void Queue(PointerKind kind, int fingerId, Vector2 position);
-    void Apply(const PointerEvent& event);
+    void Apply(PointerEvent& event);
     /// Where a press at this time falls in the frame being gathered (Touch::beganAt).
     float FractionOfFrame(double at) const;
     /// The time queued with the press of this finger, taken out of the queue; kNoTime if none.
@@ -178,6 +182,7 @@ private:
     };
     std::vector<DownTime> queuedDownTimes;
     double tapKeyQueuedAt = kNoTime;
+    float playedTapKeyAt = 0;
     float tapKeyAt = 0;
     bool useEventTimes = true;
     // The backend's clock at the previous frame's input and at this one's; kNoTime until told.
