@@ -12,62 +12,6 @@ namespace zintor::server {
 
 namespace {
 
-/// Version 1: the same tables as SQLite's (players, tickets, runs, the boards' best rows).
-const char* const kSchemaV1 = R"sql(
-CREATE TABLE players (
-    id TEXT PRIMARY KEY,
-    name TEXT NOT NULL,
-    listed BOOLEAN NOT NULL,
-    secret_hash BYTEA NOT NULL,
-    created BIGINT NOT NULL,
-    claimed_high BIGINT NOT NULL DEFAULT 0,
-    best_verified BIGINT NOT NULL DEFAULT 0
-);
-CREATE TABLE tickets (
-    id TEXT PRIMARY KEY,
-    player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE,
-    seed BIGINT NOT NULL,
-    daily BOOLEAN NOT NULL,
-    created BIGINT NOT NULL,
-    expires BIGINT NOT NULL,
-    started BIGINT NOT NULL DEFAULT 0,
-    run TEXT NOT NULL DEFAULT ''
-);
-CREATE INDEX tickets_player ON tickets(player, run, expires);
-CREATE TABLE runs (
-    id TEXT PRIMARY KEY,
-    player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE,
-    ticket TEXT UNIQUE,
-    build TEXT NOT NULL,
-    line TEXT NOT NULL,
-    record BYTEA NOT NULL,
-    submitted BIGINT NOT NULL,
-    started BIGINT NOT NULL,
-    seed BIGINT NOT NULL,
-    daily BOOLEAN NOT NULL,
-    sent_after_end DOUBLE PRECISION NOT NULL,
-    status TEXT NOT NULL,
-    reason TEXT NOT NULL DEFAULT '',
-    not_ranked TEXT NOT NULL DEFAULT '',
-    ranked BOOLEAN NOT NULL DEFAULT false,
-    flagged BOOLEAN NOT NULL DEFAULT false,
-    score BIGINT NOT NULL DEFAULT 0,
-    day TEXT NOT NULL
-);
-CREATE INDEX runs_queue ON runs(submitted) WHERE status = 'queued';
-CREATE INDEX runs_player ON runs(player);
-CREATE TABLE best (
-    board TEXT NOT NULL,
-    day TEXT NOT NULL,
-    player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE,
-    score BIGINT NOT NULL,
-    submitted BIGINT NOT NULL,
-    run TEXT NOT NULL,
-    PRIMARY KEY (board, day, player)
-);
-CREATE INDEX best_order ON best(board, day, score DESC, submitted);
-)sql";
-
 /// The type ids (pg_type.oid) of the columns whose text is not already SqlRows' form.
 constexpr Oid kBoolType = 16;
 constexpr Oid kByteaType = 17;
@@ -283,8 +227,8 @@ std::unique_ptr<SqlSession> PostgresStorage::Session() {
     return std::make_unique<Lease>(*this);
 }
 
-const char* PostgresStorage::SchemaV1() const {
-    return kSchemaV1;
+const char* PostgresStorage::BytesType() const {
+    return "BYTEA";
 }
 
 void PostgresStorage::LockForMigration(SqlSession& session) {

@@ -16,7 +16,7 @@ namespace zintor::server {
 /// with SELECT ... FOR UPDATE SKIP LOCKED inside a transaction that the job holds until its verdict, so
 /// any number of verifier processes share the queue, and a verifier that dies gives its run back with
 /// its transaction. A connection that fails is dropped and the call answers StorageUnavailable; the next
-/// call connects afresh. The row logic is SqlStorage's; the driver and the schema's types are here.
+/// call connects afresh. The row logic is SqlStorage's; the driver and its name for bytes are here.
 class PostgresStorage : public SqlStorage {
 public:
     /// address: a postgresql:// URI (the password from PGPASSFILE or PGPASSWORD). connections: at most
@@ -33,7 +33,7 @@ public:
 
 protected:
     std::unique_ptr<SqlSession> Session() override;
-    const char* SchemaV1() const override;
+    const char* BytesType() const override;
     void LockForMigration(SqlSession& session) override;
 
 private:

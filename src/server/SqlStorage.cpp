@@ -11,6 +11,73 @@ const char* const kRunColumns = "id, player, coalesce(ticket, ''), build, line, 
                                 "seed, daily, sent_after_end, status, reason, not_ranked, ranked, flagged, "
                                 "score, day";
 
+/// Version 1: players, tickets, runs and the boards' best rows (one per board, day and player, kept as
+/// runs are verified, so a board read is one index range). In types both engines read alike (SQLite
+/// gives BIGINT and BOOLEAN integer affinity, DOUBLE PRECISION real); BYTES is the backend's own.
+const char* const kSchemaV1 = R"sql(
+CREATE TABLE players (
+    id TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    listed BOOLEAN NOT NULL,
+    secret_hash BYTES NOT NULL,
+    created BIGINT NOT NULL,
+    claimed_high BIGINT NOT NULL DEFAULT 0,
+    best_verified BIGINT NOT NULL DEFAULT 0
+);
+CREATE TABLE tickets (
+    id TEXT PRIMARY KEY,
+    player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+    seed BIGINT NOT NULL,
+    daily BOOLEAN NOT NULL,
+    created BIGINT NOT NULL,
+    expires BIGINT NOT NULL,
+    started BIGINT NOT NULL DEFAULT 0,
+    run TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX tickets_player ON tickets(player, run, expires);
+CREATE TABLE runs (
+    id TEXT PRIMARY KEY,
+    player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+    ticket TEXT UNIQUE,
+    build TEXT NOT NULL,
+    line TEXT NOT NULL,
+    record BYTES NOT NULL,
+    submitted BIGINT NOT NULL,
+    started BIGINT NOT NULL,
+    seed BIGINT NOT NULL,
+    daily BOOLEAN NOT NULL,
+    sent_after_end DOUBLE PRECISION NOT NULL,
+    status TEXT NOT NULL,
+    reason TEXT NOT NULL DEFAULT '',
+    not_ranked TEXT NOT NULL DEFAULT '',
+    ranked BOOLEAN NOT NULL DEFAULT false,
+    flagged BOOLEAN NOT NULL DEFAULT false,
+    score BIGINT NOT NULL DEFAULT 0,
+    day TEXT NOT NULL
+);
+CREATE INDEX runs_queue ON runs(submitted) WHERE status = 'queued';
+CREATE INDEX runs_player ON runs(player);
+CREATE TABLE best (
+    board TEXT NOT NULL,
+    day TEXT NOT NULL,
+    player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+    score BIGINT NOT NULL,
+    submitted BIGINT NOT NULL,
+    run TEXT NOT NULL,
+    PRIMARY KEY (board, day, player)
+);
+CREATE INDEX best_order ON best(board, day, score DESC, submitted);
+)sql";
+
+/// The schema with the backend's name for the bytes type.
+std::string SchemaV1(const std::string& bytesType) {
+    std::string sql = kSchemaV1;
+    for (size_t at = sql.find(" BYTES "); at != std::string::npos; at = sql.find(" BYTES ", at)) {
+        sql.replace(at + 1, 5, bytesType);
+    }
+    return sql;
+}
+
 /// The key a board's rows are kept under for the day: the all-time board has one.
 std::string DayKey(BoardKind kind, const std::string& day) {
     return kind == BoardKind::AllTime ? std::string() : day;
@@ -71,7 +138,7 @@ void SqlStorage::Migrate() {
                                      ")");
         }
         if (version < 1) {
-            db->Script(SchemaV1());
+            db->Script(SchemaV1(BytesType()).c_str());
             db->Run("INSERT INTO schema_version (version) VALUES (1)");
         }
         return 0;

@@ -9,8 +9,8 @@
 namespace zintor::server {
 
 /// The row logic of every SQL store, written once: what each Storage call reads and writes, in SQL
-/// that SQLite and PostgreSQL both speak. A backend gives its connections (Session), its schema and how
-/// it takes a job off the queue; everything else is here.
+/// that SQLite and PostgreSQL both speak. A backend gives its connections (Session), its name for the bytes
+/// type and how it takes a job off the queue; everything else, the schema too, is here.
 class SqlStorage : public Storage {
 public:
     void Migrate() override;
@@ -35,8 +35,8 @@ public:
 protected:
     /// A connection for one call or one transaction.
     virtual std::unique_ptr<SqlSession> Session() = 0;
-    /// The tables of schema version 1 in the backend's types.
-    virtual const char* SchemaV1() const = 0;
+    /// The backend's column type for raw bytes (the one type the two engines name differently).
+    virtual const char* BytesType() const = 0;
     /// Keeps two migrators apart, inside the migration's transaction (a backend whose Begin locks the
     /// whole database needs nothing more).
     virtual void LockForMigration(SqlSession&) {}

@@ -10,63 +10,6 @@ namespace zintor::server {
 
 namespace {
 
-/// Version 1: players, tickets, runs and the boards' best rows (one per board, day and player, kept as
-/// runs are verified, so a board read is one index range).
-const char* const kSchemaV1 = R"sql(
-CREATE TABLE players (
-    id TEXT PRIMARY KEY,
-    name TEXT NOT NULL,
-    listed INTEGER NOT NULL,
-    secret_hash BLOB NOT NULL,
-    created INTEGER NOT NULL,
-    claimed_high INTEGER NOT NULL DEFAULT 0,
-    best_verified INTEGER NOT NULL DEFAULT 0
-);
-CREATE TABLE tickets (
-    id TEXT PRIMARY KEY,
-    player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE,
-    seed INTEGER NOT NULL,
-    daily INTEGER NOT NULL,
-    created INTEGER NOT NULL,
-    expires INTEGER NOT NULL,
-    started INTEGER NOT NULL DEFAULT 0,
-    run TEXT NOT NULL DEFAULT ''
-);
-CREATE INDEX tickets_player ON tickets(player, run, expires);
-CREATE TABLE runs (
-    id TEXT PRIMARY KEY,
-    player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE,
-    ticket TEXT UNIQUE,
-    build TEXT NOT NULL,
-    line TEXT NOT NULL,
-    record BLOB NOT NULL,
-    submitted INTEGER NOT NULL,
-    started INTEGER NOT NULL,
-    seed INTEGER NOT NULL,
-    daily INTEGER NOT NULL,
-    sent_after_end REAL NOT NULL,
-    status TEXT NOT NULL,
-    reason TEXT NOT NULL DEFAULT '',
-    not_ranked TEXT NOT NULL DEFAULT '',
-    ranked INTEGER NOT NULL DEFAULT 0,
-    flagged INTEGER NOT NULL DEFAULT 0,
-    score INTEGER NOT NULL DEFAULT 0,
-    day TEXT NOT NULL
-);
-CREATE INDEX runs_queue ON runs(status, submitted);
-CREATE INDEX runs_player ON runs(player);
-CREATE TABLE best (
-    board TEXT NOT NULL,
-    day TEXT NOT NULL,
-    player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE,
-    score INTEGER NOT NULL,
-    submitted INTEGER NOT NULL,
-    run TEXT NOT NULL,
-    PRIMARY KEY (board, day, player)
-);
-CREATE INDEX best_order ON best(board, day, score DESC, submitted);
-)sql";
-
 [[noreturn]] void Fail(sqlite3* db, const char* what) {
     int code = sqlite3_errcode(db);
     std::string message = std::string("sqlite ") + what + ": " + sqlite3_errmsg(db);
@@ -206,8 +149,8 @@ std::unique_ptr<SqlSession> SqliteStorage::Session() {
     return std::make_unique<Connection>(*this);
 }
 
-const char* SqliteStorage::SchemaV1() const {
-    return kSchemaV1;
+const char* SqliteStorage::BytesType() const {
+    return "BLOB";
 }
 
 void SqliteStorage::Exec(const char* sql) {

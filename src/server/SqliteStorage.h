@@ -14,7 +14,7 @@ namespace zintor::server {
 /// The embedded store: one SQLite file in WAL mode, one connection that every thread takes in turn (the
 /// server's requests are short; a board read is an index range). Its verifiers are threads of the same
 /// process, so a taken job is held in memory: a killed server's jobs are simply queued again at start.
-/// The row logic is SqlStorage's; the driver and the schema's types are here.
+/// The row logic is SqlStorage's; the driver and its name for bytes are here.
 class SqliteStorage : public SqlStorage {
 public:
     /// Opens (or makes) the file; throws std::runtime_error when it cannot.
@@ -33,7 +33,7 @@ public:
 
 protected:
     std::unique_ptr<SqlSession> Session() override;
-    const char* SchemaV1() const override;
+    const char* BytesType() const override;
 
 private:
     class Connection;
