@@ -66,6 +66,7 @@ ApiServer::ApiServer(Storage& storage, const ServerConfig& config, ServerLog& lo
       perPlayer(config.requestsPerPlayerPerMinute, config.requestsPerPlayerPerMinute / 60),
       perAddress(config.requestsPerAddressPerMinute, config.requestsPerAddressPerMinute / 60),
       newPlayers(config.newPlayersPerAddressPerHour, config.newPlayersPerAddressPerHour / 3600),
+      boards(storage, std::chrono::milliseconds(int64_t(config.boardCacheSeconds * 1000)), kBoardLimit),
       http(std::make_unique<httplib::Server>()) {
     if (webFolder) {
         web.emplace(*webFolder);
@@ -552,7 +553,7 @@ void ApiServer::ShowBoard(const httplib::Request& req, httplib::Response& res, B
         return;
     }
     nlohmann::json rows = nlohmann::json::array();
-    for (const BoardRow& row : storage.Board(kind, day, limit, 0)) {
+    for (const BoardRow& row : boards.Rows(kind, day, limit, 0)) {
         rows.push_back(BoardRowJson(row));
     }
     const char* names[] = {"all-time", "today", "day-seed"};
@@ -564,11 +565,11 @@ void ApiServer::ShowBoard(const httplib::Request& req, httplib::Response& res, B
         body["seed"] = UtcDate::DaySeed(day);
     }
     if (caller) {
-        if (std::optional<BoardRow> mine = storage.PlayerRowOn(kind, day, caller->player.id)) {
+        if (std::optional<BoardRow> mine = boards.PlayerRow(kind, day, caller->player.id)) {
             body["me"] = BoardRowJson(*mine);
             int64_t from = std::max<int64_t>(0, mine->place - 1 - kRowsAround);
             nlohmann::json around = nlohmann::json::array();
-            for (const BoardRow& row : storage.Board(kind, day, mine->place - from + kRowsAround, from)) {
+            for (const BoardRow& row : boards.Rows(kind, day, mine->place - from + kRowsAround, from)) {
                 around.push_back(BoardRowJson(row));
             }
             body["around"] = around;

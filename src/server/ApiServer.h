@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/BoardCache.h"
 #include "server/RateLimiter.h"
 #include "server/ServerConfig.h"
 #include "server/ServerLog.h"
@@ -80,6 +81,7 @@ private:
     RateLimiter perPlayer;
     RateLimiter perAddress;
     RateLimiter newPlayers;
+    BoardCache boards;
     std::unique_ptr<httplib::Server> http;
 };
 

@@ -195,7 +195,8 @@ private:
 
 class PostgresStorage::Job : public RunJob {
 public:
-    Job(std::unique_ptr<Lease> lease, RunRow run) : lease(std::move(lease)), run(std::move(run)) {}
+    Job(PostgresStorage& owner, std::unique_ptr<Lease> lease, RunRow run)
+        : owner(owner), lease(std::move(lease)), run(std::move(run)) {}
     ~Job() override {
         if (!finished) {
             lease->Rollback(); // the run goes back to the queue
@@ -205,12 +206,16 @@ public:
     Job& operator=(const Job&) = delete;
     const RunRow& Run() const override { return run; }
     void Finish(const RunOutcome& outcome) override {
-        RecordOutcome(*lease, run, outcome);
+        bool boardChanged = RecordOutcome(*lease, run, outcome);
         lease->Commit();
         finished = true;
+        if (boardChanged) {
+            owner.BoardChanged();
+        }
     }
 
 private:
+    PostgresStorage& owner;
     std::unique_ptr<Lease> lease;
     RunRow run;
     bool finished = false;
@@ -292,7 +297,7 @@ std::unique_ptr<RunJob> PostgresStorage::NextJob() {
         return nullptr;
     }
     RunRow run = ReadRun(queued, 0);
-    return std::make_unique<Job>(std::move(lease), std::move(run));
+    return std::make_unique<Job>(*this, std::move(lease), std::move(run));
 }
 
 } // namespace zintor::server

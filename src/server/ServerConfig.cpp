@@ -95,7 +95,8 @@ std::optional<ServerConfig> ServerConfig::Parse(const std::string& text, std::st
         ReadNumber(doc, "longestFrameSeconds", config.longestFrameSeconds, 0, 1, error) &&
         ReadNumber(doc, "superhumanPerfects", config.superhumanPerfects, 1, 1e9, error) &&
         ReadNumber(doc, "superhumanPerfectShare", config.superhumanPerfectShare, 0, 1, error) &&
-        ReadNumber(doc, "recordingDays", config.recordingDays, 1, 36500, error);
+        ReadNumber(doc, "recordingDays", config.recordingDays, 1, 36500, error) &&
+        ReadNumber(doc, "boardCacheSeconds", config.boardCacheSeconds, 0, 60, error);
     if (!ok) {
         return std::nullopt;
     }

@@ -50,6 +50,9 @@ struct ServerConfig {
     /// Recordings are kept this many days, then only the verified line.
     int64_t recordingDays = 30;
 
+    /// How long a board's top rows are served from memory at most (0: every read asks the database).
+    double boardCacheSeconds = 1.0;
+
     const Build* FindBuild(const std::string& id) const;
     /// The configuration in file; nothing, with the reason in error, when it is not one.
     static std::optional<ServerConfig> Load(const std::filesystem::path& file, std::string& error);

@@ -164,10 +164,13 @@ std::optional<PlayerRow> SqlStorage::FindPlayer(const std::string& id) {
 
 void SqlStorage::UpdatePlayer(const std::string& id, const std::string& name, bool listed) {
     Session()->Run("UPDATE players SET name = ?, listed = ? WHERE id = ?", {name, listed, id});
+    BoardChanged();
 }
 
 bool SqlStorage::DeletePlayer(const std::string& id) {
-    return Session()->Run("DELETE FROM players WHERE id = ?", {id}).changed > 0;
+    bool deleted = Session()->Run("DELETE FROM players WHERE id = ?", {id}).changed > 0;
+    BoardChanged();
+    return deleted;
 }
 
 void SqlStorage::RaiseClaimedHighScore(const std::string& id, int64_t value) {
@@ -237,7 +240,7 @@ int64_t SqlStorage::QueuedRuns() {
     return Session()->Run("SELECT count(*) FROM runs WHERE status = 'queued'").Int(0, 0);
 }
 
-void SqlStorage::RecordOutcome(SqlSession& db, const RunRow& run, const RunOutcome& outcome) {
+bool SqlStorage::RecordOutcome(SqlSession& db, const RunRow& run, const RunOutcome& outcome) {
     bool ranked = outcome.status == RunStatus::Verified && outcome.notRanked.empty();
     int64_t changed =
         db.Run("UPDATE runs SET status = ?, reason = ?, not_ranked = ?, ranked = ?, flagged = ?, "
@@ -246,14 +249,14 @@ void SqlStorage::RecordOutcome(SqlSession& db, const RunRow& run, const RunOutco
                 outcome.score, run.id})
             .changed;
     if (changed == 0) {
-        return;
+        return false;
     }
     if (outcome.status == RunStatus::Verified) {
         db.Run("UPDATE players SET best_verified = ? WHERE id = ? AND best_verified < ?",
                {outcome.score, run.player, outcome.score});
     }
     if (!ranked) {
-        return;
+        return false;
     }
     std::vector<std::pair<BoardKind, std::string>> boards = {{BoardKind::AllTime, ""},
                                                              {BoardKind::Day, run.day}};
@@ -266,6 +269,7 @@ void SqlStorage::RecordOutcome(SqlSession& db, const RunRow& run, const RunOutco
                "submitted = excluded.submitted, run = excluded.run WHERE excluded.score > best.score",
                {BoardKey(board), day, run.player, outcome.score, run.submittedMs, run.id});
     }
+    return true;
 }
 
 std::vector<BoardRow> SqlStorage::Board(BoardKind kind, const std::string& day, int64_t limit,

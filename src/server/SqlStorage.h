@@ -3,6 +3,7 @@
 #include "server/SqlSession.h"
 #include "server/Storage.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,7 @@ public:
     std::optional<BoardRow> PlayerRowOn(BoardKind kind, const std::string& day,
                                         const std::string& player) override;
     int64_t PurgeRecordings(int64_t cutoffMs) override;
+    uint64_t BoardChanges() const override { return boardChanges.load(); }
 
 protected:
     /// A connection for one call or one transaction.
@@ -46,8 +48,13 @@ protected:
     static RunRow ReadRun(const SqlRows& rows, int row);
     /// Records a verifier's outcome inside the caller's transaction: the run leaves the queue (once: a
     /// run judged already is left as it is), a verified score raises the player's best, a ranked one
-    /// enters the boards.
-    static void RecordOutcome(SqlSession& session, const RunRow& run, const RunOutcome& outcome);
+    /// enters the boards. True when it changed a board: the caller calls BoardChanged once it committed.
+    static bool RecordOutcome(SqlSession& session, const RunRow& run, const RunOutcome& outcome);
+    /// Moves BoardChanges, after a committed change to a board.
+    void BoardChanged() { ++boardChanges; }
+
+private:
+    std::atomic<uint64_t> boardChanges{0};
 };
 
 } // namespace zintor::server

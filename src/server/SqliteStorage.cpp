@@ -116,11 +116,14 @@ public:
     Job& operator=(const Job&) = delete;
     const RunRow& Run() const override { return run; }
     void Finish(const RunOutcome& outcome) override {
-        std::unique_ptr<SqlSession> db = owner.Session();
-        db->Transaction([&] {
-            RecordOutcome(*db, run, outcome);
-            return 0;
-        });
+        bool boardChanged = false;
+        {
+            std::unique_ptr<SqlSession> db = owner.Session();
+            boardChanged = db->Transaction([&] { return RecordOutcome(*db, run, outcome); });
+        }
+        if (boardChanged) {
+            owner.BoardChanged();
+        }
     }
 
 private:

@@ -149,6 +149,11 @@ public:
 
     /// Drops the recordings of runs submitted before cutoffMs (their verified lines stay).
     virtual int64_t PurgeRecordings(int64_t cutoffMs) = 0;
+
+    /// A count that moves once this process has changed what a board shows (a run ranked, a player
+    /// renamed, hidden or deleted): a copy of a board read before it moved is stale. Changes made by
+    /// other processes do not move it.
+    virtual uint64_t BoardChanges() const = 0;
 };
 
 const char* StatusName(RunStatus status);
