@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -47,11 +48,26 @@ struct Figures {
     std::vector<double> latencies;
     uint64_t ok = 0;
     uint64_t failed = 0;
-    void Add(const std::vector<double>& mine, uint64_t good, uint64_t bad) {
+    /// The failures by the status they were answered with (0: no answer).
+    std::map<int, uint64_t> failures;
+    void Add(const std::vector<double>& mine, uint64_t good, const std::map<int, uint64_t>& bad) {
         std::lock_guard<std::mutex> hold(lock);
         latencies.insert(latencies.end(), mine.begin(), mine.end());
         ok += good;
-        failed += bad;
+        for (const auto& [status, count] : bad) {
+            failures[status] += count;
+            failed += count;
+        }
+    }
+    /// The failures as " (503 x2, no answer x1)", or nothing.
+    std::string FailureList() const {
+        std::string out;
+        for (const auto& [status, count] : failures) {
+            out += (out.empty() ? " (" : ", ") +
+                   (status == 0 ? std::string("no answer") : std::to_string(status)) + " x" +
+                   std::to_string(count);
+        }
+        return out.empty() ? out : out + ")";
     }
     double Percentile(double p) {
         if (latencies.empty()) {
@@ -82,8 +98,10 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-/// The same load on every thread for the time given; what it measured.
-template <typename Request> void Load(const Settings& settings, Figures& figures, Request request) {
+/// The same load on every thread for the time given; what it measured. A request answers its status
+/// (0: none), which counts as done when it is the expected one.
+template <typename Request>
+void Load(const Settings& settings, Figures& figures, int expected, Request request) {
     std::vector<std::thread> threads;
     auto end = Clock::now() + std::chrono::duration<double>(settings.seconds);
     for (int t = 0; t < settings.threads; ++t) {
@@ -94,12 +112,16 @@ template <typename Request> void Load(const Settings& settings, Figures& figures
             client.set_tcp_nodelay(true);
             std::vector<double> mine;
             uint64_t good = 0;
-            uint64_t bad = 0;
+            std::map<int, uint64_t> bad;
             for (uint64_t n = 0; Clock::now() < end && n < 10'000'000; ++n) {
                 auto start = Clock::now();
-                bool fine = request(client, t, n);
+                int status = request(client, t, n);
                 mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-                (fine ? good : bad)++;
+                if (status == expected) {
+                    ++good;
+                } else {
+                    ++bad[status];
+                }
             }
             figures.Add(mine, good, bad);
         });
@@ -149,7 +171,7 @@ int main(int argc, char** argv) {
     // A real run, recorded by the game's bot: about two minutes of play.
     std::string line =
         Run(settings.game +
-            " --headless --autoplay perfect --runs 1 --max-segments 72 --seed 3 "
+            " --headless --autoplay perfect --runs 1 --max-segments 46 --seed 3 "
             "--record " +
             (folder / "run.jsonl").string() + " --data-dir " + (folder / "data").string() + " 2>/dev/null");
     json runLine = json::parse(line.substr(0, line.find('\n')), nullptr, false);
@@ -179,21 +201,21 @@ int main(int argc, char** argv) {
     }
 
     Figures submits;
-    Load(settings, submits, [&](httplib::Client& client, int t, uint64_t n) {
+    Load(settings, submits, 202, [&](httplib::Client& client, int t, uint64_t n) {
         const Player& player = players[(size_t(t) * 7919 + n) % players.size()];
         auto res =
             client.Post("/v1/runs", {{"Authorization", "Bearer " + player.auth}}, body, "application/json");
-        return res && res->status == 202;
+        return res ? res->status : 0;
     });
 
     Figures reads;
-    Load(settings, reads, [&](httplib::Client& client, int t, uint64_t n) {
+    Load(settings, reads, 200, [&](httplib::Client& client, int t, uint64_t n) {
         httplib::Headers headers;
         if (n % 2 == 0) {
             headers.emplace("Authorization", "Bearer " + players[(size_t(t) + n) % players.size()].auth);
         }
         auto res = client.Get(n % 3 == 0 ? "/v1/boards/today" : "/v1/boards/all-time", headers);
-        return res && res->status == 200;
+        return res ? res->status : 0;
     });
 
     // The verifier's rate: replays of the recorded run, one at a time, process start included.
@@ -224,12 +246,14 @@ int main(int argc, char** argv) {
                 runLine["simSeconds"].get<double>(), size_t(runLine["frames"].get<int64_t>()), record.size(),
                 packed.size());
     std::printf(
-        "board reads:      %8.0f /s   p50 %.2f ms   p99 %.2f ms   (%llu ok, %llu failed, %d threads)\n",
+        "board reads:      %8.0f /s   p50 %.2f ms   p99 %.2f ms   (%llu ok, %llu failed%s, %d threads)\n",
         double(reads.ok) / settings.seconds, reads.Percentile(0.5), reads.Percentile(0.99),
-        (unsigned long long)reads.ok, (unsigned long long)reads.failed, settings.threads);
-    std::printf("run submissions:  %8.0f /s   p50 %.2f ms   p99 %.2f ms   (%llu accepted, %llu failed)\n",
+        (unsigned long long)reads.ok, (unsigned long long)reads.failed, reads.FailureList().c_str(),
+        settings.threads);
+    std::printf("run submissions:  %8.0f /s   p50 %.2f ms   p99 %.2f ms   (%llu accepted, %llu failed%s)\n",
                 double(submits.ok) / settings.seconds, submits.Percentile(0.5), submits.Percentile(0.99),
-                (unsigned long long)submits.ok, (unsigned long long)submits.failed);
+                (unsigned long long)submits.ok, (unsigned long long)submits.failed,
+                submits.FailureList().c_str());
     std::printf("verification:     %8.2f runs per core-second (%d replays, %.2f s CPU, %.2f s wall, %s)\n",
                 double(replays) / std::max(cpu, 1e-9), replays, cpu, wall, same ? "all matched" : "MISMATCH");
     std::error_code ignored;
