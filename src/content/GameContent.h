@@ -4,6 +4,7 @@
 #include "content/TubeMeshBuilder.h"
 #include "platform/core/Colour.h"
 #include "settings/Languages.h"
+#include "settings/SettingsTable.h"
 
 #include <array>
 #include <memory>
@@ -33,6 +34,8 @@ struct GameContent {
     std::shared_ptr<Material> slowdownPickupMat;
     /// The languages the settings offer, the default first.
     LanguageTable languages = Languages::kShipped;
+    /// The settings the settings panels offer, in their order.
+    SettingTable settingRows = Settings::kShipped;
     /// Swatch "1" first.
     std::vector<Colour> ballColourRange;
     std::vector<Colour> pathColourRange;

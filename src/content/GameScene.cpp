@@ -343,7 +343,7 @@ void BuildInGameSettings(InterfaceBuilder& ui, SceneObject* canvas, UI_InGame& m
     InterfaceBuilder::Panel panel = ui.MakePanel("InGameSettings", canvas, {960, 980});
     menu.settingsPanelAnim = panel.anim;
     ui.FramePanel(panel.body, "settings.title")->Bind(&menu, &UI_InGame::SettingsPanel, false);
-    SettingsRows::Build(ui, panel.body, menu, content);
+    SettingsRows::FitCard(panel.body, SettingsRows::Build(ui, panel.body, menu, content));
 }
 
 /// Over everything else, the end panel included; panels built later lie over earlier ones.

@@ -88,16 +88,16 @@ void BuildSettingsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& 
     SceneObject* body = panel.body;
     Button* close = ui.FramePanel(body, "settings.title");
     close->Bind(&menu, &UI_MainMenu::SettingsClosedPressed);
-    SettingsRows::Build(ui, body, menu, content);
+    float y = SettingsRows::Build(ui, body, menu, content);
 
-    SettingsRows::Label(ui, body, "LanguageLabel", {-290, -860}, 300, "settings.language");
+    SettingsRows::Label(ui, body, "LanguageLabel", {-290, y}, 300, "settings.language");
     // One choice per language, two to a row.
     menu.languages = content.languages;
     for (size_t i = 0; i < content.languages.size(); ++i) {
         const LanguageRow& language = content.languages[i];
         const size_t row = i / 2, column = i % 2;
         Vector2 at{column == 0 ? SettingsRows::kFirstChoiceX : SettingsRows::kSecondChoiceX,
-                   -860 - SettingsRows::kChoiceRowStep * float(row)};
+                   y - SettingsRows::kChoiceRowStep * float(row)};
         Toggle* choice = ui.MakeChoice(language.choiceName, body, {0.5f, 1}, at, SettingsRows::kChoiceSize,
                                        language.labelKey);
         choice->Bind(&menu, &UI_MainMenu::LanguageToggle);
@@ -108,6 +108,8 @@ void BuildSettingsPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& 
             menu.languagePolishToggle = choice;
         }
     }
+    size_t languageRows = (content.languages.size() + 1) / 2;
+    SettingsRows::FitCard(body, y - SettingsRows::kChoiceRowStep * float(languageRows));
 }
 
 void BuildHowToPlayPanel(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {

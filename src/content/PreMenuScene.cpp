@@ -76,6 +76,7 @@ void PreMenuScene::Build(Engine& engine, const GameContent& content) {
     settings->tubeMat = content.tubeMat;
     settings->tubeMat2 = content.tubeMat2;
     settings->languages = content.languages;
+    settings->settingRows = content.settingRows;
 
     SceneObject* musicObject = engine.CreateObject("MusicManager");
     auto* source = musicObject->AddComponent<AudioSource>();

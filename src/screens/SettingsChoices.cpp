@@ -6,35 +6,29 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 #include "presentation/MusicManager.h"
-#include "run/GameNames.h"
 #include "settings/SettingsManager.h"
+
+#include <algorithm>
 
 namespace zintor {
 
 namespace {
 
-KeyValueStore* Store(Engine& engine) {
-    return engine.GetService<KeyValueStore>();
-}
-
-void StoreFlag(Engine& engine, const char* key, bool on) {
-    if (KeyValueStore* store = Store(engine)) {
-        store->SetInt(key, on ? 1 : 0);
-    }
-}
-
-std::string StoredSwatch(Engine& engine, const char* key) {
-    const KeyValueStore* store = Store(engine);
-    return store && store->HasKey(key) ? store->GetString(key) : "1";
-}
-
-void StoreSwatch(Engine& engine, const char* key, const Image& swatch) {
-    if (KeyValueStore* store = Store(engine)) {
-        store->SetString(key, swatch.GetObject().Name());
-    }
+std::string StoredSwatch(Engine& engine, const SettingRow& row) {
+    const KeyValueStore* store = SettingsManager::StoreOf(engine, row.file);
+    return store && store->HasKey(row.key) ? store->GetString(row.key) : std::to_string(row.defaultValue);
 }
 
 } // namespace
+
+const SettingsChoices::Control* SettingsChoices::Find(const Controls& controls, const char* key) {
+    for (const Control& control : controls) {
+        if (control.row && std::string(control.row->key) == key) {
+            return &control;
+        }
+    }
+    return nullptr;
+}
 
 void SettingsChoices::ShowStoredSettings(Engine& engine, const Controls& controls) {
     const SettingsManager* settings = SettingsManager::instance.Get();
@@ -42,100 +36,130 @@ void SettingsChoices::ShowStoredSettings(Engine& engine, const Controls& control
         return;
     }
     // Copied first: a toggle's handler may change the store as the toggles are set.
-    bool music = settings->musicEnabled, sound = settings->soundEnabled, right = settings->rightHanded;
-    bool vibration = settings->vibrationEnabled;
-    if (controls.music) {
-        controls.music->SetIsOn(music);
+    std::vector<bool> on;
+    for (const Control& control : controls) {
+        on.push_back(control.row && settings->IsOn(*control.row));
     }
-    if (controls.sound) {
-        controls.sound->SetIsOn(sound);
-    }
-    if (controls.vibration) {
-        controls.vibration->SetIsOn(vibration);
-    }
-    if (controls.leftHand) {
-        controls.leftHand->SetIsOn(!right);
-    }
-    if (controls.rightHand) {
-        controls.rightHand->SetIsOn(right);
-    }
-    if (controls.ballRow) {
-        MarkSwatch(*controls.ballRow, StoredSwatch(engine, GameNames::kBallColourKey));
-    }
-    if (controls.pathRow) {
-        MarkSwatch(*controls.pathRow, StoredSwatch(engine, GameNames::kPathColourKey));
-    }
-}
-
-void SettingsChoices::SetMusic(Engine& engine, bool on) {
-    if (SettingsManager* settings = SettingsManager::instance.Get()) {
-        settings->musicEnabled = on;
-    }
-    StoreFlag(engine, GameNames::kMusicEnabledKey, on);
-    if (MusicManager* music = MusicManager::instance.Get()) {
-        music->MusicControl(on);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const Control& control = controls[i];
+        if (!control.row) {
+            continue;
+        }
+        switch (control.row->control) {
+        case SettingControl::Switch:
+        case SettingControl::Pair:
+            // A pair's first choice means off: set first, then the second.
+            for (size_t choice = 0; choice < control.toggles.size(); ++choice) {
+                bool means = control.row->control == SettingControl::Switch || choice == 1;
+                if (control.toggles[choice]) {
+                    control.toggles[choice]->SetIsOn(means == on[i]);
+                }
+            }
+            break;
+        case SettingControl::Swatches:
+            MarkSwatch(control.swatches, StoredSwatch(engine, *control.row));
+            break;
+        }
     }
 }
 
-void SettingsChoices::SetSound(Engine& engine, bool on) {
-    if (SettingsManager* settings = SettingsManager::instance.Get()) {
-        settings->soundEnabled = on;
-    }
-    StoreFlag(engine, GameNames::kSoundEnabledKey, on);
-    if (AudioMixer* mixer = engine.GetSystem<AudioMixer>()) {
-        mixer->SetListenerVolume(on ? 1.0f : 0.0f);
-    }
-}
-
-void SettingsChoices::SetVibration(Engine& engine, bool on) {
-    if (SettingsManager* settings = SettingsManager::instance.Get()) {
-        settings->vibrationEnabled = on;
-    }
-    StoreFlag(engine, GameNames::kVibrationEnabledKey, on);
-}
-
-void SettingsChoices::SetHand(Engine& engine, const Toggle& changed, Toggle* leftHand, Toggle* rightHand) {
-    if (!changed.IsOn()) {
+void SettingsChoices::ToggleChanged(Engine& engine, const Controls& controls, const Toggle& changed) {
+    for (const Control& control : controls) {
+        auto found = std::find_if(control.toggles.begin(), control.toggles.end(),
+                                  [&](const Ref<Toggle>& toggle) { return toggle.Get() == &changed; });
+        if (!control.row || found == control.toggles.end()) {
+            continue;
+        }
+        if (control.row->control == SettingControl::Pair) {
+            ChoosePair(engine, control, changed);
+        } else {
+            SetFlag(engine, *control.row, changed.IsOn());
+        }
         return;
     }
+}
+
+void SettingsChoices::ChoosePair(Engine& engine, const Control& control, const Toggle& changed) {
+    const SettingRow& row = *control.row;
     const std::string& name = changed.GetObject().Name();
-    bool right;
-    if (name == GameNames::kLeftHandToggle) {
-        right = false;
-    } else if (name == GameNames::kRightHandToggle) {
-        right = true;
-    } else {
+    if (!changed.IsOn() || (name != row.choiceNames[0] && name != row.choiceNames[1])) {
+        Apply(engine, row.effect, SettingsManager::instance && SettingsManager::instance->IsOn(row));
         return;
     }
+    bool on = name == row.choiceNames[1];
     if (SettingsManager* settings = SettingsManager::instance.Get()) {
-        settings->rightHanded = right;
+        settings->SetOn(row, on);
     }
-    StoreFlag(engine, GameNames::kRightHandedKey, right);
-    // Switching the other one off calls the handler again with a toggle that is off: nothing happens.
-    if (leftHand) {
-        leftHand->SetIsOn(!right);
+    if (KeyValueStore* store = SettingsManager::StoreOf(engine, row.file)) {
+        store->SetInt(row.key, on ? 1 : 0);
     }
-    if (rightHand) {
-        rightHand->SetIsOn(right);
+    // Switching the other one off calls the handler again with a toggle that is off: nothing changes.
+    for (size_t choice = 0; choice < control.toggles.size(); ++choice) {
+        if (control.toggles[choice]) {
+            control.toggles[choice]->SetIsOn((choice == 1) == on);
+        }
     }
+    Apply(engine, row.effect, on);
 }
 
-void SettingsChoices::SetBallColour(Engine& engine, const Image& swatch, const SwatchRow& row) {
-    SetColour(engine, &SettingsManager::ballColour, GameNames::kBallColourKey, swatch, row);
-}
-
-void SettingsChoices::SetPathColour(Engine& engine, const Image& swatch, const SwatchRow& row) {
-    SetColour(engine, &SettingsManager::pathColour, GameNames::kPathColourKey, swatch, row);
-}
-
-void SettingsChoices::SetColour(Engine& engine, Colour SettingsManager::*colour, const char* key,
-                                const Image& swatch, const SwatchRow& row) {
+void SettingsChoices::SetFlag(Engine& engine, const SettingRow& row, bool on) {
     if (SettingsManager* settings = SettingsManager::instance.Get()) {
-        settings->*colour = swatch.colour;
-        StoreSwatch(engine, key, swatch);
-        settings->UpdateColours();
+        settings->SetOn(row, on);
     }
-    MarkSwatch(row, swatch.GetObject().Name());
+    if (KeyValueStore* store = SettingsManager::StoreOf(engine, row.file)) {
+        store->SetInt(row.key, on ? 1 : 0);
+    }
+    Apply(engine, row.effect, on);
+}
+
+void SettingsChoices::SwatchPressed(Engine& engine, const Controls& controls, const Image& swatch) {
+    for (const Control& control : controls) {
+        for (const Ref<SceneObject>& object : control.swatches) {
+            if (object.Get() == &swatch.GetObject()) {
+                SetSwatch(engine, control, swatch);
+                return;
+            }
+        }
+    }
+}
+
+void SettingsChoices::SetSwatch(Engine& engine, const Control& control, const Image& swatch) {
+    const SettingRow& row = *control.row;
+    if (SettingsManager* settings = SettingsManager::instance.Get(); settings && row.colour) {
+        settings->*row.colour = swatch.colour;
+        if (KeyValueStore* store = SettingsManager::StoreOf(engine, row.file)) {
+            store->SetString(row.key, swatch.GetObject().Name());
+        }
+        Apply(engine, row.effect, true);
+    }
+    MarkSwatch(control.swatches, swatch.GetObject().Name());
+}
+
+void SettingsChoices::Apply(Engine& engine, SettingEffect effect, bool on) {
+    switch (effect) {
+    case SettingEffect::None:
+        break;
+    case SettingEffect::Music:
+        if (MusicManager* music = MusicManager::instance.Get()) {
+            music->MusicControl(on);
+        }
+        break;
+    case SettingEffect::Sound:
+        if (AudioMixer* mixer = engine.GetSystem<AudioMixer>()) {
+            mixer->SetListenerVolume(on ? 1.0f : 0.0f);
+        }
+        break;
+    case SettingEffect::HandMode:
+        if (SettingsManager* settings = SettingsManager::instance.Get()) {
+            settings->UpdateHandMode();
+        }
+        break;
+    case SettingEffect::Colours:
+        if (SettingsManager* settings = SettingsManager::instance.Get()) {
+            settings->UpdateColours();
+        }
+        break;
+    }
 }
 
 void SettingsChoices::MarkSwatch(const SwatchRow& row, const std::string& selected) {
@@ -144,6 +168,19 @@ void SettingsChoices::MarkSwatch(const SwatchRow& row, const std::string& select
             continue;
         }
         swatch->GetTransform().Child(0)->GetObject().SetActive(swatch->Name() == selected);
+    }
+}
+
+void SettingsChoices::Save(Engine& engine, const Controls& controls) {
+    if (KeyValueStore* store = SettingsManager::StoreOf(engine, SettingFile::Settings)) {
+        store->Save();
+    }
+    bool keepsOptions = std::any_of(controls.begin(), controls.end(), [](const Control& control) {
+        return control.row && control.row->file == SettingFile::Options;
+    });
+    KeyValueStore* options = keepsOptions ? SettingsManager::StoreOf(engine, SettingFile::Options) : nullptr;
+    if (options) {
+        options->Save();
     }
 }
 

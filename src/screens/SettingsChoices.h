@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/Colour.h"
 #include "platform/core/Ref.h"
+#include "settings/SettingRow.h"
 
 #include <string>
 #include <vector>
@@ -11,53 +11,52 @@ namespace zintor {
 class Engine;
 class Image;
 class SceneObject;
-class SettingsManager;
 class Toggle;
 
-/// The settings a player changes in a menu (the main menu and the in-game menu offer the same ones).
-/// Each choice writes the settings store's field and its stored key at once and takes effect at once;
-/// none of them saves (closing a settings panel does).
+/// The settings a player changes in a menu (the main menu and the in-game menu offer the same ones,
+/// one control per row of the settings table). Each choice writes the settings store's field and its
+/// stored key at once and takes effect at once; none of them saves (closing a settings panel does).
 class SettingsChoices {
 public:
     /// A row of colour swatches: objects named "1", "2", ..., each with its marker as child 0.
     using SwatchRow = std::vector<Ref<SceneObject>>;
 
-    /// The menu's controls, as a menu's first frame brings them into line with the store. Setting a
-    /// toggle notifies its handler when its state changes, so a stored "off" passes through the
-    /// handler (and silences what a scene load started).
-    struct Controls {
-        Toggle* music = nullptr;
-        Toggle* sound = nullptr;
-        Toggle* leftHand = nullptr;
-        Toggle* rightHand = nullptr;
-        const SwatchRow* ballRow = nullptr;
-        const SwatchRow* pathRow = nullptr;
-        Toggle* vibration = nullptr;
+    /// The controls of one setting on a panel: a switch's one toggle, a pair's two (off, on), or the
+    /// swatches.
+    struct Control {
+        const SettingRow* row = nullptr;
+        std::vector<Ref<Toggle>> toggles;
+        SwatchRow swatches;
     };
+    using Controls = std::vector<Control>;
+
+    /// The control of a stored key; null when the panel has none.
+    static const Control* Find(const Controls& controls, const char* key);
+
+    /// Brings the controls into line with the store, as a menu's first frame does. Setting a toggle
+    /// notifies its handler when its state changes, so a stored "off" passes through the handler (and
+    /// silences what a scene load started).
     static void ShowStoredSettings(Engine& engine, const Controls& controls);
 
-    /// Music on or off: the store, "MusicEnabled", and the music player (full volume and playing, or
-    /// silent and paused).
-    static void SetMusic(Engine& engine, bool on);
-    /// Sound on or off: the store, "SoundEnabled", and the listener volume (1 or 0), which the music
-    /// ignores.
-    static void SetSound(Engine& engine, bool on);
-    /// Vibration on or off: the store, "VibrationEnabled", and the settings store's flag, which the
-    /// rumble on PERFECT and on a miss reads.
-    static void SetVibration(Engine& engine, bool on);
-    /// A hand toggle changed: the one switched on (named "L Toggle" or "R Toggle") chooses the hand and
-    /// switches the other off; a toggle switched off does nothing.
-    static void SetHand(Engine& engine, const Toggle& changed, Toggle* leftHand, Toggle* rightHand);
-    /// A ball (or track) swatch pressed: its image's colour becomes the colour, its name is stored, the
-    /// shared materials change, and the row's marker moves to it.
-    static void SetBallColour(Engine& engine, const Image& swatch, const SwatchRow& row);
-    static void SetPathColour(Engine& engine, const Image& swatch, const SwatchRow& row);
+    /// A toggle of the controls changed: a switch sets its flag; a pair's choice switched on chooses
+    /// its side and switches the other off, one switched off changes nothing. Then the setting's
+    /// effect follows (see SettingEffect), in every case.
+    static void ToggleChanged(Engine& engine, const Controls& controls, const Toggle& changed);
+    /// A flag setting on or off: the store's field, its key, then its effect.
+    static void SetFlag(Engine& engine, const SettingRow& row, bool on);
+    /// A swatch pressed: its image's colour becomes the colour, its name is stored, the shared
+    /// materials change, and the row's marker moves to it.
+    static void SwatchPressed(Engine& engine, const Controls& controls, const Image& swatch);
+    static void SetSwatch(Engine& engine, const Control& control, const Image& swatch);
     /// Shows the marker of the swatch named selected and hides the others.
     static void MarkSwatch(const SwatchRow& row, const std::string& selected);
 
+    /// Saves the settings store, and the options beside it when a setting is kept there.
+    static void Save(Engine& engine, const Controls& controls);
+
 private:
-    static void SetColour(Engine& engine, Colour SettingsManager::*colour, const char* key,
-                          const Image& swatch, const SwatchRow& row);
+    static void ChoosePair(Engine& engine, const Control& control, const Toggle& changed);
+    static void Apply(Engine& engine, SettingEffect effect, bool on);
 };
 
 } // namespace zintor

@@ -3,7 +3,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/ui/AnimationController.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -15,7 +14,6 @@
 #include "run/ScoreManager.h"
 #include "screens/SceneTransition.h"
 #include "screens/SettingsChoices.h"
-#include "settings/SettingsManager.h"
 
 namespace zintor {
 
@@ -36,9 +34,7 @@ bool UI_InGame::IsShown(const Ref<AnimationController>& anim) {
 }
 
 void UI_InGame::OnFirstFrame() {
-    SettingsChoices::ShowStoredSettings(GetEngine(), {musicToggle.Get(), soundToggle.Get(), lHandToggle.Get(),
-                                                      rHandToggle.Get(), &ballSelection, &pathSelection,
-                                                      vibrationToggle.Get()});
+    SettingsChoices::ShowStoredSettings(GetEngine(), settingControls);
 }
 
 void UI_InGame::OnFrame() {
@@ -151,9 +147,7 @@ void UI_InGame::SettingsPanel(bool showPanel) {
     }
     canResume = true;
     Trigger(settingsPanelAnim, GameNames::kHidePanel);
-    if (KeyValueStore* store = GetEngine().GetService<KeyValueStore>()) {
-        store->Save();
-    }
+    SettingsChoices::Save(GetEngine(), settingControls);
 }
 
 void UI_InGame::QuitPressed(bool showWarning) {
@@ -191,33 +185,37 @@ void UI_InGame::Leave(const char* scene) {
 }
 
 void UI_InGame::MusicToggle(Toggle& changed) {
-    SettingsChoices::SetMusic(GetEngine(), changed.IsOn());
+    SettingToggle(changed);
 }
 
 void UI_InGame::SoundToggle(Toggle& changed) {
-    SettingsChoices::SetSound(GetEngine(), changed.IsOn());
+    SettingToggle(changed);
 }
 
 void UI_InGame::VibrationToggle(Toggle& changed) {
-    SettingsChoices::SetVibration(GetEngine(), changed.IsOn());
+    SettingToggle(changed);
 }
 
 void UI_InGame::HandToggle(Toggle& changed) {
-    SettingsChoices::SetHand(GetEngine(), changed, lHandToggle.Get(), rHandToggle.Get());
-    if (SettingsManager::instance) {
-        SettingsManager::instance->UpdateHandMode();
-    }
+    // The hand's setting has the run controller place the removal button again, in every case.
+    SettingToggle(changed);
 }
 
 void UI_InGame::BallColourPressed(Image* img) {
-    if (img) {
-        SettingsChoices::SetBallColour(GetEngine(), *img, ballSelection);
-    }
+    SwatchPressed(img);
 }
 
 void UI_InGame::PathColourPressed(Image* img) {
+    SwatchPressed(img);
+}
+
+void UI_InGame::SettingToggle(Toggle& changed) {
+    SettingsChoices::ToggleChanged(GetEngine(), settingControls, changed);
+}
+
+void UI_InGame::SwatchPressed(Image* img) {
     if (img) {
-        SettingsChoices::SetPathColour(GetEngine(), *img, pathSelection);
+        SettingsChoices::SwatchPressed(GetEngine(), settingControls, *img);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "screens/SettingsChoices.h"
 
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     Ref<Toggle> rHandToggle;
     std::vector<Ref<SceneObject>> ballSelection;
     std::vector<Ref<SceneObject>> pathSelection;
+    /// Every setting's controls on the settings panel, one per row of the settings table; the toggles
+    /// and swatch rows above are among them.
+    SettingsChoices::Controls settingControls;
     /// The HUD's pause button.
     Ref<SceneObject> pauseButton;
 
@@ -59,6 +63,9 @@ public:
     void HandToggle(Toggle& changed);
     void BallColourPressed(Image* img);
     void PathColourPressed(Image* img);
+    /// A setting's toggle changed or its swatch was pressed (the handlers above forward here).
+    void SettingToggle(Toggle& changed);
+    void SwatchPressed(Image* img);
 
     bool IsPaused() const { return paused; }
 

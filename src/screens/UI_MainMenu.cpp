@@ -42,9 +42,7 @@ void UI_MainMenu::OnFirstFrame() {
             }
         }
     }
-    SettingsChoices::ShowStoredSettings(GetEngine(), {musicToggle.Get(), soundToggle.Get(), lHandToggle.Get(),
-                                                      rHandToggle.Get(), &ballSelection, &pathSelection,
-                                                      vibrationToggle.Get()});
+    SettingsChoices::ShowStoredSettings(GetEngine(), settingControls);
 }
 
 void UI_MainMenu::OnFrame() {
@@ -99,9 +97,7 @@ void UI_MainMenu::SettingsPressed() {
 
 void UI_MainMenu::SettingsClosedPressed() {
     Trigger(settingsPanelAnim, GameNames::kHidePanel);
-    if (KeyValueStore* store = GetEngine().GetService<KeyValueStore>()) {
-        store->Save();
-    }
+    SettingsChoices::Save(GetEngine(), settingControls);
 }
 
 void UI_MainMenu::HowToPlayPressed(bool showPanel) {
@@ -162,30 +158,36 @@ void UI_MainMenu::ChangeLanguage(bool enabled, const char* languageFile) {
 }
 
 void UI_MainMenu::MusicToggle(Toggle& changed) {
-    SettingsChoices::SetMusic(GetEngine(), changed.IsOn());
+    SettingToggle(changed);
 }
 
 void UI_MainMenu::SoundToggle(Toggle& changed) {
-    SettingsChoices::SetSound(GetEngine(), changed.IsOn());
+    SettingToggle(changed);
 }
 
 void UI_MainMenu::VibrationToggle(Toggle& changed) {
-    SettingsChoices::SetVibration(GetEngine(), changed.IsOn());
+    SettingToggle(changed);
 }
 
 void UI_MainMenu::HandToggle(Toggle& changed) {
-    SettingsChoices::SetHand(GetEngine(), changed, lHandToggle.Get(), rHandToggle.Get());
+    SettingToggle(changed);
 }
 
 void UI_MainMenu::BallColourPressed(Image* img) {
-    if (img) {
-        SettingsChoices::SetBallColour(GetEngine(), *img, ballSelection);
-    }
+    SwatchPressed(img);
 }
 
 void UI_MainMenu::PathColourPressed(Image* img) {
+    SwatchPressed(img);
+}
+
+void UI_MainMenu::SettingToggle(Toggle& changed) {
+    SettingsChoices::ToggleChanged(GetEngine(), settingControls, changed);
+}
+
+void UI_MainMenu::SwatchPressed(Image* img) {
     if (img) {
-        SettingsChoices::SetPathColour(GetEngine(), *img, pathSelection);
+        SettingsChoices::SwatchPressed(GetEngine(), settingControls, *img);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "screens/SettingsChoices.h"
 #include "settings/Languages.h"
 
 #include <string>
@@ -37,6 +38,9 @@ public:
     Ref<Toggle> rHandToggle;
     std::vector<Ref<SceneObject>> ballSelection;
     std::vector<Ref<SceneObject>> pathSelection;
+    /// Every setting's controls on the settings panel, one per row of the settings table; the toggles
+    /// and swatch rows above are among them.
+    SettingsChoices::Controls settingControls;
     /// The author's website, a fixed address of the build.
     std::string websiteUrl = build::kWebsiteUrl;
 
@@ -57,6 +61,9 @@ public:
     void HandToggle(Toggle& changed);
     void BallColourPressed(Image* img);
     void PathColourPressed(Image* img);
+    /// A setting's toggle changed or its swatch was pressed (the handlers above forward here).
+    void SettingToggle(Toggle& changed);
+    void SwatchPressed(Image* img);
     void OpenDPOptOut();
 
 protected:

@@ -6,16 +6,20 @@
 #include "platform/storage/KeyValueStore.h"
 #include "run/GameManager.h"
 #include "run/GameNames.h"
+#include "settings/OptionsStore.h"
+#include "settings/SettingsTable.h"
 
 #include <charconv>
 
 namespace zintor {
 
 namespace {
-/// A flag is set when its key is missing or is stored as 1; any other integer reads as off. A key that
-/// holds a text (a hand-edited "yes") says nothing about the flag, so it reads like a missing one.
-bool ReadFlag(const KeyValueStore* store, const std::string& key) {
-    return !store || store->GetInt(key, 1) == 1;
+/// A flag is set when it is stored as 1, and takes its default when its key is missing; any other
+/// integer reads as off. A key that holds a text (a hand-edited "yes") says nothing about the flag, so
+/// it reads like a missing one.
+bool ReadFlag(const KeyValueStore* store, const SettingRow& row) {
+    int fallback = row.defaultValue == 1 ? 1 : 0;
+    return (store ? store->GetInt(row.key, fallback) : fallback) == 1;
 }
 
 /// The stored language file, if it is one the game offers: the name is later read as a file, so a
@@ -46,6 +50,45 @@ Colour SettingsManager::SwatchColour(const std::vector<Colour>& range, const std
     return range[valid ? n - 1 : 0];
 }
 
+SettingsManager::SettingsManager() : settingRows(Settings::kShipped) {}
+
+bool SettingsManager::IsOn(const SettingRow& row) const {
+    if (row.flag) {
+        return this->*row.flag;
+    }
+    auto found = flags.find(row.key);
+    return found != flags.end() ? found->second : row.defaultValue == 1;
+}
+
+void SettingsManager::SetOn(const SettingRow& row, bool on) {
+    if (row.flag) {
+        this->*row.flag = on;
+    } else {
+        flags[row.key] = on;
+    }
+}
+
+KeyValueStore* SettingsManager::StoreOf(Engine& engine, SettingFile file) {
+    if (file == SettingFile::Options) {
+        OptionsStore* options = engine.GetService<OptionsStore>();
+        return options ? &options->Values() : nullptr;
+    }
+    return engine.GetService<KeyValueStore>();
+}
+
+void SettingsManager::ReadSetting(Engine& engine, const SettingRow& row) {
+    const KeyValueStore* store = StoreOf(engine, row.file);
+    if (row.control == SettingControl::Swatches) {
+        if (row.colour && row.range) {
+            std::string fallback = std::to_string(row.defaultValue);
+            this->*row.colour =
+                SwatchColour(this->*row.range, store ? store->GetString(row.key, fallback) : fallback);
+        }
+        return;
+    }
+    SetOn(row, ReadFlag(store, row));
+}
+
 void SettingsManager::OnCreate() {
     Engine& engine = GetEngine();
     if (!instance) {
@@ -58,16 +101,10 @@ void SettingsManager::OnCreate() {
         screen->SetKeepAwake(true);
         screen->SetTargetFrameRate(60);
     }
-    const KeyValueStore* store = engine.GetService<KeyValueStore>();
-    musicEnabled = ReadFlag(store, GameNames::kMusicEnabledKey);
-    soundEnabled = ReadFlag(store, GameNames::kSoundEnabledKey);
-    vibrationEnabled = ReadFlag(store, GameNames::kVibrationEnabledKey);
-    ballColour =
-        SwatchColour(ballColourRange, store ? store->GetString(GameNames::kBallColourKey, "1") : "1");
-    pathColour =
-        SwatchColour(pathColourRange, store ? store->GetString(GameNames::kPathColourKey, "1") : "1");
-    rightHanded = ReadFlag(store, GameNames::kRightHandedKey);
-    languageSet = ReadLanguage(store, languages, engine.GetLog());
+    for (const SettingRow& row : settingRows) {
+        ReadSetting(engine, row);
+    }
+    languageSet = ReadLanguage(engine.GetService<KeyValueStore>(), languages, engine.GetLog());
     UpdateColours();
 }
 

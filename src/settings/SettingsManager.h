@@ -5,13 +5,18 @@
 #include "platform/core/Ref.h"
 #include "run/GameNames.h"
 #include "settings/Languages.h"
+#include "settings/SettingRow.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace zintor {
 
+class Engine;
+class KeyValueStore;
 class Material;
 
 /// The player's settings for the whole process, read from the key-value store when created; applies the
@@ -36,6 +41,18 @@ public:
     LanguageTable languages = Languages::kShipped;
     /// The language file: one of languages (a stored name of anything else gives the first one).
     std::string languageSet = GameNames::kEnglishFile;
+    /// The settings the game offers (Settings::kShipped unless the scene data gives others).
+    SettingTable settingRows;
+
+    SettingsManager();
+
+    /// A flag setting's value: its field, or what was read or set under its key.
+    bool IsOn(const SettingRow& row) const;
+    /// Sets a flag setting's value here only (the menus store it).
+    void SetOn(const SettingRow& row, bool on);
+
+    /// The store a setting is kept in (the settings store or the options beside it), if the game has it.
+    static KeyValueStore* StoreOf(Engine& engine, SettingFile file);
 
     void UpdateColours();
     void UpdateHandMode();
@@ -46,6 +63,12 @@ public:
 protected:
     void OnCreate() override;
     void OnFirstFrame() override;
+
+private:
+    void ReadSetting(Engine& engine, const SettingRow& row);
+
+    /// The values of flag settings that have no field of their own.
+    std::map<std::string, bool, std::less<>> flags;
 };
 
 } // namespace zintor
