@@ -1,8 +1,8 @@
 #include "app/ReplayFile.h"
 
-#include "content/InterfaceBuilder.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/ui/SimulatedDevice.h"
+#include "screens/InterfaceBuilder.h"
 
 #include <cmath>
 #include <map>

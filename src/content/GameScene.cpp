@@ -1,7 +1,6 @@
 #include "content/GameScene.h"
 
 #include "content/GameContent.h"
-#include "content/InterfaceBuilder.h"
 #include "content/SettingsRows.h"
 #include "content/TrackGeometry.h"
 #include "content/TrackPieces.h"
@@ -41,6 +40,7 @@
 #include "run/PathMovement.h"
 #include "run/ScoreManager.h"
 #include "run/TrackFloor.h"
+#include "screens/InterfaceBuilder.h"
 #include "screens/SceneTransition.h"
 #include "screens/UI_InGame.h"
 #include "services/UI_ShareScreen.h"

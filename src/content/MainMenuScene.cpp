@@ -2,7 +2,6 @@
 
 #include "GameConfig.h"
 #include "content/GameContent.h"
-#include "content/InterfaceBuilder.h"
 #include "content/SettingsRows.h"
 #include "content/TrackGeometry.h"
 #include "content/TubeMeshBuilder.h"
@@ -21,6 +20,7 @@
 #include "presentation/CameraFraming.h"
 #include "presentation/SFXManager.h"
 #include "run/GameNames.h"
+#include "screens/InterfaceBuilder.h"
 #include "screens/UI_MainMenu.h"
 #include "services/GameServicesInit.h"
 #include "services/ReviewManager.h"

@@ -1,7 +1,6 @@
 #include "content/PreMenuScene.h"
 
 #include "content/GameContent.h"
-#include "content/InterfaceBuilder.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "presentation/MusicManager.h"
 #include "run/GameNames.h"
+#include "screens/InterfaceBuilder.h"
 #include "screens/SceneTransition.h"
 #include "screens/StartupManager.h"
 #include "settings/LocalizationManager.h"

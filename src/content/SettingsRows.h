@@ -1,12 +1,12 @@
 #pragma once
 
 #include "content/GameContent.h"
-#include "content/InterfaceBuilder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "run/GameNames.h"
+#include "screens/InterfaceBuilder.h"
 #include "screens/SettingsChoices.h"
 #include "settings/SettingsManager.h"
 

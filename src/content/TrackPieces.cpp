@@ -1,7 +1,6 @@
 #include "content/TrackPieces.h"
 
 #include "content/GameContent.h"
-#include "content/InterfaceBuilder.h"
 #include "content/TrackGeometry.h"
 #include "content/TubeMeshBuilder.h"
 #include "platform/core/Engine.h"
@@ -22,6 +21,7 @@
 #include "run/PickupRotation.h"
 #include "run/RemoveTube.h"
 #include "run/ReturnToPool.h"
+#include "screens/InterfaceBuilder.h"
 
 namespace zintor {
 

@@ -1,6 +1,5 @@
 #include "services/DesktopShareSheet.h"
 
-#include "content/InterfaceBuilder.h"
 #include "platform/core/Engine.h"
 #include "platform/render/JpegCodec.h"
 #include "platform/services/Clipboard.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "run/GameNames.h"
+#include "screens/InterfaceBuilder.h"
 #include "services/ClosesOnBack.h"
 #include "settings/LocalizationManager.h"
 

@@ -1,6 +1,5 @@
 #include "services/DialogPanel.h"
 
-#include "content/InterfaceBuilder.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/AnimationController.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "run/GameNames.h"
+#include "screens/InterfaceBuilder.h"
 #include "settings/LocalizedText.h"
 
 #include <algorithm>

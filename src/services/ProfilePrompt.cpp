@@ -1,6 +1,5 @@
 #include "services/ProfilePrompt.h"
 
-#include "content/InterfaceBuilder.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/services/LocalGameServices.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TextField.h"
 #include "run/GameNames.h"
+#include "screens/InterfaceBuilder.h"
 #include "settings/LocalizationManager.h"
 
 namespace zintor {

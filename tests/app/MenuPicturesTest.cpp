@@ -1,6 +1,5 @@
 // What a player sees of the menus, drawn for real under SDL_VIDEODRIVER=offscreen. With
 // ZINTOR_KEEP_PICTURES=DIR the pictures are kept there to be looked at.
-#include "content/InterfaceBuilder.h"
 #include "harness/GameProcess.h"
 #include "harness/GlErrors.h"
 #include "platform/app/SdlApp.h"
@@ -8,6 +7,7 @@
 #include "platform/core/Screen.h"
 #include "platform/ui/SimulatedDevice.h"
 #include "run/GameManager.h"
+#include "screens/InterfaceBuilder.h"
 #include "screens/UI_MainMenu.h"
 #include "services/DesktopShareSheet.h"
 #include "services/DialogPanel.h"

@@ -1,6 +1,7 @@
-// The layers' boundaries, read from the sources: the engine knows nothing of the game, gameplay knows no
-// screens, scene data or app glue, nothing in gameplay builds JSON, and the game and the server stand
-// apart.
+// The layers' boundaries, read from the sources: the engine knows nothing of the game, the game's folders
+// are layers that include only their own and lower ones, nothing in gameplay builds JSON, and the game
+// and the server stand apart.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -18,6 +19,39 @@ std::string LayerOf(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
+/// The game's folders, lowest first: each may include the engine, itself and the folders before it.
+/// "" is src/main.cpp.
+const std::vector<std::string> kGameLayers = {"settings", "presentation", "run", "screens",
+                                              "services", "content",      "app", ""};
+
+/// Where a game folder stands in kGameLayers; -1 for the engine, the server or anything else.
+int RankOf(const std::string& layer) {
+    for (size_t i = 0; i < kGameLayers.size(); ++i) {
+        if (kGameLayers[i] == layer) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+/// The includes that still go up a layer, each to be taken away (never added to).
+const std::vector<std::pair<std::string, std::string>> kStillUpwards = {
+    {"presentation/CameraFollow.cpp", "run/GameManager.h"},
+    {"presentation/MusicManager.cpp", "run/GameNames.h"},
+    {"presentation/MusicManager.cpp", "run/GameRules.h"},
+    {"presentation/PlacementFeedback.cpp", "run/GameNames.h"},
+    {"presentation/PlacementFeedback.cpp", "run/ObjectPooler.h"},
+    {"presentation/PlacementFeedback.h", "run/GameEvents.h"},
+    {"presentation/SFXManager.cpp", "run/GameEvents.h"},
+    {"presentation/TapHint.cpp", "run/GameNames.h"},
+    {"run/GameManager.cpp", "services/UI_ShareScreen.h"},
+    {"settings/Languages.h", "run/GameNames.h"},
+    {"settings/SettingsManager.cpp", "run/GameManager.h"},
+    {"settings/SettingsManager.cpp", "run/GameNames.h"},
+    {"settings/SettingsManager.h", "run/GameNames.h"},
+    {"settings/SettingsTable.h", "run/GameNames.h"},
+};
+
 /// Why a file under src/ may not include this, or "" when it may. Both are paths relative to src/
 /// (a system include is given in angle brackets).
 std::string Forbidden(const std::string& file, const std::string& include) {
@@ -27,14 +61,13 @@ std::string Forbidden(const std::string& file, const std::string& include) {
     if (from == "platform" && !include.starts_with("<") && to != "platform") {
         return "the engine knows nothing of the game";
     }
-    if (from == "run" && (to == "screens" || to == "content")) {
-        return "the run knows no screens or scene data";
-    }
-    if (from == "screens" && to == "content") {
-        return "screens know no scene data";
-    }
-    if (from != "app" && from != "" && to == "app") {
-        return "only the binary uses the app's glue";
+    const bool known = std::find(kStillUpwards.begin(), kStillUpwards.end(), std::pair{file, include}) !=
+                       kStillUpwards.end();
+    // An include without a folder is a header the build writes (GameConfig.h), not main.cpp.
+    const bool inFolder = include.find('/') != std::string::npos;
+    if (inFolder && RankOf(from) >= 0 && RankOf(to) > RankOf(from) && !known) {
+        return "a game folder includes only itself and the folders below it (" + to + " is above " +
+               (from.empty() ? "main.cpp" : from) + ")";
     }
     if (from != "server" && to == "server") {
         return "the game never includes the server";
@@ -63,7 +96,13 @@ TEST(IncludeRules, ForbiddenEdgesAreNamed) {
         {"run/PathMovement.cpp", "screens/SceneTransition.h", true},
         {"run/PathMovement.cpp", "content/GameScene.h", true},
         {"run/PathMovement.cpp", "presentation/MusicManager.h", false},
-        {"screens/UI_MainMenu.cpp", "content/InterfaceBuilder.h", true},
+        {"presentation/MusicManager.cpp", "run/PathMovement.h", true},
+        {"settings/SettingsManager.cpp", "screens/SettingsChoices.h", true},
+        {"run/GameManager.cpp", "services/LeaderboardScreen.h", true},
+        {"services/DialogPanel.cpp", "content/GameScene.h", true},
+        {"services/DialogPanel.cpp", "screens/InterfaceBuilder.h", false},
+        {"screens/UI_MainMenu.cpp", "content/GameScene.h", true},
+        {"screens/UI_MainMenu.cpp", "services/ReviewManager.h", true},
         {"screens/UI_MainMenu.cpp", "run/GameNames.h", false},
         {"content/GameScene.cpp", "app/AutoplayBot.h", true},
         {"run/GameManager.cpp", "<nlohmann/json.hpp>", true},
@@ -106,6 +145,16 @@ TEST(IncludeRules, TheSourcesKeepTheLayersApart) {
         }
     }
     EXPECT_GT(files, 100) << "the sources were found";
+}
+
+TEST(IncludeRules, EveryUpwardIncludeStillListedIsStillThere) {
+    const fs::path src = fs::path(ZINTOR_SOURCE_DIR) / "src";
+    for (const auto& [file, include] : kStillUpwards) {
+        std::ifstream in(src / file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("#include \"" + include + "\""), std::string::npos)
+            << file << " no longer includes " << include << ": take it off the list";
+    }
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 // The shipped language files against each other and against every text the scenes show.
-#include "content/InterfaceBuilder.h"
 #include "harness/GameProcess.h"
 #include "platform/services/ScriptedDialogs.h"
 #include "platform/storage/FileSystem.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "run/GameManager.h"
+#include "screens/InterfaceBuilder.h"
 #include "services/DesktopShareSheet.h"
 #include "services/ReviewManager.h"
 #include "settings/Languages.h"

@@ -1,4 +1,3 @@
-#include "content/InterfaceBuilder.h"
 #include "harness/GameWorld.h"
 #include "platform/input/RecordingHaptics.h"
 #include "platform/physics/RigidBody.h"
@@ -17,6 +16,7 @@
 #include "run/GameRules.h"
 #include "run/ObjectPooler.h"
 #include "run/SegmentKinds.h"
+#include "screens/InterfaceBuilder.h"
 #include "settings/SettingsManager.h"
 
 #include <gtest/gtest.h>

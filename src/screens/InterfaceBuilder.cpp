@@ -1,4 +1,4 @@
-#include "content/InterfaceBuilder.h"
+#include "screens/InterfaceBuilder.h"
 
 #include "platform/core/Engine.h"
 #include "platform/ui/AnimationController.h"
