@@ -259,7 +259,12 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
     engine.AddSystem(std::make_unique<RenderWorld>(std::make_unique<HeadlessRenderBackend>(
         options.headless ? HeadlessRenderBackend::Audience::Nobody
                          : HeadlessRenderBackend::Audience::Counted)));
-    if (!GameAudio::OpenMixer(engine, options.headless, options.audioOut, error)) {
+    // A screenshot is the picture of frame N, each frame 1/60 s: the sound, which the glow pulses to,
+    // keeps to the same clock, so that the picture is the same in every run and every build.
+    GameAudio::Output sound = options.headless     ? GameAudio::Output::Unheard
+                              : options.screenshot ? GameAudio::Output::FrameClock
+                                                   : GameAudio::Output::Card;
+    if (!GameAudio::OpenMixer(engine, sound, options.audioOut, error)) {
         return std::nullopt;
     }
     if (!doubles.bare) {

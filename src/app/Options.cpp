@@ -139,7 +139,8 @@ const std::array<Flag, 20> kFlags = {{
     {"--fullscreen", nullptr, nullptr, nullptr, "fill the screen",
      [](Options& o, const std::string&, const std::string&, std::string&) { return o.fullscreen = true; }},
     {"--screenshot", nullptr, "FILE", "a file name",
-     "with --frames N: write the window as a PNG after N frames and exit",
+     "with --frames N: write the window as a PNG after N frames and exit (the sound, unheard, keeps to "
+     "the frames' clock, so every run gives the same picture)",
      [](Options& o, const std::string& f, const std::string& v, std::string& e) {
          return FileName(f, v, o.screenshot, e);
      }},

@@ -12,8 +12,11 @@ namespace zintor {
 namespace {
 constexpr int kDeviceRate = 48000;
 
-std::unique_ptr<AudioDevice> OpenDevice(Engine& engine, bool headless) {
-    if (!headless) {
+std::unique_ptr<AudioDevice> OpenDevice(Engine& engine, GameAudio::Output output) {
+    if (output == GameAudio::Output::FrameClock) {
+        return std::make_unique<HeadlessAudioDevice>(kDeviceRate, true);
+    }
+    if (output == GameAudio::Output::Card) {
         std::string why;
         if (auto card = SdlAudioDevice::Open(kDeviceRate, why)) {
             return card;
@@ -24,7 +27,7 @@ std::unique_ptr<AudioDevice> OpenDevice(Engine& engine, bool headless) {
 }
 } // namespace
 
-bool GameAudio::OpenMixer(Engine& engine, bool headless, const std::optional<std::filesystem::path>& recordTo,
+bool GameAudio::OpenMixer(Engine& engine, Output output, const std::optional<std::filesystem::path>& recordTo,
                           std::string& error) {
     std::unique_ptr<WavWriter> wav;
     if (recordTo) {
@@ -34,7 +37,7 @@ bool GameAudio::OpenMixer(Engine& engine, bool headless, const std::optional<std
         }
     }
     AudioMixer* mixer =
-        engine.AddSystem(std::make_unique<AudioMixer>(OpenDevice(engine, headless), engine.GetLog()));
+        engine.AddSystem(std::make_unique<AudioMixer>(OpenDevice(engine, output), engine.GetLog()));
     if (wav) {
         mixer->RecordTo(std::move(wav));
     }

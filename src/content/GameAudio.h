@@ -15,9 +15,15 @@ class AudioMixer;
 /// device), the recording that --audio-out asks for, and the sounds composed at start-up.
 class GameAudio {
 public:
+    /// Where the mixed sound goes. Card: the sound card, on its own clock (the headless device where
+    /// there is none). Unheard: nowhere; the voices only move on. FrameClock: nowhere, but mixed as
+    /// frames pass, each frame's worth of sound, so that what listens to it (the glow's beat) hears the
+    /// same at the same frame in every run, whatever the wall clock did (a --screenshot run's picture).
+    enum class Output { Card, Unheard, FrameClock };
+
     /// Adds the mixer to engine. With recordTo, everything mixed from now on is written there as a WAV
     /// file. False, with the reason in error, when that file cannot be written.
-    static bool OpenMixer(Engine& engine, bool headless, const std::optional<std::filesystem::path>& recordTo,
+    static bool OpenMixer(Engine& engine, Output output, const std::optional<std::filesystem::path>& recordTo,
                           std::string& error);
     /// Starts composing the game's sounds on a worker thread (the clips are pending until then), and logs
     /// how long that took into log, which must outlive the bank (the engine's does). held: the worker

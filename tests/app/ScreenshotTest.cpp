@@ -54,6 +54,32 @@ TEST(Screenshot, WritesANonBlankPictureOfTheWindowAndExitsZero) {
     }
 }
 
+// The glow pulses to the music's beat: with the sound card's clock in it, the same frame would glow
+// differently from run to run (by as much as a few percent of the pixels), and no build's picture could
+// be checked against another's.
+TEST(Screenshot, TheSameFramesGiveTheSamePicture) {
+    zintor::test::ScratchFolder scratch("shot-same");
+    std::vector<std::vector<unsigned char>> pictures;
+    for (const char* name : {"one", "two"}) {
+        std::filesystem::path data = scratch.path / name;
+        std::filesystem::create_directories(data);
+        auto png = scratch.path / (std::string(name) + ".png");
+        ASSERT_EQ(RunGame("--data-dir " + data.string() + " --seed 1 --autoplay perfect --frames 400" +
+                          " --window 270x480 --screenshot " + png.string()),
+                  0);
+        int w = 0, h = 0, channels = 0;
+        unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &channels, 3);
+        ASSERT_NE(pixels, nullptr) << "not a PNG: " << png;
+        pictures.emplace_back(pixels, pixels + size_t(w) * size_t(h) * 3);
+        stbi_image_free(pixels);
+    }
+    size_t apart = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i) {
+        apart += pictures[0][i] != pictures[1][i];
+    }
+    EXPECT_EQ(apart, 0u) << "of " << pictures[0].size() << " colour values";
+}
+
 TEST(Screenshot, WindowFlagsAreCheckedBeforeAnythingOpens) {
     struct Case {
         std::vector<std::string> args;

@@ -245,9 +245,17 @@ async function main() {
     // canvas on the page (a bare WebGL page that only clears gets the same four).
     const webglMessages = [];
     const browsersOwn = /GL Driver Message \(OpenGL, Performance, [A-Z_]+, High\): GPU stall due to ReadPixels/;
+    // Served from a folder, the page's origin is no game server: the game asks it once a load (GET
+    // v1/day), gets a 404 (or, offline, nothing), and plays on the device alone. The browser logs that
+    // failed request as an error of its own; it is the only one let through.
+    const serverQuestion = new URL("v1/day", url).href;
+    const serverQuestions = [];
     page.on("console", (message) => {
       consoleLines.push(`${message.type()}: ${message.text()}`);
-      if (message.type() === "error") errors.push(message.text());
+      if (message.type() === "error" && /^Failed to load resource/.test(message.text()) &&
+          message.location().url === serverQuestion) {
+        serverQuestions.push(message.text());
+      } else if (message.type() === "error") errors.push(message.text());
       else if (/WebGL|GL Driver|GL_[A-Z]/.test(message.text()) && !browsersOwn.test(message.text())) {
         webglMessages.push(message.text());
       }
@@ -384,6 +392,14 @@ async function main() {
         if (Module.zintorTimedTaps <= 0 || !Module.zintorGame) return;
         const s = JSON.parse(UTF8ToString(Module._zintor_web_state(Module.zintorGame)));
         if (!s.slide) return;
+        // A finger on the cover between two scenes, or on a panel on its way out, touches that and
+        // not the game: a player's tap lands once the game shows.
+        for (const name of ["Cover", "PausePanel"]) {
+          const text = stringToNewUTF8(name);
+          const o = JSON.parse(UTF8ToString(Module._zintor_web_object(Module.zintorGame, text)));
+          Module._free(text);
+          if (o && o.active && o.alpha > 0) return;
+        }
         const off = Math.min(Math.abs(s.slide.dx), Math.abs(s.slide.dx + s.slide.velocity * since));
         if (Module.zintorTapToMiss ? off < 0.4 : Math.abs(s.slide.dx + s.slide.velocity * since) > 0.08) return;
         --Module.zintorTimedTaps;
@@ -626,6 +642,10 @@ async function main() {
     check(await settled(page, "GameOverPanel", 240), "an offline run plays to its end");
 
     check(errors.length === 0, `no console error (${errors.join(" | ")})`);
+    // One question a load: the first, a reload, and the offline reload.
+    figures.serverQuestionsUnanswered = serverQuestions.length;
+    check(serverQuestions.length === 3,
+      `each load asks the page's origin for the server once, no more (${serverQuestions.length} unanswered questions)`);
     figures.webglMessages = webglMessages.length;
     check(webglMessages.length === 0, `no WebGL message (${webglMessages.length}: ${[...new Set(webglMessages)].slice(0, 5).join(" | ")})`);
     check(browserBoxes.length === 0, `no alert or confirm box (${browserBoxes.join(" | ")})`);

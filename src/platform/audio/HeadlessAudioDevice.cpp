@@ -7,8 +7,8 @@
 
 namespace zintor {
 
-HeadlessAudioDevice::HeadlessAudioDevice(int sampleRate)
-    : sampleRate(sampleRate), buffer(static_cast<size_t>(2 * kChunk)) {}
+HeadlessAudioDevice::HeadlessAudioDevice(int sampleRate, bool mixAlways)
+    : sampleRate(sampleRate), mixAlways(mixAlways), buffer(static_cast<size_t>(2 * kChunk)) {}
 
 void HeadlessAudioDevice::Pump(double seconds) {
     if (!mixer || !(seconds > 0)) {
@@ -20,7 +20,7 @@ void HeadlessAudioDevice::Pump(double seconds) {
     while (due > 0) {
         int n = static_cast<int>(std::min<long long>(due, kChunk));
         // Sound that nobody records goes nowhere: the voices only move on, as they would while mixing.
-        if (mixer->Capturing()) {
+        if (mixAlways || mixer->Capturing()) {
             mixer->Render(buffer.data(), n);
         } else {
             mixer->Advance(n);

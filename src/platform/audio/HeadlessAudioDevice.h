@@ -12,7 +12,9 @@ namespace zintor {
 /// the voices only advance (VoiceMixer::Advance): every play still starts and ends on the same sample.
 class HeadlessAudioDevice : public AudioDevice {
 public:
-    explicit HeadlessAudioDevice(int sampleRate = 48000);
+    /// mixAlways: every frame's sound is mixed (and so analysed for the spectrum) even though nobody
+    /// records it, as a sound card would mix it, but on the frames' clock.
+    explicit HeadlessAudioDevice(int sampleRate = 48000, bool mixAlways = false);
 
     int SampleRate() const override { return sampleRate; }
     void Start(VoiceMixer& m) override { mixer = &m; }
@@ -23,6 +25,7 @@ public:
 private:
     static constexpr int kChunk = 512;
     int sampleRate;
+    bool mixAlways;
     VoiceMixer* mixer = nullptr;
     double owed = 0; // frames due but not yet mixed (a fraction of one)
     std::vector<float> buffer;
