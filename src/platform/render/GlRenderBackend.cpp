@@ -112,6 +112,10 @@ GlProgram& GlRenderBackend::Program(Pass pass) {
     case Pass::Lit:
         slot = std::make_unique<GlProgram>("lit", shaders::kLitVertex, shaders::kLitFragment);
         break;
+    case Pass::Gradient:
+        slot =
+            std::make_unique<GlProgram>("gradient", shaders::kFullScreenVertex, shaders::kGradientFragment);
+        break;
     case Pass::FullScreen:
         slot = std::make_unique<GlProgram>("full screen", shaders::kFullScreenVertex,
                                            shaders::kFullScreenFragment);
@@ -142,10 +146,12 @@ void GlRenderBackend::TakeUniforms(Pass pass) {
                        program.Uniform("uGlow"),           program.Uniform("uSelfGlow"),
                        program.Uniform("uOutlineGlow")};
         break;
+    case Pass::Gradient:
+        gradientUniforms = {program.Uniform("uTop"), program.Uniform("uBottom")};
+        break;
     case Pass::FullScreen:
-        fullScreenUniforms = {program.Uniform("uPass"),   program.Uniform("uTop"),
-                              program.Uniform("uBottom"), program.Uniform("uStep"),
-                              program.Uniform("uBloom"),  program.Uniform("uBackdropMix")};
+        fullScreenUniforms = {program.Uniform("uPass"), program.Uniform("uStep"), program.Uniform("uBloom"),
+                              program.Uniform("uBackdropMix")};
         glUniform1i(program.Uniform("uImage"), 0);
         glUniform1i(program.Uniform("uGlow"), 1);
         glUniform1i(program.Uniform("uBackdrop"), 2);
@@ -197,8 +203,9 @@ GlRenderBackend::GlRenderBackend(bool clearScreen) {
         glClear(GL_COLOR_BUFFER_BIT);
         glFlush();
     }
-    // Building a program costs the start; the ones a frame may not need wait for their first use.
-    Program(Pass::FullScreen);
+    // Building a program costs the start; the ones the first frame does not draw with wait for their
+    // first use (or the window's BuildAllPrograms after that frame).
+    Program(Pass::Gradient);
 
     glGenVertexArrays(1, &emptyVao);
 
@@ -504,11 +511,11 @@ void GlRenderBackend::DrawGradient(const Background& fill) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    UseFullScreen(FullScreenPass::Gradient);
+    Program(Pass::Gradient).Use();
     const Colour& top = fill.colour;
     const Colour& bottom = fill.gradientBottom;
-    glUniform4f(fullScreenUniforms.top, top.r, top.g, top.b, top.a);
-    glUniform4f(fullScreenUniforms.bottom, bottom.r, bottom.g, bottom.b, bottom.a);
+    glUniform4f(gradientUniforms.top, top.r, top.g, top.b, top.a);
+    glUniform4f(gradientUniforms.bottom, bottom.r, bottom.g, bottom.b, bottom.a);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls;

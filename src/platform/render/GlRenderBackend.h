@@ -20,11 +20,11 @@ namespace zintor {
 /// Every GL object is freed by the destructor, which must run while the context is still current.
 class GlRenderBackend : public RenderBackend {
 public:
-    /// Builds the program that every frame draws with (the full-screen passes); the others are built when
-    /// first drawn with, or by BuildAllPrograms. Throws std::runtime_error when a shader does
-    /// not build (here or at that first draw) or the scene image cannot be made. clearScreen: the GL clears
-    /// the window's image at once, so that a software GL maps its memory on its own threads meanwhile,
-    /// instead of in the first frame.
+    /// Builds the program that the first frame draws with (the background gradient); the others are built
+    /// when first drawn with, or by BuildAllPrograms. Throws std::runtime_error when a shader does not build
+    /// (here or at that first draw) or the scene image cannot be made. clearScreen: the GL clears the
+    /// window's image at once, so that a software GL maps its memory on its own threads meanwhile, instead of
+    /// in the first frame.
     explicit GlRenderBackend(bool clearScreen = false);
     ~GlRenderBackend() override;
 
@@ -116,12 +116,12 @@ private:
                    const std::vector<OverlayQuad>& quads);
     void FlushOverlay(size_t vertexCount, OverlayImage image, const Rectangle& clip);
 
-    enum class Pass { Lit, FullScreen, Particle, Overlay };
+    enum class Pass { Gradient, Lit, FullScreen, Particle, Overlay };
     static constexpr int kPasses = int(Pass::Overlay) + 1;
     /// The program of a pass, built now if it is not yet.
     GlProgram& Program(Pass pass);
     /// The full-screen passes, one program (its uPass).
-    enum class FullScreenPass { Gradient = 0, Blur = 1, Composite = 2 };
+    enum class FullScreenPass { Blur = 1, Composite = 2 };
     /// The full-screen program in use, set to draw that pass.
     void UseFullScreen(FullScreenPass pass);
 
@@ -133,8 +133,11 @@ private:
               cameraBack = -1, orthographic = -1, model = -1, normalMatrix = -1, baseColour = -1,
               emission = -1, gloss = -1, glow = -1, selfGlow = -1, outlineGlow = -1;
     };
+    struct GradientUniforms {
+        GLint top = -1, bottom = -1;
+    };
     struct FullScreenUniforms {
-        GLint pass = -1, top = -1, bottom = -1, step = -1, bloom = -1, backdropMix = -1;
+        GLint pass = -1, step = -1, bloom = -1, backdropMix = -1;
     };
     struct ParticleUniforms {
         GLint viewProjection = -1;
@@ -147,6 +150,7 @@ private:
 
     std::unique_ptr<GlProgram> programs[kPasses];
     LitUniforms litUniforms;
+    GradientUniforms gradientUniforms;
     FullScreenUniforms fullScreenUniforms;
     ParticleUniforms particleUniforms;
     OverlayUniforms overlayUniforms;

@@ -99,9 +99,25 @@ void main() {
 }
 )";
 
-// The full-screen passes share one program, which saves building and keeping one for each; uPass
+// The background gradient over the full-screen triangle (both images: the glow gets black). A program
+// of its own, the smallest there is: it draws the start's first frame, and a software GL compiles a
+// program's whole fragment shader, texture reads and all, before its first draw.
+inline constexpr const char* kGradientFragment = R"(
+in vec2 vUv;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+layout(location = 0) out vec4 outColour;
+layout(location = 1) out vec4 outGlow;
+void main() {
+    outGlow = vec4(0.0);
+    // Eased so the violet stays in the lower part of the screen.
+    float t = smoothstep(0.0, 1.0, vUv.y);
+    outColour = mix(uBottom, uTop, t);
+}
+)";
+
+// The other full-screen passes share one program, which saves building and keeping one for each; uPass
 // picks the pass:
-// 0: the background gradient (both images: the glow gets black);
 // 1: one direction of the bloom's separable 9-tap Gaussian blur of uImage, uStep one texel along it;
 // 2: the scene (uImage) with its blurred glow (uGlow) added at uBloom, then mixed towards the blurred
 //    backdrop (uBackdrop) by uBackdropMix, onto the screen (or, with uBackdropMix 0, into the backdrop's
@@ -109,8 +125,6 @@ void main() {
 inline constexpr const char* kFullScreenFragment = R"(
 in vec2 vUv;
 uniform int uPass;
-uniform vec4 uTop;
-uniform vec4 uBottom;
 uniform sampler2D uImage;
 uniform sampler2D uGlow;
 uniform vec2 uStep;
@@ -121,11 +135,7 @@ layout(location = 0) out vec4 outColour;
 layout(location = 1) out vec4 outGlow;
 void main() {
     outGlow = vec4(0.0);
-    if (uPass == 0) {
-        // Eased so the violet stays in the lower part of the screen.
-        float t = smoothstep(0.0, 1.0, vUv.y);
-        outColour = mix(uBottom, uTop, t);
-    } else if (uPass == 1) {
+    if (uPass == 1) {
         vec3 sum = texture(uImage, vUv).rgb * 0.227027;
         sum += texture(uImage, vUv + uStep * 1.384615).rgb * 0.316216;
         sum += texture(uImage, vUv - uStep * 1.384615).rgb * 0.316216;

@@ -360,7 +360,7 @@ TEST_F(GlRenderTest, TheBackdropBlurSoftensTheSceneOnTheScreenOnly) {
 // The look a player sees: gradient, glossy dark tubes with glowing rims, streaks, interface. Written
 // to the build folder as render_demo.png for a person to look at.
 TEST_F(GlRenderTest, TheBloomRunsOnlyAfterAGlowingDrawAndProgramsWaitForTheirFirstUse) {
-    // The window built the full-screen program, then the rest after its first frame; an interface that
+    // The window built the gradient's program, then the rest after its first frame; an interface that
     // has faded out (the start's cover) draws nothing and needs no program yet.
     GlRenderBackend fresh;
     EXPECT_EQ(fresh.ProgramsBuilt(), 1);
@@ -373,7 +373,7 @@ TEST_F(GlRenderTest, TheBloomRunsOnlyAfterAGlowingDrawAndProgramsWaitForTheirFir
     fresh.DrawOverlay({cover});
     EXPECT_EQ(fresh.ProgramsBuilt(), 2);
     fresh.BuildAllPrograms();
-    EXPECT_EQ(fresh.ProgramsBuilt(), 4);
+    EXPECT_EQ(fresh.ProgramsBuilt(), 5);
 
     Camera* camera = AddCamera(Colour::FromBytes(18, 26, 82));
     ASSERT_GT(renderWorld->lighting.bloomStrength, 0);
