@@ -4,6 +4,7 @@
 #include "server/RequestJson.h"
 #include "server/RunSubmission.h"
 #include "server/Secrets.h"
+#include "server/StoredRateLimiter.h"
 #include "server/UtcDate.h"
 
 #include <httplib.h>
@@ -40,6 +41,15 @@ std::string NewId(char prefix) {
     return std::string(1, prefix) + "_" + Secrets::RandomHex(Secrets::kIdBytes);
 }
 
+/// A limit of `count` requests per `seconds` per key (all of them at once at most): in the database
+/// when other processes share it, else in this one's memory.
+std::unique_ptr<RateLimit> Limit(Storage& storage, const char* name, double count, double seconds) {
+    if (storage.SharedByProcesses()) {
+        return std::make_unique<StoredRateLimiter>(storage, name, count, count / seconds);
+    }
+    return std::make_unique<RateLimiter>(count, count / seconds);
+}
+
 /// Known paths, so that another method on one is 405 and not 404.
 bool KnownPath(const std::string& path) {
     static const std::regex known(
@@ -63,9 +73,10 @@ ApiServer::ApiServer(Storage& storage, const ServerConfig& config, ServerLog& lo
                      std::function<int64_t()> clock, std::function<void()> newRun,
                      std::optional<std::filesystem::path> webFolder)
     : storage(storage), config(config), log(log), clock(std::move(clock)), newRun(std::move(newRun)),
-      perPlayer(config.requestsPerPlayerPerMinute, config.requestsPerPlayerPerMinute / 60),
+      perPlayer(Limit(storage, "player", config.requestsPerPlayerPerMinute, 60)),
+      newPlayers(Limit(storage, "new_player", config.newPlayersPerAddressPerHour, 3600)),
+      addressSalt(storage.SharedByProcesses() ? storage.AddressSalt() : std::string()),
       perAddress(config.requestsPerAddressPerMinute, config.requestsPerAddressPerMinute / 60),
-      newPlayers(config.newPlayersPerAddressPerHour, config.newPlayersPerAddressPerHour / 3600),
       boards(storage, std::chrono::milliseconds(int64_t(config.boardCacheSeconds * 1000)), kBoardLimit),
       http(std::make_unique<httplib::Server>()) {
     if (webFolder) {
@@ -189,8 +200,20 @@ void ApiServer::Routes() {
     }
 }
 
-bool ApiServer::Limited(RateLimiter& limiter, const std::string& key, httplib::Response& res,
-                        const char* who) {
+std::string ApiServer::AddressKey(const std::string& address) const {
+    if (addressSalt.empty()) {
+        return address; // in this process's memory only
+    }
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char byte : Secrets::Sha256(addressSalt + address)) {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
+
+bool ApiServer::Limited(RateLimit& limiter, const std::string& key, httplib::Response& res, const char* who) {
     int wait = limiter.Take(key, double(clock()) / 1000.0);
     if (wait == 0) {
         return false;
@@ -220,7 +243,7 @@ std::optional<ApiServer::Caller> ApiServer::Authenticate(const httplib::Request&
         Fail(res, 401, "unauthorized", "sign in again: the player or its secret is not known");
         return std::nullopt;
     }
-    if (Limited(perPlayer, player->id, res, "player")) {
+    if (Limited(*perPlayer, player->id, res, "player")) {
         return std::nullopt;
     }
     return Caller{std::move(*player)};
@@ -277,7 +300,7 @@ void ApiServer::CreatePlayer(const httplib::Request& req, httplib::Response& res
     if (cleaned.empty()) {
         return Fail(res, 400, "bad_name", "the name has nothing left once cleaned");
     }
-    if (Limited(newPlayers, req.remote_addr, res, "address")) {
+    if (Limited(*newPlayers, AddressKey(req.remote_addr), res, "address")) {
         return;
     }
     std::string secret = Secrets::RandomHex(Secrets::kSecretBytes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/BoardCache.h"
+#include "server/RateLimit.h"
 #include "server/RateLimiter.h"
 #include "server/ServerConfig.h"
 #include "server/ServerLog.h"
@@ -48,7 +49,10 @@ private:
     struct Caller;
     void Routes();
     std::optional<Caller> Authenticate(const httplib::Request& req, httplib::Response& res);
-    bool Limited(RateLimiter& limiter, const std::string& key, httplib::Response& res, const char* who);
+    bool Limited(RateLimit& limiter, const std::string& key, httplib::Response& res, const char* who);
+    /// The key a caller's address is counted under where limits are kept in the database: its salted
+    /// hash, never the address itself.
+    std::string AddressKey(const std::string& address) const;
     std::optional<nlohmann::json> Body(const httplib::Request& req, httplib::Response& res, bool required);
     /// The caller and the JSON body of a request that needs both; nothing once an error was answered.
     struct SignedBody;
@@ -78,9 +82,12 @@ private:
     std::function<int64_t()> clock;
     std::function<void()> newRun;
     std::optional<WebFiles> web;
-    RateLimiter perPlayer;
+    /// Kept in the database when several processes share it (Storage::SharedByProcesses), else here.
+    std::unique_ptr<RateLimit> perPlayer;
+    std::unique_ptr<RateLimit> newPlayers;
+    std::string addressSalt;
+    /// The flood guard before anything else is read: always this process's own.
     RateLimiter perAddress;
-    RateLimiter newPlayers;
     BoardCache boards;
     std::unique_ptr<httplib::Server> http;
 };

@@ -27,6 +27,7 @@ public:
     PostgresStorage& operator=(const PostgresStorage&) = delete;
 
     std::unique_ptr<RunJob> NextJob() override;
+    bool SharedByProcesses() const override { return true; }
 
     /// How long a call waits for a free connection before it answers StorageUnavailable.
     static constexpr std::chrono::seconds kPoolWait{5};

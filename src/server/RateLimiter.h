@@ -1,5 +1,8 @@
 #pragma once
 
+#include "server/RateLimit.h"
+#include "server/TokenBucket.h"
+
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -7,27 +10,22 @@
 
 namespace zintor::server {
 
-/// A token bucket per key (a player, an address): up to `burst` requests at once, refilled at `perSecond`.
-/// Keys idle long enough to be full again are forgotten, so the table stays as small as the active keys.
-class RateLimiter {
+/// A token bucket per key, in this process's memory: up to `burst` requests at once, refilled at
+/// `perSecond`. Keys idle long enough to be full again are forgotten, so the table stays as small as
+/// the active keys.
+class RateLimiter : public RateLimit {
 public:
     RateLimiter(double burst, double perSecond) : burst(burst), perSecond(perSecond) {}
 
-    /// Takes one token for key at time nowSeconds: 0 when the request may go, else the whole seconds
-    /// to wait (at least 1), as Retry-After says.
-    int Take(const std::string& key, double nowSeconds);
+    int Take(const std::string& key, double nowSeconds) override;
 
 private:
-    struct Bucket {
-        double tokens = 0;
-        double at = 0;
-    };
     static constexpr size_t kPruneAbove = 100'000;
 
     double burst;
     double perSecond;
     std::mutex lock;
-    std::unordered_map<std::string, Bucket> buckets;
+    std::unordered_map<std::string, TokenBucket> buckets;
 };
 
 } // namespace zintor::server

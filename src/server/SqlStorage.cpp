@@ -1,5 +1,8 @@
 #include "server/SqlStorage.h"
 
+#include "server/Secrets.h"
+#include "server/TokenBucket.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -67,6 +70,23 @@ CREATE TABLE best (
     PRIMARY KEY (board, day, player)
 );
 CREATE INDEX best_order ON best(board, day, score DESC, submitted);
+)sql";
+
+/// Version 2: the rate limits' buckets, kept here so that they hold across processes, and the salt of
+/// the addresses they are kept under.
+const char* const kSchemaV2 = R"sql(
+CREATE TABLE rate_buckets (
+    kind TEXT NOT NULL,
+    bucket TEXT NOT NULL,
+    tokens DOUBLE PRECISION NOT NULL,
+    at DOUBLE PRECISION NOT NULL,
+    PRIMARY KEY (kind, bucket)
+);
+CREATE INDEX rate_buckets_at ON rate_buckets(kind, at);
+CREATE TABLE server_keys (
+    name TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
 )sql";
 
 /// The schema with the backend's name for the bytes type.
@@ -140,6 +160,12 @@ void SqlStorage::Migrate() {
         if (version < 1) {
             db->Script(SchemaV1(BytesType()).c_str());
             db->Run("INSERT INTO schema_version (version) VALUES (1)");
+        }
+        if (version < 2) {
+            db->Script(kSchemaV2);
+            db->Run("INSERT INTO server_keys (name, value) VALUES ('address_salt', ?)",
+                    {Secrets::RandomHex(Secrets::kSecretBytes)});
+            db->Run("INSERT INTO schema_version (version) VALUES (2)");
         }
         return 0;
     });
@@ -299,6 +325,36 @@ std::optional<BoardRow> SqlStorage::PlayerRowOn(BoardKind kind, const std::strin
         return std::nullopt;
     }
     return ReadBoardRow(r, 0, r.Int(0, 5));
+}
+
+int SqlStorage::TakeToken(const std::string& limit, const std::string& key, double burst, double perSecond,
+                          double nowSeconds) {
+    std::unique_ptr<SqlSession> db = Session();
+    return db->Transaction([&] {
+        // The bucket, full when it is new, its row held by this transaction until the commit: two
+        // processes taking from one bucket take in turn.
+        SqlRows row =
+            db->Run("INSERT INTO rate_buckets (kind, bucket, tokens, at) VALUES (?, ?, ?, ?) ON CONFLICT "
+                    "(kind, bucket) DO UPDATE SET at = rate_buckets.at RETURNING tokens, at",
+                    {limit, key, burst, nowSeconds});
+        TokenBucket bucket{row.Real(0, 0), row.Real(0, 1)};
+        int wait = bucket.Take(nowSeconds, burst, perSecond);
+        db->Run("UPDATE rate_buckets SET tokens = ?, at = ? WHERE kind = ? AND bucket = ?",
+                {bucket.tokens, bucket.at, limit, key});
+        return wait;
+    });
+}
+
+void SqlStorage::ForgetTokens(const std::string& limit, double beforeSeconds) {
+    Session()->Run("DELETE FROM rate_buckets WHERE kind = ? AND at < ?", {limit, beforeSeconds});
+}
+
+std::string SqlStorage::AddressSalt() {
+    SqlRows salt = Session()->Run("SELECT value FROM server_keys WHERE name = 'address_salt'");
+    if (salt.Count() == 0) {
+        throw std::runtime_error("the database has no address salt: was it migrated?");
+    }
+    return salt.Text(0, 0);
 }
 
 int64_t SqlStorage::PurgeRecordings(int64_t cutoffMs) {

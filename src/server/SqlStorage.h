@@ -33,6 +33,10 @@ public:
                                         const std::string& player) override;
     int64_t PurgeRecordings(int64_t cutoffMs) override;
     uint64_t BoardChanges() const override { return boardChanges.load(); }
+    int TakeToken(const std::string& limit, const std::string& key, double burst, double perSecond,
+                  double nowSeconds) override;
+    void ForgetTokens(const std::string& limit, double beforeSeconds) override;
+    std::string AddressSalt() override;
 
 protected:
     /// A connection for one call or one transaction.

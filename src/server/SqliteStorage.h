@@ -24,6 +24,7 @@ public:
     SqliteStorage& operator=(const SqliteStorage&) = delete;
 
     std::unique_ptr<RunJob> NextJob() override;
+    bool SharedByProcesses() const override { return false; }
 
     /// An online copy of the whole database into a new file (SQLite's backup), consistent while the
     /// server runs; throws std::runtime_error on failure.

@@ -115,7 +115,7 @@ public:
 
     /// Brings the schema to the current version (kSchemaVersion); runs at every start.
     virtual void Migrate() = 0;
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     virtual void AddPlayer(const PlayerRow& player) = 0;
     virtual std::optional<PlayerRow> FindPlayer(const std::string& id) = 0;
@@ -154,6 +154,19 @@ public:
     /// renamed, hidden or deleted): a copy of a board read before it moved is stale. Changes made by
     /// other processes do not move it.
     virtual uint64_t BoardChanges() const = 0;
+
+    /// True when other processes may use the same database at once (servers, verifiers): what must hold
+    /// across them, the rate limits, is then kept in it.
+    virtual bool SharedByProcesses() const = 0;
+    /// Takes one token from the bucket of (limit, key) kept in the database, by TokenBucket's rule, in
+    /// one transaction: 0 when it was taken, else the whole seconds to wait.
+    virtual int TakeToken(const std::string& limit, const std::string& key, double burst, double perSecond,
+                          double nowSeconds) = 0;
+    /// Drops the limit's buckets last refilled before this time (seconds).
+    virtual void ForgetTokens(const std::string& limit, double beforeSeconds) = 0;
+    /// A random text made with the database, the same for every process on it: what is kept of a
+    /// caller's address is its hash salted with it.
+    virtual std::string AddressSalt() = 0;
 };
 
 const char* StatusName(RunStatus status);
