@@ -232,8 +232,9 @@ std::unique_ptr<SqlSession> PostgresStorage::Session() {
     return std::make_unique<Lease>(*this);
 }
 
-const char* PostgresStorage::BytesType() const {
-    return "BYTEA";
+PostgresStorage::Dialect PostgresStorage::SchemaDialect() const {
+    // UNLOGGED: written without the write-ahead log, emptied after a crash.
+    return {"BYTEA", "CREATE UNLOGGED TABLE"};
 }
 
 void PostgresStorage::LockForMigration(SqlSession& session) {

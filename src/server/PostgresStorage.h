@@ -34,7 +34,7 @@ public:
 
 protected:
     std::unique_ptr<SqlSession> Session() override;
-    const char* BytesType() const override;
+    Dialect SchemaDialect() const override;
     void LockForMigration(SqlSession& session) override;
 
 private:

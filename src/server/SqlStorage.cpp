@@ -16,7 +16,8 @@ const char* const kRunColumns = "id, player, coalesce(ticket, ''), build, line, 
 
 /// Version 1: players, tickets, runs and the boards' best rows (one per board, day and player, kept as
 /// runs are verified, so a board read is one index range). In types both engines read alike (SQLite
-/// gives BIGINT and BOOLEAN integer affinity, DOUBLE PRECISION real); BYTES is the backend's own.
+/// gives BIGINT and BOOLEAN integer affinity, DOUBLE PRECISION real); BYTES and SCRATCH are the
+/// backend's own (InDialect).
 const char* const kSchemaV1 = R"sql(
 CREATE TABLE players (
     id TEXT PRIMARY KEY,
@@ -75,7 +76,7 @@ CREATE INDEX best_order ON best(board, day, score DESC, submitted);
 /// Version 2: the rate limits' buckets, kept here so that they hold across processes, and the salt of
 /// the addresses they are kept under.
 const char* const kSchemaV2 = R"sql(
-CREATE TABLE rate_buckets (
+CREATE SCRATCH TABLE rate_buckets (
     kind TEXT NOT NULL,
     bucket TEXT NOT NULL,
     tokens DOUBLE PRECISION NOT NULL,
@@ -89,13 +90,18 @@ CREATE TABLE server_keys (
 );
 )sql";
 
-/// The schema with the backend's name for the bytes type.
-std::string SchemaV1(const std::string& bytesType) {
-    std::string sql = kSchemaV1;
-    for (size_t at = sql.find(" BYTES "); at != std::string::npos; at = sql.find(" BYTES ", at)) {
-        sql.replace(at + 1, 5, bytesType);
+/// Every `from` in sql as `to`.
+std::string Replaced(std::string sql, const std::string& from, const std::string& to) {
+    for (size_t at = sql.find(from); at != std::string::npos; at = sql.find(from, at + to.size())) {
+        sql.replace(at, from.size(), to);
     }
     return sql;
+}
+
+/// A schema in the backend's words.
+std::string InDialect(const char* schema, const SqlStorage::Dialect& dialect) {
+    return Replaced(Replaced(schema, " BYTES ", std::string(" ") + dialect.bytesType + " "),
+                    "CREATE SCRATCH TABLE", dialect.scratchTable);
 }
 
 /// The key a board's rows are kept under for the day: the all-time board has one.
@@ -158,11 +164,11 @@ void SqlStorage::Migrate() {
                                      ")");
         }
         if (version < 1) {
-            db->Script(SchemaV1(BytesType()).c_str());
+            db->Script(InDialect(kSchemaV1, SchemaDialect()).c_str());
             db->Run("INSERT INTO schema_version (version) VALUES (1)");
         }
         if (version < 2) {
-            db->Script(kSchemaV2);
+            db->Script(InDialect(kSchemaV2, SchemaDialect()).c_str());
             db->Run("INSERT INTO server_keys (name, value) VALUES ('address_salt', ?)",
                     {Secrets::RandomHex(Secrets::kSecretBytes)});
             db->Run("INSERT INTO schema_version (version) VALUES (2)");

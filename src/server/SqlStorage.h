@@ -10,10 +10,19 @@
 namespace zintor::server {
 
 /// The row logic of every SQL store, written once: what each Storage call reads and writes, in SQL
-/// that SQLite and PostgreSQL both speak. A backend gives its connections (Session), its name for the bytes
-/// type and how it takes a job off the queue; everything else, the schema too, is here.
+/// that SQLite and PostgreSQL both speak. A backend gives its connections (Session), the words its schema
+/// spells differently and how it takes a job off the queue; everything else, the schema too, is here.
 class SqlStorage : public Storage {
 public:
+    /// The words the engines spell differently in a schema.
+    struct Dialect {
+        /// The column type of raw bytes.
+        const char* bytesType;
+        /// How a table is made whose rows may be lost in a crash (the rate limits' buckets: a lost
+        /// bucket is a full one) and so need not be written ahead.
+        const char* scratchTable;
+    };
+
     void Migrate() override;
     void AddPlayer(const PlayerRow& player) override;
     std::optional<PlayerRow> FindPlayer(const std::string& id) override;
@@ -41,8 +50,7 @@ public:
 protected:
     /// A connection for one call or one transaction.
     virtual std::unique_ptr<SqlSession> Session() = 0;
-    /// The backend's column type for raw bytes (the one type the two engines name differently).
-    virtual const char* BytesType() const = 0;
+    virtual Dialect SchemaDialect() const = 0;
     /// Keeps two migrators apart, inside the migration's transaction (a backend whose Begin locks the
     /// whole database needs nothing more).
     virtual void LockForMigration(SqlSession&) {}

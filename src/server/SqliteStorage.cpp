@@ -152,8 +152,8 @@ std::unique_ptr<SqlSession> SqliteStorage::Session() {
     return std::make_unique<Connection>(*this);
 }
 
-const char* SqliteStorage::BytesType() const {
-    return "BLOB";
+SqliteStorage::Dialect SqliteStorage::SchemaDialect() const {
+    return {"BLOB", "CREATE TABLE"};
 }
 
 void SqliteStorage::Exec(const char* sql) {

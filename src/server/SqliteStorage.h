@@ -34,7 +34,7 @@ public:
 
 protected:
     std::unique_ptr<SqlSession> Session() override;
-    const char* BytesType() const override;
+    Dialect SchemaDialect() const override;
 
 private:
     class Connection;
