@@ -212,6 +212,13 @@ Hud BuildHud(InterfaceBuilder& ui, GameManager& run, UI_InGame& menu, const Game
     return hud;
 }
 
+/// A panel that comes up by itself (the end of a run, the quit question) takes no press until it has
+/// settled, and no focus until an arrow key brings it: Space or Enter meant for the tube presses nothing.
+void ComesUpUnasked(CanvasGroup& panel) {
+    panel.settleSeconds = GameRules::kUnaskedPanelSettleSeconds;
+    panel.focusOnOpen = false;
+}
+
 /// A fixed-size slot of the end card's column.
 RectTransform* Slot(InterfaceBuilder& ui, const std::string& name, SceneObject* column, Vector2 size) {
     RectTransform* slot = ui.Place(name, column, {0.5f, 1}, {0, 0}, size);
@@ -225,7 +232,7 @@ RectTransform* Slot(InterfaceBuilder& ui, const std::string& name, SceneObject* 
 void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
     Canvas* canvas = ui.MakeCanvas("End Canvas", 20);
     InterfaceBuilder::Panel panel = ui.MakePanel("GameOverPanel", &canvas->GetObject(), {920, 1340});
-    panel.root->GetComponent<CanvasGroup>()->settleSeconds = GameRules::kUnaskedPanelSettleSeconds;
+    ComesUpUnasked(*panel.root->GetComponent<CanvasGroup>());
     run.gameOverAnim = panel.anim;
     SceneObject* p = panel.body;
     auto* column = p->AddComponent<VerticalLayoutGroup>();
@@ -292,9 +299,10 @@ void BuildPausePanel(InterfaceBuilder& ui, SceneObject* canvas, UI_InGame& menu)
     ui.MakeLabel(ui.Place("PauseTitle", body, {0.5f, 1}, {0, -95}, {700, 110}), "pause.title", 72,
                  InterfaceBuilder::Cyan(), Text::Align::Centre, true);
     const Colour light{1, 1, 1, 0.9f};
-    ui.MakeButton(GameNames::kResumeButton, body, {0.5f, 1}, {0, -260}, {560, 150}, "pause.resume",
-                  InterfaceBuilder::Cyan(), 64)
-        ->Bind(&menu, &UI_InGame::PausePanel, false);
+    Button* resume = ui.MakeButton(GameNames::kResumeButton, body, {0.5f, 1}, {0, -260}, {560, 150},
+                                   "pause.resume", InterfaceBuilder::Cyan(), 64);
+    resume->Bind(&menu, &UI_InGame::PausePanel, false);
+    panel.root->GetComponent<CanvasGroup>()->firstFocus = resume;
     ui.MakeButton(GameNames::kPauseSettingsButton, body, {0.5f, 1}, {0, -425}, {560, 120}, "menu.settings",
                   light, 46)
         ->Bind(&menu, &UI_InGame::SettingsPanel, true);
@@ -307,7 +315,7 @@ void BuildPausePanel(InterfaceBuilder& ui, SceneObject* canvas, UI_InGame& menu)
 
 void BuildQuitWarning(InterfaceBuilder& ui, SceneObject* canvas, UI_InGame& menu) {
     InterfaceBuilder::Panel panel = ui.MakePanel("QuitWarning", canvas, {800, 560});
-    panel.root->GetComponent<CanvasGroup>()->settleSeconds = GameRules::kUnaskedPanelSettleSeconds;
+    ComesUpUnasked(*panel.root->GetComponent<CanvasGroup>());
     panel.anim->AddTransition(GameNames::kShowWarning, GameNames::kShownState);
     panel.anim->AddTransition(GameNames::kHideWarning, GameNames::kHidingState, GameNames::kShownState);
     menu.quitWarningAnim = panel.anim;

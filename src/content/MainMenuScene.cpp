@@ -162,6 +162,11 @@ void BuildFront(InterfaceBuilder& ui, SceneObject* canvas, UI_MainMenu& menu) {
     Button* play = ui.MakeButton(GameNames::kPlayButton, canvas, {0.5f, 0}, {0, 500}, {600, 200}, "menu.play",
                                  InterfaceBuilder::Cyan(), 96);
     play->Bind(&menu, &UI_MainMenu::PlayPressed);
+    // The keys move a focus through the menu, starting on PLAY.
+    auto* keys = canvas->AddComponent<CanvasGroup>();
+    keys->navigable = true;
+    keys->focusOnOpen = true;
+    keys->firstFocus = play;
     Button* settings = ui.MakeButton("SettingsButton", canvas, {0.5f, 0}, {-360, 270}, {340, 120},
                                      "menu.settings", kLight, kMenuRowLabel);
     settings->Bind(&menu, &UI_MainMenu::SettingsPressed);

@@ -183,8 +183,11 @@ InterfaceBuilder::Panel InterfaceBuilder::MakePanel(const std::string& name, Sce
     RectTransform* root = Fill(name, canvasRoot);
     panel.root = &root->GetObject();
     panels.push_back(panel.root);
-    // The keys move a focus through the card's controls.
-    root->GetObject().AddComponent<CanvasGroup>()->navigable = true;
+    // The keys move a focus through the card's controls; a panel is opened by the player, so the focus
+    // comes onto it at once (a panel that comes up by itself says otherwise).
+    auto* group = root->GetObject().AddComponent<CanvasGroup>();
+    group->navigable = true;
+    group->focusOnOpen = true;
     // The backdrop is an image that takes touches: nothing behind an open panel can be pressed.
     panel.backdrop = MakeImage(Fill(name + " Backdrop", panel.root), Colour{0.02f, 0.01f, 0.08f, 0.8f});
     // The card stands in the safe area (clear of a notch and a home bar); the backdrop covers everything.

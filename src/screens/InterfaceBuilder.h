@@ -84,7 +84,8 @@ public:
         Image* backdrop = nullptr;
     };
     /// While the panel shows, a full-screen backdrop dims everything behind it and takes every touch,
-    /// so nothing underneath can be pressed. Real time: it animates while the game is frozen.
+    /// so nothing underneath can be pressed. Real time: it animates while the game is frozen. The keys'
+    /// focus comes onto its first control (CanvasGroup::firstFocus) as it opens.
     Panel MakePanel(const std::string& name, SceneObject* canvasRoot, Vector2 bodySize, bool realTime = true);
     /// A panel card's title at its top and its close button ("<card> Close") at its bottom; returns the
     /// button.

@@ -5,6 +5,7 @@
 #include "platform/ui/AnimationController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "run/GameNames.h"
@@ -57,6 +58,9 @@ void DialogPanel::Show(Engine& engine, const DialogRequest& request, Reply reply
         label.GetComponent<LocalizedText>()->SetEnabled(false);
         label.GetComponent<Text>()->SetText(request.buttons[i].label);
         button->Bind(dialog, &DialogPanel::Press, i);
+        if (last) {
+            sheet.root->GetComponent<CanvasGroup>()->firstFocus = button; // the keys start on "go on"
+        }
     }
     sheet.anim->SetTrigger(GameNames::kShowPanel);
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/AnimationController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -92,6 +93,7 @@ void ProfilePrompt::Ask(std::function<void(std::optional<std::string>)> reply) {
                                    "profile.cancel", Colour{1, 1, 1, 0.9f}, 44);
     cancel->Bind(answer, &ProfilePromptPanel::Cancel);
     field->Focus();
+    sheet.root->GetComponent<CanvasGroup>()->firstFocus = ok; // a gamepad's A confirms the name typed
     sheet.anim->SetTrigger(GameNames::kShowPanel);
 }
 

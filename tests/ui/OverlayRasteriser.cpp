@@ -34,12 +34,18 @@ void OverlayRasteriser::Draw(const std::vector<OverlayQuad>& quads) {
 
 float OverlayRasteriser::Coverage(const OverlayQuad& q, float px, float py) const {
     float coverage = 1;
-    if (q.cornerRadius > 0) {
-        float r = std::min({q.cornerRadius, q.rect.width / 2, q.rect.height / 2});
-        float cx = std::clamp(px, q.rect.x + r, q.rect.XMax() - r);
-        float cy = std::clamp(py, q.rect.y + r, q.rect.YMax() - r);
-        float distance = std::hypot(px - cx, py - cy);
-        coverage = std::clamp(r - distance + 0.5f, 0.0f, 1.0f);
+    float r = std::clamp(q.cornerRadius, 0.0f, std::min(q.rect.width / 2, q.rect.height / 2));
+    // Distance inside the rounded edge (negative outside).
+    float cx = std::clamp(px, q.rect.x + r, q.rect.XMax() - r);
+    float cy = std::clamp(py, q.rect.y + r, q.rect.YMax() - r);
+    float inside = r > 0 && (px != cx || py != cy)
+                       ? r - std::hypot(px - cx, py - cy)
+                       : std::min({px - q.rect.x, q.rect.XMax() - px, py - q.rect.y, q.rect.YMax() - py});
+    if (r > 0) {
+        coverage = std::clamp(inside + 0.5f, 0.0f, 1.0f);
+    }
+    if (q.outline > 0) {
+        coverage *= std::clamp(q.outline - inside + 0.5f, 0.0f, 1.0f);
     }
     if (q.radialFill < 1) {
         Vector2 c = q.rect.Centre();

@@ -135,6 +135,16 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
             SDL_GameControllerClose(it->second);
             controllers.erase(it);
         }
+        sticks.erase(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+            auto axis = event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? StickDirections::Axis::X
+                                                                      : StickDirections::Axis::Y;
+            if (auto direction = sticks[event.caxis.which].Moved(axis, float(event.caxis.value) / 32767.0f)) {
+                input->DirectionPressed(*direction);
+            }
+        }
         break;
     case SDL_CONTROLLERBUTTONDOWN:
         if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A) {

@@ -4,6 +4,7 @@
 #include "platform/app/FrameStats.h"
 #include "platform/app/SdlWindow.h"
 #include "platform/core/Engine.h"
+#include "platform/input/StickDirections.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -117,6 +118,7 @@ private:
     std::function<void()> afterFirstFrame;
     std::map<int64_t, int> fingers;                      // SDL finger id -> engine finger id
     std::map<int32_t, _SDL_GameController*> controllers; // by joystick instance id
+    std::map<int32_t, StickDirections> sticks;           // the left stick of each, by the same id
     bool gamepadsOn = false;
     bool screenshotRequested = false;
     bool mouseDown = false;

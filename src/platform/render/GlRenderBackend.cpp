@@ -10,7 +10,7 @@ namespace zintor {
 
 namespace {
 
-constexpr int kOverlayFloatsPerVertex = 14; // position, uv, colour, local, shape
+constexpr int kOverlayFloatsPerVertex = 15; // position, uv, colour, local, shape, outline
 constexpr uint64_t kTextureKeepFrames = 120;
 // A quad this transparent changes no 8-bit channel under it by half a step, so blending rounds every
 // pixel back to what it was: it is left out (a fade that starts from nothing builds no texture for it).
@@ -224,9 +224,9 @@ GlRenderBackend::GlRenderBackend(bool clearScreen) {
     glBindVertexArray(overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer);
     const GLsizei stride = kOverlayFloatsPerVertex * sizeof(float);
-    const int sizes[] = {2, 2, 4, 2, 4};
+    const int sizes[] = {2, 2, 4, 2, 4, 1};
     size_t offset = 0;
-    for (GLuint i = 0; i < 5; ++i) {
+    for (GLuint i = 0; i < 6; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, BufferOffset(offset));
         offset += size_t(sizes[i]) * sizeof(float);
@@ -818,7 +818,7 @@ void GlRenderBackend::DrawQuads(GLuint framebuffer, int imageWidth, int imageHei
                                    {xs[corner], ys[corner], us[corner], vs[corner], q.colour.r, q.colour.g,
                                     q.colour.b, q.colour.a, xs[corner] - (q.rect.x + hw),
                                     ys[corner] - (q.rect.y + hh), hw, hh, std::max(0.0f, q.cornerRadius),
-                                    fill});
+                                    fill, std::max(0.0f, q.outline)});
         }
         batchVertices += 6;
     }

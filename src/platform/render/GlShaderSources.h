@@ -150,24 +150,27 @@ void main() {
 )";
 
 // Interface quads in drawable pixels: rounded corners by a signed distance, a radial fill clockwise
-// from the top, a texture (white for plain colour; with uCoverage set, a one-channel texture whose red
-// is the alpha of white), straight alpha.
+// from the top, an outline (only the band of that width inside the edge), a texture (white for plain colour;
+// with uCoverage set, a one-channel texture whose red is the alpha of white), straight alpha.
 inline constexpr const char* kOverlayVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec2 aLocal;
 layout(location = 4) in vec4 aShape;
+layout(location = 5) in float aOutline;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColour;
 out vec2 vLocal;
 out vec4 vShape;
+out float vOutline;
 void main() {
     vUv = aUv;
     vColour = aColour;
     vLocal = aLocal;
     vShape = aShape;
+    vOutline = aOutline;
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -177,16 +180,18 @@ in vec2 vUv;
 in vec4 vColour;
 in vec2 vLocal;
 in vec4 vShape; // half width, half height, corner radius, radial fill
+in float vOutline; // pixels; 0 fills
 uniform sampler2D uTexture;
 uniform float uCoverage;
 out vec4 outColour;
 void main() {
     float coverage = 1.0;
     float radius = min(vShape.z, min(vShape.x, vShape.y));
-    if (radius > 0.0) {
+    if (radius > 0.0 || vOutline > 0.0) {
         vec2 q = abs(vLocal) - vShape.xy + radius;
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-        coverage = clamp(0.5 - d, 0.0, 1.0);
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius; // < 0 inside
+        if (radius > 0.0) coverage = clamp(0.5 - d, 0.0, 1.0);
+        if (vOutline > 0.0) coverage *= clamp(0.5 + d + vOutline, 0.0, 1.0);
     }
     if (vShape.w < 1.0) {
         float turn = atan(vLocal.x, vLocal.y) / 6.2831853;

@@ -71,6 +71,9 @@ struct OverlayQuad {
     float cornerRadius = 0;
     /// Radial fill, clockwise from the top: 1 draws all of the quad, 0.25 its first quarter turn.
     float radialFill = 1;
+    /// > 0: only a band this many pixels wide along the inside of the edge is drawn (a ring, following
+    /// the rounded corners); 0 fills the quad.
+    float outline = 0;
     /// Only pixels inside clip are drawn; a clip of width 0 draws everywhere.
     Rectangle clip;
 };

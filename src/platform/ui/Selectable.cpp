@@ -16,10 +16,7 @@ Colour Selectable::LookTint(bool groupInteractable) const {
     if (!interactable || !groupInteractable) {
         return disabledColour;
     }
-    if (IsHeldDown()) {
-        return pressedColour;
-    }
-    return HasFocus() ? focusedColour : normalColour;
+    return IsHeldDown() ? pressedColour : normalColour;
 }
 
 } // namespace zintor

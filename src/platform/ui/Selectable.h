@@ -19,15 +19,14 @@ public:
     Colour normalColour = Colour::White();
     Colour pressedColour = Colour::FromBytes(200, 200, 200);
     Colour disabledColour = Colour::FromBytes(200, 200, 200, 128);
-    /// The look while the keys' focus is on it: warm, set apart from every colour of the interface.
-    Colour focusedColour = Colour::FromBytes(255, 236, 140);
 
     /// Called on every completed touch press just before the control acts on it (a click sound, a
     /// buzz); empty does nothing.
     std::function<void()> onAnyPress;
     /// A finger that began on it was down over it at the latest interface update.
     bool IsHeldDown() const;
-    /// The keys' focus was on it at the latest interface update.
+    /// The keys' focus was on it, its ring showing, at the latest interface update (the ring is the
+    /// focus's look: the control keeps its own colours).
     bool HasFocus() const;
     /// The tint of the look for this frame; groupInteractable is the CanvasGroups' verdict.
     Colour LookTint(bool groupInteractable) const;

@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/LayoutMetrics.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
@@ -36,6 +37,8 @@ UISystem::UISystem(UISettings s)
     hits.reserve(128);
     focusCandidates.reserve(32);
     focusTargets.reserve(32);
+    panelsBefore.reserve(16);
+    panelsNow.reserve(16);
     presses.reserve(8);
     canvases.reserve(64);
     controllers.reserve(64);
@@ -110,6 +113,7 @@ void UISystem::UpdateInterface(Engine& engine) {
     HandleTouches(engine);
     HandleKeys(engine);
     Draw();
+    DrawFocusRing();
 }
 
 void UISystem::AdvanceAnimations(Engine& engine) {
@@ -445,6 +449,10 @@ void UISystem::PressControl(Selectable& control) {
 }
 
 const CanvasGroup* UISystem::TopmostPanel() const {
+    return TopmostNavigable();
+}
+
+CanvasGroup* UISystem::TopmostNavigable() const {
     // The topmost panel is the one the latest hit target with a panel belongs to: its backdrop hides
     // the panels under it.
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
@@ -456,10 +464,9 @@ const CanvasGroup* UISystem::TopmostPanel() const {
     return nullptr;
 }
 
-void UISystem::FocusCandidates(std::vector<Selectable*>& into) {
+void UISystem::FocusCandidates(const CanvasGroup* top, std::vector<Selectable*>& into) {
     into.clear();
     // While the topmost panel settles it offers nothing, not the controls it covers.
-    const CanvasGroup* top = TopmostPanel();
     if (!top) {
         return;
     }
@@ -468,21 +475,60 @@ void UISystem::FocusCandidates(std::vector<Selectable*>& into) {
     for (const HitTarget& hit : hits) {
         bool listed = std::any_of(targets.begin(), targets.end(),
                                   [&](const HitTarget* t) { return t->handler == hit.handler; });
-        if (hit.panel == top && Pressable(hit) && !listed) {
+        if (hit.panel != top || !Pressable(hit) || listed) {
+            continue;
+        }
+        // A control under something else (a scene transition's cover) cannot be reached.
+        const HitTarget* over = TopmostAt(hit.rect.Centre());
+        if (over && over->handler == hit.handler) {
             targets.push_back(&hit); // a control's own graphic comes before those of its children
         }
     }
-    // Reading order: rows from the top of the screen (y grows upwards), each row from the left.
-    std::stable_sort(targets.begin(), targets.end(), [](const HitTarget* a, const HitTarget* b) {
+    // Reading order: rows from the top of the screen (y grows upwards), each row from the left. An
+    // insertion sort: stable, and it allocates nothing.
+    auto before = [](const HitTarget* a, const HitTarget* b) {
         float ay = a->rect.y + a->rect.height * 0.5f, by = b->rect.y + b->rect.height * 0.5f;
         if (std::fabs(ay - by) > std::min(a->rect.height, b->rect.height) * 0.5f) {
             return ay > by;
         }
         return a->rect.x < b->rect.x;
-    });
+    };
+    for (size_t i = 1; i < targets.size(); ++i) {
+        for (size_t j = i; j > 0 && before(targets[j], targets[j - 1]); --j) {
+            std::swap(targets[j - 1], targets[j]);
+        }
+    }
     for (const HitTarget* target : targets) {
         into.push_back(target->handler);
     }
+}
+
+bool UISystem::WasOnScreen(const CanvasGroup* panel) const {
+    return std::find(panelsBefore.begin(), panelsBefore.end(), panel) != panelsBefore.end();
+}
+
+void UISystem::NotePanelsOnScreen() {
+    panelsNow.clear();
+    for (const HitTarget& hit : hits) {
+        if (hit.panel && std::find(panelsNow.begin(), panelsNow.end(), hit.panel) == panelsNow.end()) {
+            panelsNow.push_back(hit.panel);
+        }
+    }
+}
+
+Selectable* UISystem::FocusOnArrival(const CanvasGroup& panel,
+                                     const std::vector<Selectable*>& candidates) const {
+    auto offered = [&](Selectable* control) {
+        return control && std::find(candidates.begin(), candidates.end(), control) != candidates.end();
+    };
+    // Shown in the frame before, it was under the panel that has just gone: the focus goes back.
+    if (WasOnScreen(&panel) && offered(panel.lastFocused.Get())) {
+        return panel.lastFocused.Get();
+    }
+    if (!panel.focusOnOpen || candidates.empty()) {
+        return nullptr;
+    }
+    return offered(panel.firstFocus.Get()) ? panel.firstFocus.Get() : candidates.front();
 }
 
 void UISystem::MoveFocus(Input::Direction direction, const std::vector<Selectable*>& candidates) {
@@ -503,23 +549,55 @@ void UISystem::MoveFocus(Input::Direction direction, const std::vector<Selectabl
 }
 
 void UISystem::HandleKeys(Engine& engine) {
-    Input* input = engine.GetSystem<Input>();
-    if (!input || (!focused && input->Directions().empty())) {
-        return;
+    NotePanelsOnScreen();
+    if (Input* input = engine.GetSystem<Input>()) {
+        FollowKeys(*input);
     }
-    FocusCandidates(focusCandidates);
-    if (std::find(focusCandidates.begin(), focusCandidates.end(), focused.Get()) == focusCandidates.end()) {
+    std::swap(panelsBefore, panelsNow); // what the next frame compares with
+}
+
+void UISystem::FollowKeys(Input& input) {
+    bool touched = std::any_of(input.Touches().begin(), input.Touches().end(),
+                               [](const Touch& t) { return t.phase == TouchPhase::Began; });
+    bool keyed =
+        !input.Directions().empty() || input.TapKeyPressedThisFrame() || input.BackPressedThisFrame();
+    // A key that brings the hidden ring back does nothing else.
+    bool revealing = keyed && !focusShown && focused;
+    if (touched) {
+        focusShown = false;
+    } else if (keyed) {
+        focusShown = true;
+    }
+    CanvasGroup* top = TopmostNavigable();
+    bool arrived = top != focusPanel.Get();
+    if (!focused && !arrived && input.Directions().empty()) {
+        return; // the common frame: nothing to look at
+    }
+    FocusCandidates(top, focusCandidates);
+    if (arrived && (!top || !focusCandidates.empty() || !top->focusOnOpen)) {
+        // A panel that offers nothing yet (it settles, or a cover lies over it) is arrived on once it does.
+        focusPanel = top;
+        Selectable* start = top ? FocusOnArrival(*top, focusCandidates) : nullptr;
+        focused = start;
+        revealing = false;
+    } else if (std::find(focusCandidates.begin(), focusCandidates.end(), focused.Get()) ==
+               focusCandidates.end()) {
         focused.Reset(); // gone, covered, or on a panel on its way out
     }
-    for (Input::Direction direction : input->Directions()) {
-        MoveFocus(direction, focusCandidates);
+    if (!revealing) {
+        for (Input::Direction direction : input.Directions()) {
+            MoveFocus(direction, focusCandidates);
+        }
     }
     Selectable* control = focused.Get();
     if (!control) {
         return;
     }
-    control->focusedFrame = frame;
-    if (input->TapKeyPressedThisFrame()) {
+    top->lastFocused = control;
+    if (focusShown) {
+        control->focusedFrame = frame;
+    }
+    if (!revealing && focusShown && input.TapKeyPressedThisFrame()) {
         PressControl(*control);
     }
 }
@@ -541,6 +619,28 @@ void UISystem::Draw() {
         d.state.tint = tint;
         d.graphic->Draw(d.state, list->quads);
     }
+}
+
+void UISystem::DrawFocusRing() {
+    Selectable* control = focused.Get();
+    if (!control || !focusShown || !engineList || screenUnseen) {
+        return;
+    }
+    const RectTransform* rect = control->GetObject().GetComponent<RectTransform>();
+    if (!rect) {
+        return;
+    }
+    Rectangle r = rect->ScreenRect();
+    float gap = settings.focusRingGap * pixelScale;
+    OverlayQuad ring;
+    ring.rect = {r.x - gap, r.y - gap, r.width + 2 * gap, r.height + 2 * gap};
+    ring.colour = settings.focusRingColour;
+    ring.outline = settings.focusRingWidth * pixelScale;
+    // Round where the control is round, a gap away from its edge.
+    const Image* look = control->GetObject().GetComponent<Image>();
+    float radius = look ? look->cornerRadius * rect->PixelsPerUnit() : 0;
+    ring.cornerRadius = radius > 0 ? radius + gap : 0;
+    engineList->quads.push_back(ring);
 }
 
 } // namespace zintor

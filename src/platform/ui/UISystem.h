@@ -41,6 +41,11 @@ struct UISettings {
     /// How far (pixels at pixel scale 1) a finger moves on a scroll view before it drags instead of
     /// pressing.
     float dragThreshold = 12;
+    /// The ring drawn round the control that has the keys' focus: its colour, how far outside the
+    /// control it stands and how thick it is (pixels at pixel scale 1).
+    Colour focusRingColour = Colour::FromBytes(255, 236, 140);
+    float focusRingGap = 7;
+    float focusRingWidth = 5;
     /// The screen size used when the engine has no Screen system.
     int fallbackWidth = 1080;
     int fallbackHeight = 1920;
@@ -55,12 +60,16 @@ struct UISettings {
 /// It owns the interface fonts and the glyph atlas, and answers the input's question whether a touch lies
 /// over the interface.
 ///
-/// Keys: nothing has the focus until an arrow key (or a gamepad's pad) moves it onto a control of the
-/// topmost open panel (a CanvasGroup marked navigable), in reading order (rows from the top, each from
-/// the left; down and right go forward, up and left back, wrapping round); the tap key (Space, Enter, a
-/// gamepad's A) then presses the focused control. The focus goes when its control can no longer be
-/// pressed (its panel fades out, or another panel comes over it). A control of a panel that has not
-/// settled (CanvasGroup::settleSeconds) takes no touch and no key.
+/// Keys: the arrow keys (a gamepad's pad or stick) move a focus through the controls of the topmost
+/// open panel (a CanvasGroup marked navigable), in reading order (rows from the top, each from the
+/// left; down and right go forward, up and left back, wrapping round); the tap key (Space, Enter, a
+/// gamepad's A) presses the focused control. A panel that opens with focusOnOpen takes the focus on its
+/// firstFocus at once; one without takes none until an arrow key brings it in from its own end. When a
+/// panel over another closes, the focus goes back where it was on the one below. The focus goes when
+/// its control can no longer be pressed (its panel fades out, something covers it). A control of a panel
+/// that has not settled (CanvasGroup::settleSeconds) takes no touch and no key.
+/// A ring shows the focus. A touch or a click hides it; the next key shows it again and does nothing
+/// else, so a key never presses a control the player could not see was in focus.
 class UISystem : public EngineSystem {
 public:
     /// Throws std::runtime_error naming the font file when a font cannot be read.
@@ -89,6 +98,8 @@ public:
     const CanvasGroup* TopmostPanel() const;
     /// The control the keys have moved the focus onto, or null.
     const Selectable* FocusedControl() const { return focused.Get(); }
+    /// Whether the focus ring shows (no touch or click since the latest key).
+    bool FocusShown() const { return focusShown; }
 
     const FontFace& Font(bool bold) const { return bold ? *boldFont : *regularFont; }
     GlyphAtlas& Atlas() { return atlas; }
@@ -120,7 +131,7 @@ private:
         bool onScreen = true;
         Selectable* handler = nullptr;
         ScrollView* scroll = nullptr;
-        const CanvasGroup* panel = nullptr; ///< the nearest navigable group above
+        CanvasGroup* panel = nullptr; ///< the nearest navigable group above
         Rectangle clip;
         bool hasClip = false;
         float canvasScale = 1;
@@ -143,7 +154,7 @@ private:
         ScrollView* scroll;
         bool interactable;
         bool settled;
-        const CanvasGroup* panel;
+        CanvasGroup* panel;
     };
     struct Press {
         int fingerId;
@@ -171,10 +182,18 @@ private:
     static void PressControl(Selectable& control);
     /// Arrow keys move the focus; the tap key presses the focused control.
     void HandleKeys(Engine& engine);
-    /// The controls of the topmost navigable panel that can be pressed now, in reading order.
-    void FocusCandidates(std::vector<Selectable*>& into);
+    void FollowKeys(Input& input);
+    CanvasGroup* TopmostNavigable() const;
+    /// The controls of this panel that can be pressed now and are not covered, in reading order.
+    void FocusCandidates(const CanvasGroup* top, std::vector<Selectable*>& into);
+    /// Where the focus goes as panel becomes the topmost: where it was on it when a panel came over it,
+    /// else, if it takes the focus as it opens, its first focus or first control; else nowhere.
+    Selectable* FocusOnArrival(const CanvasGroup& panel, const std::vector<Selectable*>& candidates) const;
+    bool WasOnScreen(const CanvasGroup* panel) const;
+    void NotePanelsOnScreen();
     void MoveFocus(Input::Direction direction, const std::vector<Selectable*>& candidates);
     void Draw();
+    void DrawFocusRing();
 
     UISettings settings;
     std::shared_ptr<const FontFace> regularFont;
@@ -190,6 +209,11 @@ private:
     std::vector<HitTarget> hits;
     std::vector<Press> presses;
     Ref<Selectable> focused;
+    /// The topmost navigable panel the focus last arrived on.
+    Ref<CanvasGroup> focusPanel;
+    bool focusShown = true;
+    /// The navigable panels laid out on the screen in the previous frame and in this one.
+    std::vector<const CanvasGroup*> panelsBefore, panelsNow;
     // Kept for their room: a key press allocates nothing once they have grown.
     std::vector<Selectable*> focusCandidates;
     std::vector<const HitTarget*> focusTargets;

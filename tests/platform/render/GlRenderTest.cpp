@@ -253,7 +253,12 @@ TEST_F(GlRenderTest, InterfaceQuadsGoOverTheSceneWithClipAndRoundedCorners) {
     shape.rect = {50, 270, 40, 20};
     shape.colour = {0, 0.5f, 1, 1};
     shape.texture = &coverage;
-    overlay->quads = {plain, clipped, rounded, textured, half, shape, textured};
+    // A ring: only a band 6 pixels wide inside the rounded edge.
+    OverlayQuad ring = plain;
+    ring.rect = {80, 100, 80, 60};
+    ring.cornerRadius = 20;
+    ring.outline = 6;
+    overlay->quads = {plain, clipped, rounded, textured, half, shape, textured, ring};
     world.Step();
     std::vector<uint8_t> rgb;
     int w = app->DrawableWidth(), h = app->DrawableHeight();
@@ -264,6 +269,9 @@ TEST_F(GlRenderTest, InterfaceQuadsGoOverTheSceneWithClipAndRoundedCorners) {
     EXPECT_EQ(at(160, 20).r, 0) << "outside the clip";
     EXPECT_EQ(at(30, 130).r, 255) << "middle of the rounded quad";
     EXPECT_EQ(at(1, 101).r, 0) << "its cut corner";
+    EXPECT_EQ(at(120, 102).r, 255) << "the ring's band";
+    EXPECT_EQ(at(120, 130).r, 0) << "the ring's empty middle";
+    EXPECT_EQ(at(81, 101).r, 0) << "the ring's rounded corner";
     Rgb leftTexel = at(5, 210), rightTexel = at(35, 210);
     EXPECT_EQ(leftTexel.r, 255);
     EXPECT_EQ(leftTexel.b, 0);

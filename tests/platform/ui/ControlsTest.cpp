@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
 
 using namespace zintor;
 using namespace zintor::test;
@@ -392,6 +394,137 @@ TEST(KeyFocus, ArrowKeysMoveThroughAPanelInReadingOrderAndTheTapKeyPressesTheFoc
     buttons[2]->interactable = false;
     world.Step();
     EXPECT_EQ(focusName(), "none") << "the focus leaves a control that can no longer be pressed";
+}
+
+} // namespace
+
+namespace {
+
+// A menu that takes the focus on its main action, and a panel that can open over it.
+struct MenuAndPanel {
+    UIWorld world;
+    std::vector<std::string> pressed;
+    CanvasGroup* menu = nullptr;
+    CanvasGroup* panel = nullptr;
+    Image* cover = nullptr;
+    std::map<std::string, Button*> buttons;
+
+    MenuAndPanel() {
+        world.Build([&] {
+            SceneObject* canvas = world.MakeCanvas();
+            menu = Group("Menu", canvas);
+            AddButton("Settings", &menu->GetObject(), {0, 300});
+            menu->firstFocus = AddButton("Play", &menu->GetObject(), {0, -300});
+            panel = Group("Panel", canvas);
+            panel->alpha = 0;
+            world.MakeRect("Backdrop", &panel->GetObject())->Stretch();
+            panel->GetObject().GetTransform().Child(0)->GetObject().AddComponent<Image>();
+            AddButton("Close", &panel->GetObject(), {0, 200});
+            AddButton("Other", &panel->GetObject(), {0, -200});
+            RectTransform* coverRect = world.MakeRect("Cover", canvas);
+            coverRect->Stretch();
+            cover = coverRect->GetObject().AddComponent<Image>();
+            cover->GetObject().SetActive(false);
+        });
+        world.Step();
+    }
+    CanvasGroup* Group(const char* name, SceneObject* parent) {
+        RectTransform* r = world.MakeRect(name, parent);
+        r->Stretch();
+        auto* group = r->GetObject().AddComponent<CanvasGroup>();
+        group->navigable = true;
+        group->focusOnOpen = true;
+        return group;
+    }
+    Button* AddButton(const char* name, SceneObject* parent, Vector2 at) {
+        RectTransform* r = world.MakeRect(name, parent);
+        r->Place({0.5f, 0.5f}, at, {400, 120});
+        r->GetObject().AddComponent<Image>()->cornerRadius = 60;
+        Button* b = r->GetObject().AddComponent<Button>();
+        b->onClick = [this, n = std::string(name)] { pressed.push_back(n); };
+        buttons[name] = b;
+        return b;
+    }
+    std::string Focus() const {
+        const Selectable* f = world.ui->FocusedControl();
+        return f ? f->GetObject().Name() : std::string("none");
+    }
+    /// The ring in this frame's quads: an outline round the focused control.
+    const OverlayQuad* Ring() const {
+        for (const OverlayQuad& q : world.drawList->quads) {
+            if (q.outline > 0) {
+                return &q;
+            }
+        }
+        return nullptr;
+    }
+    void Key(Input::Direction direction) {
+        world.input->DirectionPressed(direction);
+        world.Step();
+    }
+    void TapKey() {
+        world.input->TapKeyPressed();
+        world.Step();
+    }
+};
+
+// A menu or a panel the player opens takes the focus on its main action; when a panel over it closes
+// the focus goes back where it was; a ring shows it, round the control.
+TEST(KeyFocus, AnOpenedPanelTakesTheFocusOnItsMainActionAndGivesItBackWhenItCloses) {
+    MenuAndPanel f;
+    EXPECT_EQ(f.Focus(), "Play") << "the menu's first focus, not the first control from the top";
+    const OverlayQuad* ring = f.Ring();
+    ASSERT_NE(ring, nullptr);
+    Rectangle play = f.buttons["Play"]->GetObject().GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_LT(ring->rect.x, play.x);
+    EXPECT_GT(ring->rect.XMax(), play.XMax());
+    EXPECT_LT(ring->rect.y, play.y);
+    EXPECT_GT(ring->rect.YMax(), play.YMax());
+    EXPECT_GT(ring->cornerRadius, 0) << "round like the pill it rings";
+    EXPECT_EQ(f.buttons["Play"]->LookTint(true), f.buttons["Play"]->normalColour)
+        << "the pill keeps its colour";
+
+    f.Key(Input::Direction::Down);
+    EXPECT_EQ(f.Focus(), "Settings") << "down from the last control wraps round to the first";
+    f.panel->alpha = 1;
+    f.world.Step();
+    EXPECT_EQ(f.Focus(), "Close") << "no first focus given: the first control from the top";
+    f.Key(Input::Direction::Up);
+    EXPECT_EQ(f.Focus(), "Other") << "only the panel's controls: the menu's lie under its backdrop";
+    f.TapKey();
+    EXPECT_EQ(f.pressed, std::vector<std::string>{"Other"});
+    f.panel->alpha = 0;
+    f.world.Step();
+    EXPECT_EQ(f.Focus(), "Settings") << "back where it was before the panel opened";
+
+    f.panel->alpha = 1;
+    f.world.Step();
+    EXPECT_EQ(f.Focus(), "Close") << "opened again, it starts afresh";
+}
+
+// A touch or click hides the ring; the next key shows it and does nothing else; a control under a
+// cover cannot take the focus.
+TEST(KeyFocus, ATouchHidesTheRingAndTheNextKeyOnlyShowsItAgain) {
+    MenuAndPanel f;
+    f.world.Tap({30, 30}); // on nothing
+    EXPECT_FALSE(f.world.ui->FocusShown());
+    EXPECT_EQ(f.Ring(), nullptr);
+    EXPECT_FALSE(f.buttons["Play"]->HasFocus());
+    f.TapKey();
+    EXPECT_TRUE(f.pressed.empty()) << "a key with the ring hidden presses nothing";
+    EXPECT_TRUE(f.world.ui->FocusShown());
+    EXPECT_NE(f.Ring(), nullptr);
+    f.world.Tap({30, 30});
+    f.Key(Input::Direction::Down);
+    EXPECT_EQ(f.Focus(), "Play") << "nor does it move the focus";
+    f.TapKey();
+    EXPECT_EQ(f.pressed, std::vector<std::string>{"Play"});
+
+    f.cover->GetObject().SetActive(true);
+    f.world.Step();
+    EXPECT_EQ(f.Focus(), "none") << "covered, the menu's controls cannot be reached";
+    f.TapKey();
+    EXPECT_EQ(f.pressed.size(), 1u);
 }
 
 } // namespace
