@@ -3,6 +3,7 @@
 #include "content/GameScene.h"
 #include "content/InterfacePictures.h"
 #include "content/MainMenuScene.h"
+#include "content/PickupMeshBuilder.h"
 #include "content/PreMenuScene.h"
 #include "content/SphereMeshBuilder.h"
 #include "content/TrackGeometry.h"
@@ -35,8 +36,9 @@ std::shared_ptr<GameContent> GameContent::Create(SoundBank sounds) {
         content->tubeMeshes[int(shape)] = std::make_shared<Mesh>(std::move(data));
     }
     content->ballMesh = std::make_shared<Mesh>(SphereMeshBuilder::Build(TrackGeometry::kBallRadius, 20, 40));
-    // Few rings and segments make a cut gem rather than a sphere.
-    content->pickupMesh = std::make_shared<Mesh>(SphereMeshBuilder::Build(0.22f, 2, 6));
+    // About as large as the ball: an hourglass for the slow-down, a jack for the removal.
+    content->slowdownPickupMesh = std::make_shared<Mesh>(PickupMeshBuilder::Hourglass(0.25f, 0.2f, 0.05f));
+    content->removalPickupMesh = std::make_shared<Mesh>(PickupMeshBuilder::Jack(0.27f, 0.075f));
 
     // Dark glossy tubes; their rims glow in the track colour, which the settings store writes.
     content->tubeMat =
@@ -51,7 +53,7 @@ std::shared_ptr<GameContent> GameContent::Create(SoundBank sounds) {
     content->ballMat = Glowing("ballMat", Colour::White(), Colour::Black(), 0.9f);
     content->ballMat->selfGlow = 0.55f;
     content->removalPickupMat =
-        Glowing("removalPickupMat", Colour::FromBytes(255, 90, 160), Colour::FromBytes(255, 60, 140), 0.9f);
+        Glowing("removalPickupMat", Colour::FromBytes(255, 90, 160), Colour::FromBytes(255, 80, 155), 0.9f);
     content->slowdownPickupMat =
         Glowing("slowdownPickupMat", Colour::FromBytes(110, 200, 255), Colour::FromBytes(80, 170, 255), 0.9f);
 

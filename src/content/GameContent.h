@@ -25,7 +25,9 @@ struct GameContent {
     std::array<std::shared_ptr<const Mesh>, kTubeShapeCount> tubeMeshes;
     std::array<std::shared_ptr<const CollisionMesh>, kTubeShapeCount> tubeCollision;
     std::shared_ptr<const Mesh> ballMesh;
-    std::shared_ptr<const Mesh> pickupMesh;
+    /// The pickups' gems, one shape each (PickupMeshBuilder): they differ by more than colour.
+    std::shared_ptr<const Mesh> slowdownPickupMesh;
+    std::shared_ptr<const Mesh> removalPickupMesh;
     /// tubeMat: the plain segments; tubeMat2: the pickup segments. Both glow in the track colour.
     std::shared_ptr<Material> tubeMat;
     std::shared_ptr<Material> tubeMat2;

@@ -51,8 +51,8 @@ namespace zintor {
 namespace {
 
 const Colour kWhite = Colour::White();
-const Colour kGood{0, 1, 0, 1};
-const Colour kPerfect{1, 1, 0, 1};
+const Colour kGood = PathMovement::kGoodColour;
+const Colour kPerfect = PathMovement::kPerfectColour;
 const Colour kPink = Colour::FromBytes(255, 84, 160);
 const Colour kCyan = Colour::FromBytes(26, 217, 255);
 

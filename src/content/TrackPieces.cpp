@@ -174,11 +174,12 @@ SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& conten
     case Pickup::None:
         break;
     case Pickup::Slowdown:
-        PickupGem(engine, tube, "SlowdownPickup", shape, content.pickupMesh, content.slowdownPickupMat);
+        PickupGem(engine, tube, "SlowdownPickup", shape, content.slowdownPickupMesh,
+                  content.slowdownPickupMat);
         break;
     case Pickup::Removal: {
-        SceneObject* pickup = PickupGem(engine, tube, GameNames::kRemovePickup, shape, content.pickupMesh,
-                                        content.removalPickupMat);
+        SceneObject* pickup = PickupGem(engine, tube, GameNames::kRemovePickup, shape,
+                                        content.removalPickupMesh, content.removalPickupMat);
         pickup->SetTag(GameNames::kRemovePickup);
         pickup->AddComponent<BoxCollider>(Vector{0.5f, 0.5f, 0.5f})->SetTrigger(true);
         pickup->SetActive(false);

@@ -28,9 +28,6 @@ namespace zintor {
 
 namespace {
 constexpr Colour kMissTint{0.5f, 0, 0, 1};
-// The judged texts' colours: PERFECT yellow, GOOD green.
-constexpr Colour kPerfectColour{1, 1, 0, 1};
-constexpr Colour kGoodColour{0, 1, 0, 1};
 } // namespace
 
 std::string PathMovement::NextKind(int tubeSelection, float chancePercentage, bool pickupSpawned, int score,

@@ -27,6 +27,11 @@ class Text;
 /// points until the player taps, then judges the stop, chains the next segment and retires itself.
 class PathMovement : public Component {
 public:
+    /// The judged texts' colours: PERFECT yellow, GOOD green (the end panel and the result card name
+    /// them in the same colours).
+    static constexpr Colour kPerfectColour{1, 1, 0, 1};
+    static constexpr Colour kGoodColour{0, 1, 0, 1};
+
     Ref<CameraFollow> camFollow;
     Ref<SceneObject> tubeObj;
     Ref<MeshRenderer> tubeRender;
