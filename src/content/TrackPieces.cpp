@@ -131,7 +131,7 @@ SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& conten
     tube->GetTransform().SetLocalScale(Vector::One() * TrackGeometry::kNativeTubeScale);
     path->tubeObj = tube;
     path->tubeRender = tube->AddComponent<MeshRenderer>(content.tubeMeshes[int(shape)], material);
-    tube->AddComponent<MeshCollider>(content.tubeCollision[int(shape)]);
+    path->tubeCollider = tube->AddComponent<MeshCollider>(content.tubeCollision[int(shape)]);
     tube->AddComponent<RemoveTube>()->pathMovement = path;
     path->feedback = root->AddComponent<PlacementFeedback>();
     path->feedback->tubeRender = path->tubeRender;

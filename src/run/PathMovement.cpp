@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -53,6 +54,9 @@ void PathMovement::OnEnable() {
     tubeRender->GetMaterial()->SetColour({base.r, base.g, base.b, 0});
     StartSequence(FadeIn());
     canMove = true;
+    if (tubeCollider) {
+        tubeCollider->SetEnabled(false);
+    }
     if (clearPath) {
         clearPath->SetEnabled(true);
     }
@@ -151,6 +155,9 @@ void PathMovement::HandleTap() {
     }
     canMove = false;
     canPlace = false;
+    if (tubeCollider) {
+        tubeCollider->SetEnabled(true);
+    }
     StartSequence(EndUse());
     if (ballTracker && ballTracker->rb && ballTracker->rb->IsKinematic() && run && run->setTimescale > 0) {
         ballTracker->Invoke(&BallTracker::DropBall, "DropBall", GameRules::kDropDelay);

@@ -16,6 +16,7 @@ class AnimationController;
 class BallTracker;
 class CameraFollow;
 class ClearPath;
+class Collider;
 class Material;
 class MeshRenderer;
 class ParticleSpeed;
@@ -57,6 +58,10 @@ public:
     Ref<Text> streakText;
     /// Answers the stop in sight and touch: flash and shake on a miss, sparks on a good stop.
     Ref<PlacementFeedback> feedback;
+    /// What the ball meets of the tube. It stays out of the simulation while the tube slides: a moving
+    /// lip would shove a ball that reached the joint too early back uphill, where it comes to rest; the
+    /// ball falls past a tube that is not yet track, and a tap that places the tube makes it solid.
+    Ref<Collider> tubeCollider;
     /// The kinds of segment this one chooses its successor from, and finds its own kind's row in.
     SegmentKindTable kinds = SegmentKinds::kShipped;
 

@@ -130,6 +130,84 @@ TEST(FairRuns, APerfectPlayerNeverLosesTheBall) {
     }
 }
 
+// The player waits: the ball reaches the joint while the tube still slides, and the tube is centred a
+// moment later. The moving tube must not shove the ball back uphill, where it comes to rest: the ball
+// rolls on into a tube centred in time, or falls past the joint. The run never ends "ballStuck".
+TEST(FairRuns, ATubeCentredAfterTheBallReachedTheJointNeverStopsTheBall) {
+    enum class Outcome { RollsOn, FallsOff, Either };
+    struct Case {
+        float late; // seconds from the ball's front reaching the joint to the tube reaching the centre
+        Outcome outcome;
+    };
+    for (Case c : {Case{0.0f, Outcome::RollsOn}, Case{0.1f, Outcome::RollsOn}, Case{0.2f, Outcome::RollsOn},
+                   Case{0.3f, Outcome::Either}, Case{0.45f, Outcome::Either}, Case{0.6f, Outcome::FallsOff},
+                   Case{1.0f, Outcome::FallsOff}}) {
+        SCOPED_TRACE("tube centred " + std::to_string(c.late) + " s after the ball reached the joint");
+        WholeRun run(5);
+        run.StartRunFromMenu();
+        BallTracker* ball = run.engine.FindObject(GameNames::kBall)->GetComponent<BallTracker>();
+        for (int frame = 0; frame < 60 * 30 && run.Count<GameEvents::Placed>() < 3; ++frame) {
+            run.TapAtOffset(0.0f);
+            run.Play(1);
+        }
+        ASSERT_EQ(run.Count<GameEvents::Placed>(), 3);
+        // The fourth tube slides on until the ball is half a unit from its joint; then it is set to come
+        // to the centre `late` seconds after the ball gets there.
+        bool set = false;
+        for (int frame = 0; frame < 60 * 10 && !set; ++frame) {
+            run.Play(1);
+            PathMovement* s = run.Sliding();
+            if (!s || ball->rb->IsKinematic()) {
+                continue;
+            }
+            float front = ball->GetTransform().Position().z - TrackGeometry::kBallRadius;
+            float toJoint = front - s->GetTransform().Position().z;
+            float closing = -ball->rb->Velocity().z;
+            if (toJoint <= 0.5f && closing > 0) {
+                float centre = s->prevTrack->spawnPoint->GetTransform().Position().x;
+                Vector at = s->tubeObj->GetTransform().Position();
+                s->tubeObj->GetTransform().SetPosition(
+                    {centre - s->speed * (toJoint / closing + c.late), at.y, at.z});
+                s->nextPos = s->rightPoint->GetTransform().Position();
+                set = true;
+            }
+        }
+        ASSERT_TRUE(set) << "the ball never came near the fourth joint";
+        float fastestUphill = 0;
+        int placedAt = -1;
+        for (int frame = 0; frame < 60 * 3 && run.Count<GameEvents::GameOver>() == 0; ++frame) {
+            if (placedAt < 0) {
+                run.TapAtOffset(0.0f);
+            }
+            run.Play(1);
+            fastestUphill = std::max(fastestUphill, ball->rb->Velocity().z);
+            if (placedAt < 0 && run.Count<GameEvents::Placed>() == 4) {
+                placedAt = frame;
+                const auto* placed = std::get_if<GameEvents::Placed>(&run.events.back());
+                ASSERT_NE(placed, nullptr);
+                EXPECT_NE(placed->judgement, GameEvents::Judgement::Miss);
+            }
+            if (placedAt >= 0 && frame > placedAt + 60) {
+                break;
+            }
+        }
+        EXPECT_LT(fastestUphill, 0.2f) << "the ball was pushed back uphill";
+        const GameEvents::GameOver* over = nullptr;
+        for (const GameEvent& event : run.events) {
+            over = over ? over : std::get_if<GameEvents::GameOver>(&event);
+        }
+        if (over) {
+            EXPECT_EQ(over->endType, GameNames::kFellOff);
+        }
+        if (c.outcome == Outcome::RollsOn) {
+            EXPECT_EQ(over, nullptr) << "the ball did not roll on into the centred tube";
+            EXPECT_GE(placedAt, 0);
+        } else if (c.outcome == Outcome::FallsOff) {
+            EXPECT_NE(over, nullptr) << "the ball was caught by a tube centred long after it arrived";
+        }
+    }
+}
+
 TEST(FairRuns, TheHudsBestLineFollowsANewBestIntoTheContinuedRun) {
     WholeRun run(2);
     run.StartRunFromMenu();
