@@ -50,6 +50,18 @@ void MusicManager::MusicControl(bool playMusic) {
 }
 
 void MusicManager::OnPhysicsStep() {
+    EasePitch();
+}
+
+void MusicManager::OnFrame() {
+    // No physics step runs while the time scale is 0: at a game over the pitch would stop just above
+    // 0 and the loop drone on under the end panel.
+    if (GetTime().Scale() <= 0) {
+        EasePitch();
+    }
+}
+
+void MusicManager::EasePitch() {
     if (audioSrc) {
         audioSrc->SetPitch(
             MoveTowards(audioSrc->Pitch(), setPitch, GameRules::kEasingRate * GetTime().RealFrameTime()));

@@ -12,7 +12,9 @@ class AudioClip;
 class AudioSource;
 
 /// The process-wide music player: one source that ignores the listener volume, the menu or game track
-/// picked as those scenes load, and a pitch that follows setPitch.
+/// picked as those scenes load, and a pitch that follows setPitch: at every physics step, and every
+/// frame while the game stands still (the end of a run, the pause), so that the music falls to
+/// silence once no physics step runs.
 class MusicManager : public Component {
 public:
     static inline Ref<MusicManager> instance;
@@ -30,6 +32,11 @@ public:
 protected:
     void OnCreate() override;
     void OnPhysicsStep() override;
+    void OnFrame() override;
+
+private:
+    /// Moves the pitch towards setPitch by the easing rate over this frame's real time.
+    void EasePitch();
 };
 
 } // namespace zintor

@@ -1,9 +1,13 @@
 #include "app/AutoplayBot.h"
 #include "content/TrackGeometry.h"
 #include "harness/WholeRun.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSink.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "presentation/MusicManager.h"
 #include "run/BallTracker.h"
 #include "run/GameEvents.h"
 #include "run/GameManager.h"
@@ -225,6 +229,79 @@ TEST(FairRuns, TheHudsBestLineFollowsANewBestIntoTheContinuedRun) {
     run.Play(2);
     EXPECT_EQ(keeper->highScoreText->GetText(), std::to_string(score));
     EXPECT_EQ(keeper->highScore, score);
+}
+
+/// The loudest sample of every frame's worth of the mix (800 stereo frames at 48 kHz and 60 fps).
+class LoudestPerFrame : public AudioSink {
+public:
+    explicit LoudestPerFrame(std::vector<float>& peaks, size_t framesPerFrame)
+        : peaks(peaks), framesPerFrame(framesPerFrame) {}
+    void Write(const float* stereo, size_t frames) override {
+        for (size_t i = 0; i < frames * 2; ++i) {
+            if (filled == 0) {
+                peaks.push_back(0);
+            }
+            peaks.back() = std::max(peaks.back(), std::fabs(stereo[i]));
+            filled = (filled + 1) % (framesPerFrame * 2);
+        }
+    }
+    bool Finish(std::string&) override { return true; }
+
+private:
+    std::vector<float>& peaks;
+    size_t framesPerFrame;
+    size_t filled = 0;
+};
+
+// At a game over from a faster tier the music slows down with the game and falls silent: its pitch goes
+// on falling in real time once the physics has stopped, and the loop does not drone on under the end
+// panel. The sound effects are switched off, so the mix holds the music alone.
+TEST(FairRuns, TheMusicFallsSilentAfterAGameOver) {
+    WholeRun run(3, nullptr, [](KeyValueStore& s) { s.SetInt(GameNames::kSoundEnabledKey, 0); });
+    run.StartRunFromMenu();
+    auto* mixer = run.engine.GetSystem<AudioMixer>();
+    ASSERT_NE(mixer, nullptr);
+    std::vector<float> peaks;
+    mixer->RecordTo(std::make_unique<LoudestPerFrame>(peaks, size_t(mixer->SampleRate() / 60)));
+    const uint64_t recordedFrom = run.engine.GetTime().FrameCount() + 1;
+    ScoreManager* keeper = ScoreManager::instance.Get();
+    ASSERT_NE(keeper, nullptr);
+    // Centred placements up to the tier where the music plays at 1.04, then one far off.
+    for (int frame = 0; frame < 60 * 120 && run.Count<GameEvents::GameOver>() == 0; ++frame) {
+        run.TapAtOffset(keeper->score < 55 ? 0.0f : 0.7f);
+        run.Play(1);
+    }
+    ASSERT_EQ(run.Count<GameEvents::GameOver>(), 1);
+    ASSERT_GE(keeper->score, 55);
+    const uint64_t overAt = run.engine.GetTime().FrameCount();
+    for (int frame = 0; frame < 60 * 10 && run.Count<GameEvents::EndPanelShown>() == 0; ++frame) {
+        run.Play(1);
+    }
+    ASSERT_EQ(run.Count<GameEvents::EndPanelShown>(), 1);
+    run.Play(120); // the end panel stands
+    std::string error;
+    ASSERT_TRUE(mixer->StopRecording(error)) << error;
+
+    MusicManager* music = MusicManager::instance.Get();
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->audioSrc->Pitch(), 0.0f);
+    auto loudest = [&](uint64_t from, uint64_t to) {
+        float peak = 0;
+        for (uint64_t f = from; f < to && f - recordedFrom < peaks.size(); ++f) {
+            peak = std::max(peak, peaks[size_t(f - recordedFrom)]);
+        }
+        return peak;
+    };
+    EXPECT_GT(loudest(overAt - 120, overAt), 0.05f) << "the music was not heard in play";
+    // The music slows down as the game does, and has fallen silent half a second after the end panel
+    // began to show; it stays silent under it.
+    uint64_t panelAt = 0;
+    for (size_t i = 0; i < run.events.size(); ++i) {
+        panelAt =
+            std::holds_alternative<GameEvents::EndPanelShown>(run.events[i]) ? run.eventFrames[i] : panelAt;
+    }
+    EXPECT_GT(loudest(overAt, overAt + 10), 0.05f) << "the music stopped dead at the game over";
+    EXPECT_LT(loudest(panelAt + 30, recordedFrom + peaks.size()), 1e-4f);
 }
 
 } // namespace

@@ -99,7 +99,9 @@ TEST_F(CameraTest, ProjectionBlendsToPerspectiveAndBackInScaledTime) {
     EXPECT_TRUE(SameMatrix(camera->GetProjection(), follow->ortho));
 }
 
-TEST(Music, PitchFollowsItsTargetAtPhysicsStepsOnly) {
+// While the game moves the pitch eases at physics steps; once the time scale is 0 no step runs, and it
+// eases on in real time, every frame, down to silence.
+TEST(Music, PitchFollowsItsTargetAtPhysicsStepsAndFallsToSilenceOnceTheGameStandsStill) {
     GameWorld w;
     w.MakeRun();
     SceneObject* o = w.Object("Music");
@@ -117,10 +119,15 @@ TEST(Music, PitchFollowsItsTargetAtPhysicsStepsOnly) {
         EXPECT_LE(previous - source->Pitch(), ran * 4.0f / 60 + 1e-5f);
         previous = source->Pitch();
     }
-    float frozen = source->Pitch();
-    EXPECT_GT(frozen, 0) << "the music stops falling when the game freezes";
-    w.Step(30);
-    EXPECT_EQ(source->Pitch(), frozen);
+    // A game frozen at once (a pause) with the music still playing: it falls silent in real time.
+    source->SetPitch(1);
+    previous = 1;
+    for (int frame = 0; frame < 30 && source->Pitch() > 0; ++frame) {
+        w.Step();
+        EXPECT_NEAR(previous - source->Pitch(), std::min(previous, 4.0f / 60), 1e-5f) << "frame " << frame;
+        previous = source->Pitch();
+    }
+    EXPECT_EQ(source->Pitch(), 0);
 }
 
 TEST(Music, PicksTheTrackByTheLoadedScene) {
