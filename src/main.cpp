@@ -256,9 +256,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zintor: %s\n", error.c_str());
         return 1;
     }
+    if (replay && replay->run && !GameSetup::PlayUpToRun(game->engine, error)) {
+        std::fprintf(stderr, "zintor: %s\n", error.c_str());
+        return 1;
+    }
     int status = game->driver->Run();
-    // Settings reach the disk at a clean exit too, not only when a settings panel closes.
-    game->settings->Save();
+    // Settings reach the disk at a clean exit too, not only when a settings panel closes; a replay plays
+    // someone else's settings, which are not the player's to keep.
+    if (!replay) {
+        game->settings->Save();
+    }
     if (options->stats) {
         double simulated = options->headless ? game->engine.GetTime().RealTimeSinceStart() : 0;
         std::fprintf(stderr, "%s", game->stats.Report(simulated).c_str());

@@ -5,7 +5,9 @@
 #include "app/InputRecorder.h"
 #include "app/InputReplay.h"
 #include "app/QuitOnBack.h"
+#include "app/RunRecorder.h"
 #include "app/RunReporter.h"
+#include "app/RunStart.h"
 #include "app/RunTrace.h"
 #include "app/StartupAssets.h"
 #include "content/GameAudio.h"
@@ -37,6 +39,8 @@
 #include "platform/storage/StoragePaths.h"
 #include "platform/ui/SimulatedDevice.h"
 #include "platform/ui/UISystem.h"
+#include "run/GameNames.h"
+#include "screens/SceneTransition.h"
 #include "services/DesktopShareSheet.h"
 #include "services/LeaderboardScreen.h"
 #include "services/PanelDialogs.h"
@@ -72,19 +76,53 @@ bool AddBot(Engine& engine, const Options& options, const WiringDoubles& doubles
     return true;
 }
 
-/// Where no bot keeps the runs' lines, a recorded or replayed session keeps them, so that the two can be
-/// compared; a replay plays in place of the player, before input as the bot does.
+/// Where no bot keeps the runs' lines, the session keeps them: a recorded or replayed one prints them, so
+/// that the two can be compared, and a player's runs go online with theirs. A replay plays in place of
+/// the player, before input as the bot does.
 void AddReplay(Engine& engine, const Options& options, const WiringDoubles& doubles,
                std::function<void(const std::string&)> report, GameWiring& made) {
     if (doubles.replay) {
-        engine.AddSystem(std::make_unique<InputReplay>(doubles.replay, options.headless));
+        made.replay = engine.AddSystem(std::make_unique<InputReplay>(doubles.replay, options.headless));
     }
-    if (!made.bot && (doubles.replay || options.record)) {
+    if (!made.bot && !doubles.bare) {
+        bool printed = doubles.replay || options.record;
         int cap = doubles.replay ? doubles.replay->maxSegments : options.maxSegments;
-        auto* reporter = engine.AddSystem(std::make_unique<RunReporter>(cap, std::move(report)));
-        made.events->Listen(
-            [&engine, reporter](const GameEvent& event) { reporter->OnEvent(engine, event); });
+        // A run's own record and its replay end with the run, never for standing still.
+        bool watchStuck = printed && !(doubles.replay && doubles.replay->run);
+        made.reporter = engine.AddSystem(std::make_unique<RunReporter>(
+            cap, printed ? std::move(report) : std::function<void(const std::string&)>(), watchStuck));
+        made.events->Listen([&engine, reporter = made.reporter](const GameEvent& event) {
+            reporter->OnEvent(engine, event);
+        });
     }
+}
+
+/// Every run starts afresh on its own seed: a replayed run's on the record's, a player's online on the
+/// ticket's, and each recorded for the server from its start to its line.
+void AddRunStart(Engine& engine, const Options& options, const WiringDoubles& doubles, GameWiring& made,
+                 LocalGameServices& services) {
+    auto* start = engine.AddSystem(std::make_unique<RunStart>(engine));
+    if (doubles.replay && doubles.replay->run) {
+        RunRecorder::Apply(*doubles.replay->run, engine);
+        start->SetSeedSource([seed = doubles.replay->seed, start]() -> std::optional<RunStart::Seed> {
+            return start->RunsStarted() == 0 ? std::optional(RunStart::Seed{seed, ""}) : std::nullopt;
+        });
+        start->OnRunStart([replay = made.replay](Engine& engine, const RunStart::Seed&) {
+            replay->StartAt(engine.GetTime().FrameCount());
+        });
+    }
+    auto* online = dynamic_cast<OnlineGameServices*>(&services);
+    if (!online || !made.reporter) {
+        return;
+    }
+    start->SetSeedSource([online]() -> std::optional<RunStart::Seed> {
+        std::optional<OnlineTicket> ticket = online->IsSignedIn() ? online->TakeTicket(false) : std::nullopt;
+        return ticket ? std::optional(RunStart::Seed{ticket->seed, ticket->ticket}) : std::nullopt;
+    });
+    auto* recorder =
+        engine.AddSystem(std::make_unique<RunRecorder>(engine, *online, options.device, options.maxSegments));
+    start->OnRunStart([recorder](Engine&, const RunStart::Seed& seed) { recorder->Begin(seed); });
+    made.reporter->AlsoTell([recorder](const std::string& line) { recorder->Finish(line); });
 }
 
 /// The recording, when the options ask for one: after input, so each frame is written once it has run.
@@ -241,6 +279,7 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
     auto* services = engine.AddSystem(MakeGameServices(engine, options, paths, doubles, *optionsStore));
     if (!doubles.bare) {
         AddOutsideServices(engine, options, paths, *services);
+        AddRunStart(engine, options, doubles, made, *services);
     }
     engine.AddSystem(std::make_unique<PhysicsWorld>(doubles.physics));
     UISettings ui;
@@ -342,6 +381,27 @@ std::shared_ptr<const ReplayFile> GameSetup::LoadReplay(Options& options, std::s
         options.windowHeight = file->screen.height;
     }
     return std::make_shared<const ReplayFile>(std::move(*file));
+}
+
+bool GameSetup::PlayUpToRun(Engine& engine, std::string& error) {
+    // The menu stands for a second, as a player's does before PLAY, so that its cover has gone.
+    constexpr int kMenuFrames = 60;
+    constexpr int kMostFrames = 60 * 60;
+    RunStart* start = engine.GetSystem<RunStart>();
+    int inMenu = 0;
+    bool asked = false;
+    for (int i = 0; start && i < kMostFrames && start->RunsStarted() == 0; ++i) {
+        inMenu = engine.ActiveSceneName() == GameNames::kMainMenuScene ? inMenu + 1 : 0;
+        if (!asked && inMenu > kMenuFrames && SceneTransition::instance) {
+            asked = SceneTransition::instance->LoadScene(GameNames::kGameScene);
+        }
+        engine.Frame(1.0f / 60.0f);
+    }
+    if (!start || start->RunsStarted() == 0) {
+        error = "the recorded run could not be started: the game scene never came";
+        return false;
+    }
+    return true;
 }
 
 } // namespace zintor

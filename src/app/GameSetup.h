@@ -18,6 +18,8 @@ class Engine;
 class FrameStats;
 class GameEventBus;
 class Input;
+class InputReplay;
+class RunReporter;
 class KeyValueStore;
 class LocalGameServices;
 class Log;
@@ -33,6 +35,10 @@ struct GameWiring {
     Input* input = nullptr;
     /// Only with a bot (--autoplay, or bot settings among the doubles).
     AutoplayBot* bot = nullptr;
+    /// The runs' lines where no bot keeps them (not in a bare wiring).
+    RunReporter* reporter = nullptr;
+    /// Only with a replay.
+    InputReplay* replay = nullptr;
 };
 
 /// What a caller may hand the wiring in place of what it would make itself.
@@ -92,6 +98,11 @@ public:
     /// screen size when headless (a window keeps its own). Null, with the reason in error, when it cannot
     /// be read or is not a recording.
     static std::shared_ptr<const ReplayFile> LoadReplay(Options& options, std::string& error);
+    /// For a run's own record: plays the session up to the run as a player would come to it (the menu,
+    /// then the game scene through its transition), in frames of 1/60 s that belong to no recording, so
+    /// that the record's frames begin with the run. False, with the reason in error, when the run never
+    /// starts.
+    static bool PlayUpToRun(Engine& engine, std::string& error);
 };
 
 } // namespace zintor

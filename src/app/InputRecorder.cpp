@@ -61,20 +61,10 @@ void InputRecorder::Present(Engine& engine) {
         screen = now;
         lines += ReplayFile::StartLine(seed, now, device, maxSegments);
     }
-    lines += ReplayFile::FrameLine(frame, engine.GetTime().RealFrameTime());
     bool changed = !(now == screen);
-    if (changed) {
-        screen = now;
-        lines += ReplayFile::ScreenLine(frame, now);
-    }
+    screen = now;
     const Input::FrameInput& taken = input->TakenThisFrame();
-    if (!taken.Empty()) {
-        Input::FrameInput inCanvas = taken;
-        for (Input::PointerEvent& event : inCanvas.pointers) {
-            event.position = ReplayFile::ToCanvas(event.position, now);
-        }
-        lines += ReplayFile::InputLines(frame, inCanvas);
-    }
+    lines += ReplayFile::RecordedFrame(frame, engine.GetTime().RealFrameTime(), now, changed, taken);
     Write(lines, changed || !taken.Empty() || frame % kFlushEvery == 0);
 }
 

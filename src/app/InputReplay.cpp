@@ -7,8 +7,11 @@
 namespace zintor {
 
 void InputReplay::BeginFrame(Engine& engine) {
+    if (file->run && !started) {
+        return;
+    }
     // The frame about to run: the engine counts it once the systems have begun it.
-    uint64_t frame = engine.GetTime().FrameCount() + 1;
+    uint64_t frame = engine.GetTime().FrameCount() + 1 - offset;
     Screen* screen = engine.GetSystem<Screen>();
     if (auto change = file->screenChanges.find(frame);
         followScreen && screen && change != file->screenChanges.end()) {

@@ -3,6 +3,7 @@
 #include "app/ReplayFile.h"
 #include "platform/core/EngineSystem.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace zintor {
@@ -18,11 +19,20 @@ public:
     InputReplay(std::shared_ptr<const ReplayFile> file, bool followScreen)
         : file(std::move(file)), followScreen(followScreen) {}
 
+    /// A run's own record is played from the frame after this one (the game scene's start) on; before
+    /// it, nothing is played.
+    void StartAt(uint64_t frame) {
+        offset = frame;
+        started = true;
+    }
+
     void BeginFrame(Engine& engine) override;
 
 private:
     std::shared_ptr<const ReplayFile> file;
     bool followScreen;
+    uint64_t offset = 0;
+    bool started = false;
 };
 
 } // namespace zintor

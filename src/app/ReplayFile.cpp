@@ -80,6 +80,37 @@ public:
     }
 
     bool Has(const char* key) const { return line.contains(key); }
+    /// A run record's "run" (true) and "settings".
+    ReplayFile::RunSettings RunSettingsOf() {
+        ReplayFile::RunSettings run;
+        const json* flag = Field("run");
+        if (flag && *flag != true) {
+            Fail("\"run\" must be true");
+        }
+        const json* settings = Ok() ? Field("settings") : nullptr;
+        if (!settings) {
+            return run;
+        }
+        if (!settings->is_object() || settings->size() > ReplayFile::kMaxRunSettings) {
+            Fail("\"settings\" must be an object of at most " + std::to_string(ReplayFile::kMaxRunSettings) +
+                 " members");
+            return run;
+        }
+        constexpr size_t kLongest = 64;
+        for (const auto& [key, value] : settings->items()) {
+            if (key.size() > kLongest) {
+                Fail("a setting's name is too long");
+            } else if (value.is_number_integer() && value.get<int64_t>() >= INT32_MIN &&
+                       value.get<int64_t>() <= INT32_MAX) {
+                run.numbers[key] = value.get<int>();
+            } else if (value.is_string() && value.get_ref<const std::string&>().size() <= kLongest) {
+                run.texts[key] = value.get<std::string>();
+            } else {
+                Fail("the setting \"" + key + "\" must be a whole number or a short text");
+            }
+        }
+        return run;
+    }
 
 private:
     const json* Field(const char* key) {
@@ -166,6 +197,9 @@ private:
             read.Fail("\"device\" names no phone the game knows: \"" + file.device + "\"");
         }
         file.maxSegments = int(read.Unsigned("maxSegments", 0, 1000000));
+        if (read.Has("run")) {
+            file.run = read.RunSettingsOf();
+        }
     }
     void TakeFrame(LineReader& read) {
         uint64_t next = file.frameTimes.size() + 1;
@@ -363,10 +397,21 @@ std::optional<ReplayFile> ReplayFile::Load(const std::filesystem::path& path, st
 }
 
 std::string ReplayFile::StartLine(uint64_t seed, ScreenSize screen, const std::string& device,
-                                  int maxSegments) {
+                                  int maxSegments, const std::optional<RunSettings>& run) {
     json line = {{"kind", "start"},           {"version", kVersion},     {"seed", seed},
                  {"width", screen.width},     {"height", screen.height}, {"device", device},
                  {"maxSegments", maxSegments}};
+    if (run) {
+        json settings = json::object();
+        for (const auto& [key, value] : run->numbers) {
+            settings[key] = value;
+        }
+        for (const auto& [key, value] : run->texts) {
+            settings[key] = value;
+        }
+        line["run"] = true;
+        line["settings"] = settings;
+    }
     return line.dump() + "\n";
 }
 
@@ -418,8 +463,24 @@ std::string ReplayFile::InputLines(uint64_t frame, const Input::FrameInput& inpu
     return lines;
 }
 
+std::string ReplayFile::RecordedFrame(uint64_t frame, float frameTime, ScreenSize screen, bool screenChanged,
+                                      const Input::FrameInput& taken) {
+    std::string lines = FrameLine(frame, frameTime);
+    if (screenChanged) {
+        lines += ScreenLine(frame, screen);
+    }
+    if (!taken.Empty()) {
+        Input::FrameInput inCanvas = taken;
+        for (Input::PointerEvent& event : inCanvas.pointers) {
+            event.position = ToCanvas(event.position, screen);
+        }
+        lines += InputLines(frame, inCanvas);
+    }
+    return lines;
+}
+
 std::string ReplayFile::Text() const {
-    std::string text = StartLine(seed, screen, device, maxSegments);
+    std::string text = StartLine(seed, screen, device, maxSegments, run);
     for (uint64_t frame = 1; frame <= frameTimes.size(); ++frame) {
         text += FrameLine(frame, frameTimes[frame - 1]);
         if (auto change = screenChanges.find(frame); change != screenChanges.end()) {

@@ -41,11 +41,23 @@ struct ReplayFile {
         int height = 0;
         bool operator==(const ScreenSize&) const = default;
     };
+    /// A run's own record begins as the game scene starts, on the run's seed, instead of at the
+    /// session's start: its start line says "run":true and holds the settings that change what a tap
+    /// hits, {"settings":{KEY:number or text,...}} (at most kMaxRunSettings, keys and texts of at most
+    /// 64 bytes). Its replay plays up to the game scene first, with these settings, then the frames.
+    struct RunSettings {
+        std::map<std::string, int> numbers;
+        std::map<std::string, std::string> texts;
+        bool operator==(const RunSettings&) const = default;
+    };
+    static constexpr size_t kMaxRunSettings = 16;
 
     uint64_t seed = 1;
     ScreenSize screen;
     std::string device = "none";
     int maxSegments = 0;
+    /// Set for a run's own record.
+    std::optional<RunSettings> run;
     /// Each frame's length in seconds of real time; index 0 is frame 1.
     std::vector<float> frameTimes;
     /// What came in, by frame, positions in canvas units; frames without any are left out.
@@ -60,12 +72,17 @@ struct ReplayFile {
     static std::optional<ReplayFile> Load(const std::filesystem::path& path, std::string& error);
 
     // The lines a recording writes, each with its newline.
-    static std::string StartLine(uint64_t seed, ScreenSize screen, const std::string& device,
-                                 int maxSegments);
+    static std::string StartLine(uint64_t seed, ScreenSize screen, const std::string& device, int maxSegments,
+                                 const std::optional<RunSettings>& run = std::nullopt);
     static std::string FrameLine(uint64_t frame, float frameTime);
     static std::string ScreenLine(uint64_t frame, ScreenSize screen);
     /// The frame's input, positions already in canvas units.
     static std::string InputLines(uint64_t frame, const Input::FrameInput& input);
+
+    /// One frame's lines as a recorder writes them: its length, the screen's size when it changed since
+    /// the frame before, and its input, positions taken from the screen's pixels into canvas units.
+    static std::string RecordedFrame(uint64_t frame, float frameTime, ScreenSize screen, bool screenChanged,
+                                     const Input::FrameInput& taken);
 
     /// The whole recording as the lines Read takes back.
     std::string Text() const;

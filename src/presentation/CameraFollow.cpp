@@ -26,6 +26,7 @@ void CameraFollow::OnFirstFrame() {
     Vector euler = GetTransform().EulerAngles();
     origRot = {euler.x, euler.y, euler.z - 2.5f};
     newRot = {euler.x, euler.y, euler.z + 2.5f};
+    swayFrom = GetTime().TimeSinceStart();
 }
 
 float CameraFollow::ScreenAspect() const {
@@ -70,7 +71,9 @@ void CameraFollow::OnFrame() {
                ballWorld.z + zOffset};
     const Time& time = GetTime();
     GetTransform().SetPosition(Lerp(GetTransform().Position(), ballPos, time.RealPhysicsStepLength()));
-    float roll = PingPong(0.05f * float(time.TimeSinceStart()), 1);
+    // The sway keeps time from the run's start, not the session's: what the camera sees (and so which
+    // pieces leave its view) is the same in a replay of the run alone.
+    float roll = PingPong(0.05f * float(time.TimeSinceStart() - swayFrom), 1);
     GetTransform().SetEulerAngles(Lerp(origRot, newRot, roll));
 }
 

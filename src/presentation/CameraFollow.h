@@ -50,6 +50,8 @@ private:
     float near = 0.3f;
     float far = 100;
     float orthographicSize = 8.5f;
+    /// Game time (seconds) at which the sway began.
+    double swayFrom = 0;
 };
 
 } // namespace zintor

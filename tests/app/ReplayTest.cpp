@@ -255,6 +255,21 @@ TEST(Replay, HostileRecordingsAreRefusedWithTheLineAndTheReason) {
          "\"at\" is out of range"},
         {"a press before its frame", kStart + kFrame1 + R"({"kind":"tapKey","frame":1,"at":-0.25})",
          "\"at\" must be from 0 to 1"},
+        {"a run that is not",
+         R"({"kind":"start","version":1,"seed":5,"width":540,"height":960,"device":"none","maxSegments":0,"run":1,"settings":{}})",
+         "\"run\" must be true"},
+        {"a run without its settings",
+         R"({"kind":"start","version":1,"seed":5,"width":540,"height":960,"device":"none","maxSegments":0,"run":true})",
+         "\"settings\" is missing"},
+        {"settings as a list",
+         R"({"kind":"start","version":1,"seed":5,"width":540,"height":960,"device":"none","maxSegments":0,"run":true,"settings":[1]})",
+         "\"settings\" must be an object"},
+        {"a setting of another kind",
+         R"({"kind":"start","version":1,"seed":5,"width":540,"height":960,"device":"none","maxSegments":0,"run":true,"settings":{"RightHanded":[0]}})",
+         "the setting \"RightHanded\" must be a whole number or a short text"},
+        {"a setting past 32 bits",
+         R"({"kind":"start","version":1,"seed":5,"width":540,"height":960,"device":"none","maxSegments":0,"run":true,"settings":{"RightHanded":4294967296}})",
+         "must be a whole number or a short text"},
         {"a moment as text", kStart + kFrame1 + R"({"kind":"tapKey","frame":1,"at":"soon"})",
          "\"at\" must be a number"},
         {"line too long",
@@ -311,6 +326,13 @@ TEST(Replay, ARecordingReadsBackAsItWasWrittenAndInputOfOneFrameAddsUp) {
     std::optional<ReplayFile> reread = ReplayFile::Read(again, error);
     ASSERT_TRUE(reread) << error;
     EXPECT_EQ(*reread, *file);
+
+    // A run's own record keeps its settings.
+    file->run = ReplayFile::RunSettings{{{"RightHanded", 0}}, {{"LanguageSet", "pl_PL"}}};
+    std::istringstream run(file->Text());
+    std::optional<ReplayFile> runRead = ReplayFile::Read(run, error);
+    ASSERT_TRUE(runRead) << error;
+    EXPECT_EQ(*runRead, *file);
 }
 
 TEST(Replay, APlaceInCanvasUnitsLandsOnTheSameSpotOfTheInterfaceOnAnyScreen) {

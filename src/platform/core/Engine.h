@@ -119,6 +119,12 @@ public:
             {Ref<Component>(owner), static_cast<void (Component::*)(const std::string&)>(handler)});
     }
     void RemoveSceneLoadedHandlers(Component* owner) { scenes.RemoveLoadedHandlers(owner); }
+    /// Calls handler with the scene's name at each activation, between the old scene's going and the new
+    /// one's creation steps: what the new scene draws from the engine (random numbers, physics, the
+    /// fixed step) can be set up for it here. For the whole engine's life.
+    void OnSceneStarting(std::function<void(const std::string&)> handler) {
+        scenes.AddStartingHandler(std::move(handler));
+    }
 
     // --- Systems -------------------------------------------------------------------------------------
 

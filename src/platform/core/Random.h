@@ -15,6 +15,8 @@ public:
     explicit Random(uint64_t seed = 1) : generator(seed) {}
 
     void Seed(uint64_t seed) { generator.seed(seed); }
+    /// One engine draw, all 64 bits (a seed for another sequence).
+    uint64_t Next() { return generator(); }
     /// Uniform in [min, max], both bounds included; 2^24 evenly spaced steps across the range. Uses one
     /// engine draw.
     float Range(float min, float max) {

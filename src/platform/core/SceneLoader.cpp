@@ -42,6 +42,9 @@ void SceneLoader::Build(SceneLoad& load) {
 
 void SceneLoader::Activate(SceneLoad& load) {
     world.TearDownScene();
+    for (const auto& starting : startingHandlers) {
+        starting(load.sceneName);
+    }
     activeScene = load.sceneName;
     world.Adopt(load.objects);
     for (size_t i = 0; i < loadedHandlers.size(); ++i) {

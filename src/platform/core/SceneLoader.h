@@ -51,6 +51,11 @@ public:
     uint64_t LastLoadFrame() const { return lastLoadFrame; }
 
     void AddLoadedHandler(LoadedHandler handler) { loadedHandlers.push_back(std::move(handler)); }
+    /// What is told the scene's name as it activates: the old scene has gone, the new one's creation
+    /// steps have not run yet.
+    void AddStartingHandler(std::function<void(const std::string&)> handler) {
+        startingHandlers.push_back(std::move(handler));
+    }
     void RemoveLoadedHandlers(const Component* owner);
     /// Forgets the handlers of destroyed or removed owners (end of frame).
     void Compact();
@@ -66,6 +71,7 @@ private:
     std::map<std::string, std::function<void(Engine&)>> scenes;
     std::shared_ptr<SceneLoad> pendingLoad; // the one background load that can still activate
     std::vector<LoadedHandler> loadedHandlers;
+    std::vector<std::function<void(const std::string&)>> startingHandlers;
     std::string activeScene;
     uint64_t lastLoadFrame = 0;
 };

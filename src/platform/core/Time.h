@@ -34,6 +34,9 @@ public:
     /// Frames begun since start (the first frame is 1) and physics steps run since start.
     uint64_t FrameCount() const { return frameCount; }
     uint64_t PhysicsStepCount() const { return physicsStepCount; }
+    /// Drops the game time gathered towards the next physics step: the next step comes a whole fixed
+    /// step of game time from now, whatever came before.
+    void RestartFixedSteps() { accumulator = 0; }
     bool InPhysicsStep() const { return inPhysicsStep; }
 
 private:

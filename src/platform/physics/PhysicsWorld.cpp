@@ -173,7 +173,7 @@ PhysicsWorld::PhysicsWorld(PhysicsWorldSettings s)
     if (settings.subSteps < 1) {
         throw std::invalid_argument("PhysicsWorld: subSteps must be at least 1");
     }
-    bullet->world.setGravity(ToBt(settings.gravity));
+    SetUpSimulation();
     // Room for a scene's colliders and their overlaps with its pooled pieces in play: a piece first
     // placed in play does not grow the lists.
     colliders.reserve(128);
@@ -183,10 +183,24 @@ PhysicsWorld::PhysicsWorld(PhysicsWorldSettings s)
     events.reserve(64);
     queryHits.reserve(32);
     deliveryScratch.reserve(16);
+}
+
+void PhysicsWorld::SetUpSimulation() {
+    bullet->world.setGravity(ToBt(settings.gravity));
     // Bullet keeps the hook in one process-wide pointer; every world sets the same stateless function.
     gContactAddedCallback = SmoothInternalEdges;
     // Static colliders sleep; the ones that move get their bounds updated when they are pushed.
     bullet->world.setForceUpdateAllAabbs(false);
+}
+
+bool PhysicsWorld::StartAfresh() {
+    if (!colliders.empty() || !bodies.empty() || bullet->world.getNumCollisionObjects() > 0) {
+        return false;
+    }
+    bullet.reset(); // the old one goes first: its pools are handed back before the new one takes them
+    bullet = std::make_unique<Bullet>();
+    SetUpSimulation();
+    return true;
 }
 
 PhysicsWorld::~PhysicsWorld() {

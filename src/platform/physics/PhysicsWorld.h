@@ -59,6 +59,11 @@ public:
 
     void Simulate(Engine& engine, float step) override;
 
+    /// Puts a new simulation in place of one that holds nothing (false, and nothing done, while any
+    /// collider or body is in it): Bullet's broadphase keeps the shape of its trees and its pair lists
+    /// from everything it has stepped, so a scene played in a fresh world plays the same whatever
+    /// scenes came before it.
+    bool StartAfresh();
     /// Collision objects in the simulation now: bodies, static colliders and trigger volumes.
     int SimulatedObjectCount() const;
     /// The (volume, body collider) pairs that overlapped after the latest step.
@@ -68,6 +73,7 @@ private:
     friend class Collider;
     friend class RigidBody;
     struct Bullet;
+    void SetUpSimulation();
 
     // Called by the components as they are enabled and disabled, and when their role changes.
     void Add(Collider& collider);

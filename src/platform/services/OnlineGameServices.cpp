@@ -241,6 +241,12 @@ bool OnlineGameServices::AllSent() const {
     return account && !listingToSend && highScoreToSend == 0 && startsToSend.empty() && outbox.Size() == 0;
 }
 
+bool OnlineGameServices::HasTicket(bool daily) const {
+    int64_t soon = UnixNow() + 60;
+    return std::any_of(tickets.begin(), tickets.end(),
+                       [&](const OnlineTicket& t) { return t.daily == daily && t.expires > soon; });
+}
+
 std::optional<OnlineTicket> OnlineGameServices::TakeTicket(bool daily) {
     int64_t now = UnixNow();
     std::erase_if(tickets, [now](const OnlineTicket& t) { return t.expires <= now + 60; });

@@ -85,6 +85,8 @@ public:
     /// A ticket for the next run, taken out of hand (a fresh one is fetched for the one after); nothing
     /// when none is in hand (offline, signed out): the run is then played without one.
     std::optional<OnlineTicket> TakeTicket(bool daily);
+    /// Whether a ticket (a daily one, or a plain one) is in hand for the next run.
+    bool HasTicket(bool daily) const;
     /// Asks for a daily ticket to be in hand as well as the plain ones.
     void WantDailyTicket() { dailyWanted = true; }
     /// The run on ticket has begun: the server notes the time (nothing waits for it).

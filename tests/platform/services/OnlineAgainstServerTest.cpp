@@ -1,12 +1,15 @@
 // The online services against a real zintor-server on loopback (SQLite in a scratch folder): no stand-in
 // for the server here.
 #include "GameConfig.h"
+#include "harness/GameProcess.h"
 #include "harness/RunGame.h"
 #include "harness/ScratchFolder.h"
 #include "harness/TestWorld.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/services/OnlineGameServices.h"
 #include "platform/services/WorkerHttpClient.h"
+#include "run/GameEvents.h"
 
 #include <chrono>
 #include <fstream>
@@ -33,21 +36,26 @@ public:
     std::optional<bool> signedIn;
 };
 
+/// The online services of a device whose data is in folder, at the server on port, with short waits so
+/// that a test sees a retry within a second.
+std::unique_ptr<OnlineGameServices> OnlineServices(const std::filesystem::path& folder, int port, Log& log) {
+    std::string error;
+    OnlineSettings settings;
+    settings.server = *ServerAddress::Parse("http://127.0.0.1:" + std::to_string(port), error);
+    settings.build = build::kBuildId;
+    settings.firstBackoffSeconds = 0.05;
+    settings.maxBackoffSeconds = 0.2;
+    settings.runCheckSeconds = 0.1;
+    return std::make_unique<OnlineGameServices>(
+        folder / "services.json", folder, log, settings,
+        std::make_unique<WorkerHttpClient>(settings.server, HttpLimits{}));
+}
+
 /// One device: its own data folder, the online services in a headless engine, signed in as the
-/// profile "Ada" (listed). Its waits are short, so that a test sees a retry within a second.
+/// profile "Ada" (listed).
 struct Device {
     Device(const std::filesystem::path& folder, int port, Log& log) {
-        std::string error;
-        OnlineSettings settings;
-        settings.server = *ServerAddress::Parse("http://127.0.0.1:" + std::to_string(port), error);
-        settings.build = build::kBuildId;
-        settings.firstBackoffSeconds = 0.05;
-        settings.maxBackoffSeconds = 0.2;
-        settings.runCheckSeconds = 0.1;
-        auto made = std::make_unique<OnlineGameServices>(
-            folder / "services.json", folder, log, settings,
-            std::make_unique<WorkerHttpClient>(settings.server, HttpLimits{}));
-        services = world.engine.AddSystem(std::move(made));
+        services = world.engine.AddSystem(OnlineServices(folder, port, log));
         services->SetListed(true);
         services->SetNamePrompt([](auto reply) { reply("Ada"); });
         services->Initialise({});
@@ -244,6 +252,66 @@ TEST_F(OnlineAgainstServer, FiveRunsPlayedWhileTheServerIsDownArriveOnceEachWhen
         EXPECT_EQ(s.why, "no_ticket");
     }
     EXPECT_EQ(ids.size(), 5u) << "five runs, none twice";
+}
+// The whole game, online: a player's run is recorded on its own from the game scene's start, goes to
+// the server with its ticket and line as the player goes back to the menu, and the server's replay of
+// that record alone gives the same line, so it is verified and ranked.
+TEST_F(OnlineAgainstServer, ARunPlayedInTheGameIsRecordedOnItsOwnAndVerifiedAndRankedByTheServer) {
+    ScratchFolder phoneData("online-phone");
+    {
+        // The profile is made and signed in; the game signs it in by itself at its start.
+        Device before(phoneData.path, port, log);
+        ASSERT_TRUE(before.Until([&] { return before.services->AllSent(); }));
+    }
+    OnlineGameServices* services = nullptr;
+    GameProcess game(phoneData.path, {}, [&](StoragePaths&, WiringDoubles& doubles) {
+        doubles.gameServices = [&](const std::filesystem::path&, Log&) {
+            auto made = OnlineServices(phoneData.path, port, log);
+            services = made.get();
+            return made;
+        };
+    });
+    ASSERT_NE(services, nullptr);
+    int slides = 0, placements = 0;
+    bool ended = false;
+    game.engine.GetService<GameEventBus>()->Listen([&](const GameEvent& event) {
+        slides += std::holds_alternative<GameEvents::SegmentEnabled>(event);
+        placements += std::holds_alternative<GameEvents::Placed>(event);
+        ended = ended || std::holds_alternative<GameEvents::EndPanelShown>(event);
+    });
+    // Frames with a little real time in each, for the answers to come.
+    auto stepUntil = [&](const std::function<bool()>& condition, int most) {
+        for (int i = 0; i < most && !condition(); ++i) {
+            game.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return condition();
+    };
+    ASSERT_TRUE(game.StepUntilScene(GameNames::kMainMenuScene));
+    ASSERT_TRUE(stepUntil(
+        [&] { return services->IsSignedIn() && services->AllSent() && services->HasTicket(false); }, 3000));
+    game.Tap(GameNames::kPlayButton);
+    ASSERT_TRUE(game.StepUntilScene(GameNames::kGameScene));
+    const Screen* screen = game.engine.GetSystem<Screen>();
+    for (int tap = 0; tap < 4 && !ended; ++tap) {
+        game.TapAt({screen->Width() * 0.05f, screen->Height() * 0.45f});
+        int before = slides;
+        stepUntil([&] { return slides > before || ended; }, 1200);
+    }
+    ASSERT_TRUE(stepUntil([&] { return ended; }, 6000)) << "the ball falls off in the end";
+    game.Step(60);             // the end panel settles
+    game.input->BackPressed(); // MENU
+    ASSERT_TRUE(game.StepUntilScene(GameNames::kMainMenuScene));
+    ASSERT_TRUE(stepUntil(
+        [&] { return !services->SentRuns().empty() && services->SentRuns().back().status != "queued"; },
+        4000));
+    const OnlineRunStatus& status = services->SentRuns().back();
+    EXPECT_EQ(status.status, "verified") << status.why;
+    EXPECT_TRUE(status.ranked) << status.why;
+    EXPECT_GT(placements, 0);
+    EXPECT_EQ(status.placeAllTime, 1);
+    EXPECT_EQ(services->QueuedRuns(), 0u);
+    EXPECT_TRUE(log.Warnings().empty()) << Warnings();
 }
 #else
 TEST(OnlineAgainstServer, SignInMakesThePlayerAndTheCloudHighScoreMergesBothWays) {
