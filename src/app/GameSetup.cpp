@@ -159,6 +159,7 @@ bool AddTrace(Engine& engine, const Options& options, GameEventBus& events, std:
 void AddOutsideServices(Engine& engine, const Options& options, const StoragePaths& paths,
                         LocalGameServices& services) {
     auto* board = engine.AddSystem(std::make_unique<LeaderboardScreen>(engine));
+    board->SetOnline(dynamic_cast<OnlineGameServices*>(&services));
     services.SetLeaderboardPresenter([board](const std::vector<LeaderboardEntry>& entries,
                                              const std::string& player) { board->Show(entries, player); });
     engine.AddService(std::make_unique<ShippedFiles>(paths.shippedFolders));

@@ -9,6 +9,8 @@
 #include "platform/core/Screen.h"
 #include "platform/services/OnlineGameServices.h"
 #include "platform/services/WorkerHttpClient.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "run/GameEvents.h"
 
 #include <chrono>
@@ -256,7 +258,7 @@ TEST_F(OnlineAgainstServer, FiveRunsPlayedWhileTheServerIsDownArriveOnceEachWhen
 // The whole game, online: a player's run is recorded on its own from the game scene's start, goes to
 // the server with its ticket and line as the player goes back to the menu, and the server's replay of
 // that record alone gives the same line, so it is verified and ranked.
-TEST_F(OnlineAgainstServer, ARunPlayedInTheGameIsRecordedOnItsOwnAndVerifiedAndRankedByTheServer) {
+TEST_F(OnlineAgainstServer, ARunPlayedInTheGameIsVerifiedRankedAndShownInTheWorldAndTodayViews) {
     ScratchFolder phoneData("online-phone");
     {
         // The profile is made and signed in; the game signs it in by itself at its start.
@@ -312,6 +314,48 @@ TEST_F(OnlineAgainstServer, ARunPlayedInTheGameIsRecordedOnItsOwnAndVerifiedAndR
     EXPECT_EQ(status.placeAllTime, 1);
     EXPECT_EQ(services->QueuedRuns(), 0u);
     EXPECT_TRUE(log.Warnings().empty()) << Warnings();
+
+    // The leaderboard opens on the World view: the run is there, the player's own row marked; Today
+    // has it too; This device has the device's row.
+    auto text = [&](const char* name, SceneObject* under) {
+        for (Transform* child : under->GetTransform().Children()) {
+            if (child->GetObject().Name() == name) {
+                return child->GetObject().GetComponent<Text>()->GetText();
+            }
+        }
+        return std::string("(none)");
+    };
+    auto firstRow = [&] { return game.engine.FindObject("LeaderboardRow 1"); };
+    auto statusLine = [&] {
+        SceneObject* line = game.engine.FindObject("LeaderboardStatus");
+        return line ? line->GetComponent<Text>()->GetText() : std::string();
+    };
+    game.Tap("LeaderboardsButton");
+    ASSERT_TRUE(stepUntil([&] { return firstRow() && statusLine().empty(); }, 2000)) << statusLine();
+    const std::string score = std::to_string(status.score);
+    for (const char* tab : {"", "LeaderboardToday"}) {
+        SCOPED_TRACE(tab);
+        if (*tab) {
+            game.Tap(tab);
+            ASSERT_TRUE(stepUntil([&] { return firstRow() && statusLine().empty(); }, 2000)) << statusLine();
+        }
+        EXPECT_EQ(text("Score", firstRow()), score);
+        EXPECT_EQ(text("Name", firstRow()), "Ada");
+        EXPECT_GT(firstRow()->GetComponent<Image>()->colour.a, 0.2f) << "the player's own row";
+    }
+    game.Tap("LeaderboardDevice");
+    game.Step(2);
+    EXPECT_EQ(text("Score", firstRow()), score) << "the device keeps its own row";
+
+    // The server goes: the World view says so and shows the device's rows.
+    ASSERT_EQ(server->Stop(SIGTERM), 0);
+    game.Tap("LeaderboardWorld");
+    ASSERT_TRUE(stepUntil([&] { return statusLine() == "Offline: the runs on this device"; }, 2000))
+        << statusLine();
+    EXPECT_EQ(text("Score", firstRow()), score);
+    game.input->BackPressed();
+    game.Step(2);
+    EXPECT_EQ(game.engine.FindObject("Leaderboard"), nullptr) << "Back closes it";
 }
 #else
 TEST(OnlineAgainstServer, SignInMakesThePlayerAndTheCloudHighScoreMergesBothWays) {
