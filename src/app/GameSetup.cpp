@@ -186,6 +186,10 @@ void AddOutsideServices(Engine& engine, const Options& options, const StoragePat
         services.SetNamePrompt([prompt](std::function<void(std::optional<std::string>)> reply) {
             prompt->Ask(std::move(reply));
         });
+        if (auto* online = dynamic_cast<OnlineGameServices*>(&services)) {
+            prompt->SetListing([online] { return online->Listed(); },
+                               [online](bool on) { online->SetListed(on); });
+        }
     }
     engine.AddSystem(std::make_unique<DataPrivacyService>(build::kPrivacyUrl));
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Toggle.h"
 #include "run/GameNames.h"
 #include "screens/InterfaceBuilder.h"
 #include "settings/LocalizationManager.h"
@@ -19,7 +20,19 @@ namespace zintor {
 
 namespace {
 constexpr int kSortOrder = 310;
+/// The room the listing's switch and its words take.
+constexpr float kListingHeight = 240;
 } // namespace
+
+void ProfilePrompt::AddListing(InterfaceBuilder& ui, SceneObject* body) {
+    ui.MakeLabel(ui.Place("ProfileListedLabel", body, {0.5f, 1}, {-90, -470}, {620, 80}), "profile.listed",
+                 36, Colour::White(), Text::Align::Left);
+    Toggle* listed = ui.MakeSwitch("ProfileListed", body, {0.5f, 1}, {320, -470});
+    listed->SetIsOnWithoutNotify(isListed());
+    listed->onValueChanged = [changed = listedChanged](Toggle& toggle) { changed(toggle.IsOn()); };
+    ui.MakeLabel(ui.Place("ProfileListedHint", body, {0.5f, 1}, {0, -575}, {820, 110}), "profile.listedHint",
+                 30, Colour{1, 1, 1, 0.7f});
+}
 
 void ProfilePromptPanel::Answer(std::optional<std::string> name) {
     if (!reply) {
@@ -64,7 +77,9 @@ void ProfilePrompt::Ask(std::function<void(std::optional<std::string>)> reply) {
     panel = &canvas->GetObject();
     auto* answer = panel->AddComponent<ProfilePromptPanel>();
     answer->reply = std::move(reply);
-    InterfaceBuilder::Panel sheet = ui.MakePanel("ProfilePromptPanel", panel.Get(), {900, 720});
+    bool listing = isListed && listedChanged;
+    InterfaceBuilder::Panel sheet =
+        ui.MakePanel("ProfilePromptPanel", panel.Get(), {900, listing ? kListingHeight + 720 : 720});
     SceneObject* body = sheet.body;
     ui.MakeLabel(ui.Place("ProfileTitle", body, {0.5f, 1}, {0, -100}, {820, 90}), "profile.title", 52,
                  Colour::White(), Text::Align::Centre, true);
@@ -86,6 +101,9 @@ void ProfilePrompt::Ask(std::function<void(std::optional<std::string>)> reply) {
         }
     };
     answer->field = field;
+    if (listing) {
+        AddListing(ui, body);
+    }
     Button* ok = ui.MakeButton("ProfileOk", body, {0.5f, 0}, {200, 110}, {340, 120}, "profile.ok",
                                InterfaceBuilder::Cyan(), 44);
     ok->Bind(answer, &ProfilePromptPanel::Submit);

@@ -8,6 +8,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UISystem.h"
 #include "services/LeaderboardScreen.h"
 #include "services/ProfilePrompt.h"
@@ -193,6 +194,30 @@ TEST_F(ProfilePromptTest, TheBackKeyOrTheScenesEndCancelsOnce) {
     game.Step();
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1], std::nullopt);
+}
+
+// Online, the prompt says that the name is shown on the world board and lets the player stay unlisted.
+TEST(ProfilePrompt, OnlineItOffersTheWorldBoardsListingWithItsWords) {
+    GameWorld game;
+    game.render->SetBackend(
+        std::make_unique<HeadlessRenderBackend>(HeadlessRenderBackend::Audience::Counted));
+    auto* prompt = game.engine.AddSystem(std::make_unique<ProfilePrompt>(game.engine));
+    prompt->Ask([](std::optional<std::string>) {});
+    game.Step();
+    EXPECT_EQ(game.engine.FindObject("ProfileListed"), nullptr) << "offline there is no world board";
+    game.engine.Destroy(prompt->Panel());
+    game.Step();
+
+    std::vector<bool> told;
+    prompt->SetListing([] { return true; }, [&](bool on) { told.push_back(on); });
+    prompt->Ask([](std::optional<std::string>) {});
+    game.Step(30);
+    auto* listed = game.engine.FindObject("ProfileListed")->GetComponent<Toggle>();
+    EXPECT_TRUE(listed->IsOn()) << "as the services have it";
+    EXPECT_NE(game.engine.FindObject("ProfileListedHint"), nullptr) << "the words on what is shown";
+    listed->SetIsOn(false);
+    EXPECT_EQ(told, std::vector<bool>{false});
+    KeepPicture(game, "ZINTOR_KEEP_PROFILE_LISTING");
 }
 
 } // namespace
