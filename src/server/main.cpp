@@ -59,6 +59,15 @@ sigset_t StopSignals() {
     return set;
 }
 
+/// Verifier threads: the flag's number, else the configuration's, else one per core.
+int Workers(const ServerOptions& options, const ServerConfig& config) {
+    if (options.workers) {
+        return options.workers;
+    }
+    return config.verifierWorkers ? config.verifierWorkers
+                                  : int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 int Serve(const ServerOptions& options, const ServerConfig& config, Storage& storage, ServerLog& log,
           const std::filesystem::path& dataDir) {
     RunVerifier verifier(config, dataDir / "replays");
@@ -72,10 +81,7 @@ int Serve(const ServerOptions& options, const ServerConfig& config, Storage& sto
         return 1;
     }
     if (verifyHere) {
-        int workers = options.workers          ? options.workers
-                      : config.verifierWorkers ? config.verifierWorkers
-                                               : int(std::max(1u, std::thread::hardware_concurrency()));
-        pool.Start(workers);
+        pool.Start(Workers(options, config));
     }
     sigset_t signals = StopSignals();
     std::thread stopper([&api, &log, signals] {
@@ -100,9 +106,7 @@ int VerifyOnly(const ServerOptions& options, const ServerConfig& config, Storage
                const std::filesystem::path& dataDir) {
     RunVerifier verifier(config, dataDir / "replays");
     VerifierPool pool(storage, verifier, config, log, NowMs);
-    int workers = options.workers          ? options.workers
-                  : config.verifierWorkers ? config.verifierWorkers
-                                           : int(std::max(1u, std::thread::hardware_concurrency()));
+    int workers = Workers(options, config);
     pool.Start(workers);
     sigset_t signals = StopSignals();
     int got = 0;
