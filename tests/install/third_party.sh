@@ -40,7 +40,11 @@ for column in 0 1 2; do
         echo "third_party: no $program in $build; its rows are not checked against it"
         continue
     fi
-    needed=$(readelf -d "$file" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+    # The web build's WebAssembly links everything statically and is no ELF file: it needs nothing.
+    needed=
+    if [ "$program" != web ]; then
+        needed=$(readelf -d "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+    fi
     symbols=""
     claimed=""
     while IFS='|' read -r part licence package zintor web server; do
