@@ -61,6 +61,7 @@ function chromiumBinary() {
 }
 
 const failures = [];
+const figures = {};
 function check(condition, what) {
   if (!condition) failures.push(what);
   return condition;
@@ -208,6 +209,91 @@ async function pictureDifference(browser, url) {
   }
 }
 
+// A phone with a notch and a home bar (chromium's stand-in for the page's env(safe-area-inset-*)): the
+// game keeps its controls out of them, moved in by the insets from where the same phone without them
+// has them. Then a touch that the browser hands over late: it is judged where the tube was when the
+// finger landed (the touch event's own timeStamp), not where it is when the game gets it. At 1x, so
+// that the software GL draws frames quickly enough to time the touch within one.
+const insets = { top: 47, bottom: 34, left: 0, right: 0 };
+const handedOverLate = 0.1; // seconds
+async function notchedPhone(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1,
+    hasTouch: true, isMobile: true });
+  try {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    const startRun = async (what) => {
+      await page.goto(url + "?arg=--trace&arg=/tmp/zintor-trace.jsonl");
+      const menu = await waitFor(page, `the menu shows ${what}`,
+        (s) => s.scene === "MainMenu" && s.frames > 60 && s.playButton, 60);
+      if (!menu) return null;
+      await page.waitForTimeout(1000);
+      const box = await page.locator("canvas").boundingBox();
+      await page.touchscreen.tap(box.x + menu.playButton.x + menu.playButton.width / 2,
+        box.y + menu.screenHeight - menu.playButton.y - menu.playButton.height / 2);
+      await waitFor(page, `PLAY starts a run ${what}`, (s) => s.scene === "Game" && s.slide, 60);
+      return (await settled(page, "PauseButton"))?.rect;
+    };
+    const plain = await startRun("without a notch");
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets });
+    const notched = await startRun("on a notched phone");
+    const moved = plain && notched ? [notched.x - plain.x, plain.y - notched.y] : null;
+    figures.pauseButtonMovedByNotch = moved;
+    check(moved && Math.abs(moved[0]) < 1 && Math.abs(moved[1] - insets.top) < 1,
+      `the pause button moves down out of the notch by its ${insets.top} pixels (moved ${JSON.stringify(moved)})`);
+
+    // Just before a frame, when the tube stands at the end of the track: the touch is made then (its
+    // timeStamp), held back for 0.1 s, and handed over. Judged on its arrival, the tube would have
+    // moved a quarter of a unit on: a miss.
+    const tapped = await page.evaluate((late) => new Promise((done) => {
+      let lastFrameAt = 0;
+      const end = performance.now() + 30000;
+      Module.preMainLoop = () => {
+        const now = performance.now();
+        const since = (now - lastFrameAt) / 1000;
+        lastFrameAt = now;
+        if (now > end) { Module.preMainLoop = null; done(null); return; }
+        const cover = stringToNewUTF8("Cover");
+        const o = JSON.parse(UTF8ToString(Module._zintor_web_object(Module.zintorGame, cover)));
+        Module._free(cover);
+        const s = JSON.parse(UTF8ToString(Module._zintor_web_state(Module.zintorGame)));
+        if (!s.slide || (o && o.active && o.alpha > 0) || since > 0.2) return;
+        const landed = s.slide.dx + s.slide.velocity * since;
+        const arrived = landed + s.slide.velocity * late;
+        if (Math.abs(landed) > 0.05 || Math.abs(arrived) > 1.9) return;
+        Module.preMainLoop = null;
+        const area = canvas.getBoundingClientRect();
+        const at = { clientX: area.left + area.width / 2, clientY: area.top + area.height * 0.6 };
+        const finger = new Touch({ identifier: 700, target: canvas, ...at, pageX: at.clientX, pageY: at.clientY,
+          screenX: at.clientX, screenY: at.clientY });
+        const make = (type, touches) => new TouchEvent(type,
+          { bubbles: true, cancelable: true, touches, targetTouches: touches, changedTouches: [finger] });
+        const down = make("touchstart", [finger]);
+        const up = make("touchend", []);
+        while (performance.now() - now < late * 1000);
+        canvas.dispatchEvent(down);
+        canvas.dispatchEvent(up);
+        done({ landed, arrived });
+      };
+    }), handedOverLate);
+    if (!check(tapped, "a touch handed over late is made (within 30 s)")) return;
+    const placed = await (async () => {
+      for (const end = Date.now() + 10000; Date.now() < end; await page.waitForTimeout(200)) {
+        const found = await page.evaluate(() => new TextDecoder().decode(Module.FS.readFile("/tmp/zintor-trace.jsonl"))
+          .split("\n").filter((l) => l).map((l) => JSON.parse(l)).find((e) => e.ev === "placed"));
+        if (found) return found;
+      }
+      return null;
+    })();
+    figures.lateTouch = { ...tapped, placed: placed && placed.dx, result: placed && placed.result };
+    check(placed && placed.result !== "miss" && Math.abs(placed.dx - tapped.landed) < 0.06,
+      `a touch handed over ${handedOverLate} s late is judged where the tube was when the finger landed ` +
+      `(${JSON.stringify(figures.lateTouch)})`);
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   const server = await serve();
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -217,7 +303,6 @@ async function main() {
     "--autoplay-policy=user-gesture-required",
   ];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox"); // chromium refuses root otherwise
-  const figures = {};
   if (desktopGame) {
     const browser = await chromium.launch({ executablePath: chromiumBinary(), headless: true, args });
     try {
@@ -315,6 +400,21 @@ async function main() {
     // Headless chromium may let sound start untouched; a phone waits for the first touch.
     figures.audioBeforeTap = await audioState(page);
     await page.screenshot({ path: join(shotDir, "menu.png") });
+    // Nothing of a web page in the finger's way: no long-press menu, no text selection, nothing to scroll
+    // or pinch-zoom.
+    const conventions = await page.evaluate(() => {
+      const press = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+      canvas.dispatchEvent(press);
+      const select = new Event("selectstart", { bubbles: true, cancelable: true });
+      document.body.dispatchEvent(select);
+      const style = getComputedStyle(document.body);
+      return { menu: !press.defaultPrevented, select: !select.defaultPrevented, touchAction: style.touchAction,
+        userSelect: style.userSelect, scrolls: document.scrollingElement.scrollHeight > innerHeight,
+        zooms: !/user-scalable=no/.test(document.querySelector("meta[name=viewport]").content) };
+    });
+    check(!conventions.menu && !conventions.select && conventions.touchAction === "none" &&
+      conventions.userSelect === "none" && !conventions.scrolls && !conventions.zooms,
+      `no long-press menu, selection, scrolling or zoom (${JSON.stringify(conventions)})`);
     // The menu's row of buttons fits a 390-wide phone.
     for (const name of ["SettingsButton", "HowToPlayButton", "CreditsButton"]) {
       const o = await object(page, name);
@@ -654,6 +754,15 @@ async function main() {
     await context.close();
     rmSync(profile, { recursive: true, force: true });
     if (server.listening) server.close();
+  }
+  // The main run took its server away for the offline part: a new one.
+  const again = await serve();
+  const browser = await chromium.launch({ executablePath: chromiumBinary(), headless: true, args });
+  try {
+    await notchedPhone(browser, `http://127.0.0.1:${again.address().port}/`);
+  } finally {
+    await browser.close();
+    again.close();
   }
   console.log(JSON.stringify(figures));
   if (failures.length) {
