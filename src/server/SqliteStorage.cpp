@@ -142,10 +142,35 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file) {
     Exec("PRAGMA journal_mode = WAL");
     Exec("PRAGMA synchronous = NORMAL");
     Exec("PRAGMA foreign_keys = ON");
+    // The log is copied into the file by a thread of its own: a checkpoint in a request's commit held
+    // every other request for its length.
+    sqlite3_wal_autocheckpoint(db, 0);
+    checkpointer = std::thread([this, file] { Checkpoints(file); });
 }
 
 SqliteStorage::~SqliteStorage() {
+    {
+        std::lock_guard<std::mutex> hold(checkpointLock);
+        stopping = true;
+    }
+    checkpointWake.notify_all();
+    checkpointer.join();
     sqlite3_close(db);
+}
+
+void SqliteStorage::Checkpoints(const std::filesystem::path& file) {
+    sqlite3* own = nullptr;
+    bool opened = sqlite3_open_v2(file.c_str(), &own, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    std::unique_lock<std::mutex> hold(checkpointLock);
+    while (!checkpointWake.wait_for(hold, kCheckpointEvery, [this] { return stopping; })) {
+        if (opened) {
+            hold.unlock();
+            // PASSIVE: copies what no reader still needs, waiting for nobody; requests go on meanwhile.
+            sqlite3_wal_checkpoint_v2(own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            hold.lock();
+        }
+    }
+    sqlite3_close(own);
 }
 
 std::unique_ptr<SqlSession> SqliteStorage::Session() {

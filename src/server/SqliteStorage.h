@@ -2,10 +2,13 @@
 
 #include "server/SqlStorage.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 struct sqlite3;
 
@@ -41,11 +44,18 @@ private:
     class Job;
     void Release(const std::string& runId);
     void Exec(const char* sql);
+    /// Copies the write-ahead log into the file every kCheckpointEvery, on a connection of its own.
+    void Checkpoints(const std::filesystem::path& file);
+    static constexpr std::chrono::seconds kCheckpointEvery{1};
 
     sqlite3* db = nullptr;
     std::mutex lock;
     /// Runs a verifier holds now; guarded by lock.
     std::set<std::string> taken;
+    std::mutex checkpointLock;
+    std::condition_variable checkpointWake;
+    bool stopping = false;
+    std::thread checkpointer;
 };
 
 } // namespace zintor::server
