@@ -88,7 +88,7 @@ void Progressed(emscripten_fetch_t* fetch) {
 } // namespace
 
 FetchHttpClient::FetchHttpClient(ServerAddress address, HttpLimits limits)
-    : address(std::move(address)), limits(limits) {}
+    : ServerHttpClient(std::move(address), limits) {}
 
 FetchHttpClient::~FetchHttpClient() {
     for (auto& flight : flights) {

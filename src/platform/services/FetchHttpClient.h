@@ -2,8 +2,7 @@
 
 #ifdef __EMSCRIPTEN__
 
-#include "platform/services/HttpClient.h"
-#include "platform/services/ServerAddress.h"
+#include "platform/services/ServerHttpClient.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,12 +15,10 @@ namespace zintor {
 /// The browser's HTTP client: the page's own fetch through Emscripten, which never blocks the page.
 /// The browser follows a redirect by itself; one to another origin fails the page's cross-origin
 /// rules and counts as no answer.
-class FetchHttpClient : public HttpClient {
+class FetchHttpClient : public ServerHttpClient {
 public:
     FetchHttpClient(ServerAddress address, HttpLimits limits);
     ~FetchHttpClient() override;
-    FetchHttpClient(const FetchHttpClient&) = delete;
-    FetchHttpClient& operator=(const FetchHttpClient&) = delete;
 
     void Send(HttpRequest request, Done onDone) override;
     void Poll() override;
@@ -30,8 +27,6 @@ public:
     struct Flight;
 
 private:
-    const ServerAddress address;
-    const HttpLimits limits;
     std::vector<std::unique_ptr<Flight>> flights;
 };
 

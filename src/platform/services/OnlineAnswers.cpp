@@ -98,6 +98,19 @@ std::optional<Json> Object(std::string_view body, std::string& why) {
     return document;
 }
 
+/// An answer read from body, a JSON object: take reads its members and builds it; nothing (with why)
+/// when the body is not an object, or a member is missing or wrong.
+template <class T, class Take>
+std::optional<T> ReadAnswer(std::string_view body, std::string& why, Take take) {
+    std::optional<Json> document = Object(body, why);
+    if (!document) {
+        return std::nullopt;
+    }
+    Reader read(*document, why);
+    std::optional<T> answer = take(read, *document);
+    return read.Ok() ? answer : std::nullopt;
+}
+
 std::optional<OnlineBoardRow> Row(const Json& item, std::string& why) {
     if (!item.is_object()) {
         why = "a row is not an object";
@@ -212,141 +225,128 @@ std::string OnlineAnswers::FormatTime(int64_t seconds) {
 }
 
 std::optional<OnlinePlayer> OnlineAnswers::Player(std::string_view body, std::string& why) {
-    std::optional<Json> document = Object(body, why);
-    if (!document) {
-        return std::nullopt;
-    }
-    Reader read(*document, why);
-    OnlinePlayer player{read.Id("player", 'p'), read.String("secret")};
-    if (read.Ok() && !ValidSecret(player.secret)) {
-        read.Fail("\"secret\" is not 64 hex digits");
-    }
-    return read.Ok() ? std::optional<OnlinePlayer>(player) : std::nullopt;
+    auto take = [&](Reader& read, const Json&) -> std::optional<OnlinePlayer> {
+        OnlinePlayer player{read.Id("player", 'p'), read.String("secret")};
+        if (read.Ok() && !ValidSecret(player.secret)) {
+            read.Fail("\"secret\" is not 64 hex digits");
+        }
+        return player;
+    };
+    return ReadAnswer<OnlinePlayer>(body, why, take);
 }
 
 std::optional<OnlineHighScore> OnlineAnswers::HighScore(std::string_view body, std::string& why) {
-    std::optional<Json> document = Object(body, why);
-    if (!document) {
-        return std::nullopt;
-    }
-    Reader read(*document, why);
-    const int64_t top = std::numeric_limits<int>::max();
-    OnlineHighScore score;
-    score.highScore = int(read.Integer("highScore", 0, top).value_or(0));
-    if (std::optional<int64_t> pending = read.Integer("pending", 0, top, false)) {
-        score.pending = int(*pending);
-    }
-    return read.Ok() ? std::optional<OnlineHighScore>(score) : std::nullopt;
+    auto take = [&](Reader& read, const Json&) -> std::optional<OnlineHighScore> {
+        const int64_t top = std::numeric_limits<int>::max();
+        OnlineHighScore score;
+        score.highScore = int(read.Integer("highScore", 0, top).value_or(0));
+        if (std::optional<int64_t> pending = read.Integer("pending", 0, top, false)) {
+            score.pending = int(*pending);
+        }
+        return score;
+    };
+    return ReadAnswer<OnlineHighScore>(body, why, take);
 }
 
 std::optional<OnlineTicket> OnlineAnswers::Ticket(std::string_view body, std::string& why) {
-    std::optional<Json> document = Object(body, why);
-    if (!document) {
-        return std::nullopt;
-    }
-    Reader read(*document, why);
-    OnlineTicket ticket;
-    ticket.ticket = read.Id("ticket", 't');
-    ticket.seed = uint64_t(read.Integer("seed", 1, std::numeric_limits<int64_t>::max()).value_or(0));
-    ticket.daily = read.Bool("daily", false);
-    std::string expires = read.String("expires");
-    if (read.Ok()) {
-        std::optional<int64_t> when = ParseTime(expires);
-        if (!when) {
-            read.Fail("\"expires\" is not a time");
+    auto take = [&](Reader& read, const Json&) -> std::optional<OnlineTicket> {
+        OnlineTicket ticket;
+        ticket.ticket = read.Id("ticket", 't');
+        ticket.seed = uint64_t(read.Integer("seed", 1, std::numeric_limits<int64_t>::max()).value_or(0));
+        ticket.daily = read.Bool("daily", false);
+        std::string expires = read.String("expires");
+        if (read.Ok()) {
+            std::optional<int64_t> when = ParseTime(expires);
+            if (!when) {
+                read.Fail("\"expires\" is not a time");
+            }
+            ticket.expires = when.value_or(0);
         }
-        ticket.expires = when.value_or(0);
-    }
-    return read.Ok() ? std::optional<OnlineTicket>(ticket) : std::nullopt;
+        return ticket;
+    };
+    return ReadAnswer<OnlineTicket>(body, why, take);
 }
 
 std::optional<OnlineRunStatus> OnlineAnswers::RunStatus(std::string_view body, std::string& why) {
-    std::optional<Json> document = Object(body, why);
-    if (!document) {
-        return std::nullopt;
-    }
-    Reader read(*document, why);
-    OnlineRunStatus status;
-    status.run = read.Id("run", 'r');
-    status.status = read.String("status");
-    if (read.Ok() && status.status != "queued" && status.status != "verified" &&
-        status.status != "rejected") {
-        read.Fail("\"status\" is not queued, verified or rejected");
-    }
-    status.ranked = read.Bool("ranked", false);
-    status.why = status.status == "rejected" ? read.String("reason", false) : read.String("notRanked", false);
-    status.score = read.Integer("score", 0, std::numeric_limits<int64_t>::max(), false).value_or(0);
-    status.day = read.String("day", false);
-    if (read.Ok() && !status.day.empty() && !ValidDate(status.day)) {
-        read.Fail("\"day\" is not a date");
-    }
-    status.daily = read.Bool("daily", false);
-    if (const Json* place = read.Find("place", false)) {
-        if (!place->is_object()) {
-            read.Fail("\"place\" is not an object");
-        } else {
-            Reader places(*place, why);
-            const int64_t top = std::numeric_limits<int>::max();
-            if (auto today = places.Integer("today", 1, top, false)) {
-                status.placeToday = int(*today);
-            }
-            if (auto allTime = places.Integer("allTime", 1, top, false)) {
-                status.placeAllTime = int(*allTime);
-            }
-            if (!places.Ok()) {
-                read.Fail(why);
+    auto take = [&](Reader& read, const Json&) -> std::optional<OnlineRunStatus> {
+        OnlineRunStatus status;
+        status.run = read.Id("run", 'r');
+        status.status = read.String("status");
+        if (read.Ok() && status.status != "queued" && status.status != "verified" &&
+            status.status != "rejected") {
+            read.Fail("\"status\" is not queued, verified or rejected");
+        }
+        status.ranked = read.Bool("ranked", false);
+        status.why =
+            status.status == "rejected" ? read.String("reason", false) : read.String("notRanked", false);
+        status.score = read.Integer("score", 0, std::numeric_limits<int64_t>::max(), false).value_or(0);
+        status.day = read.String("day", false);
+        if (read.Ok() && !status.day.empty() && !ValidDate(status.day)) {
+            read.Fail("\"day\" is not a date");
+        }
+        status.daily = read.Bool("daily", false);
+        if (const Json* place = read.Find("place", false)) {
+            if (!place->is_object()) {
+                read.Fail("\"place\" is not an object");
+            } else {
+                Reader places(*place, why);
+                const int64_t top = std::numeric_limits<int>::max();
+                if (auto today = places.Integer("today", 1, top, false)) {
+                    status.placeToday = int(*today);
+                }
+                if (auto allTime = places.Integer("allTime", 1, top, false)) {
+                    status.placeAllTime = int(*allTime);
+                }
+                if (!places.Ok()) {
+                    read.Fail(why);
+                }
             }
         }
-    }
-    return read.Ok() ? std::optional<OnlineRunStatus>(status) : std::nullopt;
+        return status;
+    };
+    return ReadAnswer<OnlineRunStatus>(body, why, take);
 }
 
 std::optional<OnlineBoard> OnlineAnswers::Board(std::string_view body, std::string& why) {
-    std::optional<Json> document = Object(body, why);
-    if (!document) {
-        return std::nullopt;
-    }
-    Reader read(*document, why);
-    OnlineBoard board;
-    board.board = read.String("board");
-    if (!read.Ok() || !Rows(*document, "rows", 100, board.rows, why) ||
-        !Rows(*document, "around", 5, board.around, why)) {
-        return std::nullopt;
-    }
-    if (const Json* me = read.Find("me", false)) {
-        board.me = Row(*me, why);
-        if (!board.me) {
+    auto take = [&](Reader& read, const Json& document) -> std::optional<OnlineBoard> {
+        OnlineBoard board;
+        board.board = read.String("board");
+        if (!read.Ok() || !Rows(document, "rows", 100, board.rows, why) ||
+            !Rows(document, "around", 5, board.around, why)) {
             return std::nullopt;
         }
-    }
-    return board;
+        if (const Json* me = read.Find("me", false)) {
+            board.me = Row(*me, why);
+            if (!board.me) {
+                return std::nullopt;
+            }
+        }
+        return board;
+    };
+    return ReadAnswer<OnlineBoard>(body, why, take);
 }
 
 std::optional<OnlineDay> OnlineAnswers::Day(std::string_view body, std::string& why) {
-    std::optional<Json> document = Object(body, why);
-    if (!document) {
-        return std::nullopt;
-    }
-    Reader read(*document, why);
-    OnlineDay day{read.String("date"),
-                  uint64_t(read.Integer("seed", 1, std::numeric_limits<int64_t>::max()).value_or(0))};
-    if (read.Ok() && !ValidDate(day.date)) {
-        read.Fail("\"date\" is not a date");
-    }
-    return read.Ok() ? std::optional<OnlineDay>(day) : std::nullopt;
+    auto take = [&](Reader& read, const Json&) -> std::optional<OnlineDay> {
+        OnlineDay day{read.String("date"),
+                      uint64_t(read.Integer("seed", 1, std::numeric_limits<int64_t>::max()).value_or(0))};
+        if (read.Ok() && !ValidDate(day.date)) {
+            read.Fail("\"date\" is not a date");
+        }
+        return day;
+    };
+    return ReadAnswer<OnlineDay>(body, why, take);
 }
 
 std::optional<OnlineError> OnlineAnswers::Error(std::string_view body, std::string& why) {
-    std::optional<Json> document = Object(body, why);
-    if (!document) {
-        return std::nullopt;
-    }
-    Reader read(*document, why);
-    OnlineError error{read.String("error"), read.String("run", false)};
-    if (read.Ok() && !error.run.empty() && !ValidId(error.run, 'r')) {
-        read.Fail("\"run\" is not an id");
-    }
-    return read.Ok() ? std::optional<OnlineError>(error) : std::nullopt;
+    auto take = [&](Reader& read, const Json&) -> std::optional<OnlineError> {
+        OnlineError error{read.String("error"), read.String("run", false)};
+        if (read.Ok() && !error.run.empty() && !ValidId(error.run, 'r')) {
+            read.Fail("\"run\" is not an id");
+        }
+        return error;
+    };
+    return ReadAnswer<OnlineError>(body, why, take);
 }
 
 } // namespace zintor

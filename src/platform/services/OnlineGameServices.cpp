@@ -478,6 +478,38 @@ void OnlineGameServices::Changed() {
     }
 }
 
+template <class T, class Parse>
+std::pair<OnlineGameServices::Verdict, std::optional<T>>
+OnlineGameServices::Judge(const HttpResponse& response, const std::string& what, bool forgetUnknown,
+                          Parse parse) {
+    if (forgetUnknown && response.status == 401) {
+        Answered();
+        ForgetPlayer();
+        return {Verdict::Unknown, std::nullopt};
+    }
+    if (Success(response.status)) {
+        std::string why;
+        if (std::optional<T> read = parse(response.body, why)) {
+            Answered();
+            return {Verdict::Usable, std::move(read)};
+        }
+        Trouble({0, "", response.retryAfterSeconds, "an unusable answer (" + why + ")"}, what);
+        return {Verdict::Retry, std::nullopt};
+    }
+    if (Passing(response)) {
+        Trouble(response, what);
+        return {Verdict::Retry, std::nullopt};
+    }
+    Answered();
+    return {Verdict::Refused, std::nullopt};
+}
+
+OnlineGameServices::Verdict OnlineGameServices::Judge(const HttpResponse& response, const std::string& what,
+                                                      bool forgetUnknown) {
+    auto anyBody = [](std::string_view, std::string&) { return std::optional<bool>(true); };
+    return Judge<bool>(response, what, forgetUnknown, anyBody).first;
+}
+
 // --- Each request and its answer ---------------------------------------------------------------------
 
 void OnlineGameServices::CreatePlayer() {
@@ -487,27 +519,17 @@ void OnlineGameServices::CreatePlayer() {
 }
 
 void OnlineGameServices::PlayerCreated(const HttpResponse& response) {
-    std::string why;
-    if (Success(response.status)) {
-        if (std::optional<OnlinePlayer> made = OnlineAnswers::Player(response.body, why)) {
-            Answered();
-            account = Account{made->player, made->secret};
-            listingToSend = false;
-            SaveAccount();
-            Changed();
-            return;
-        }
-        Trouble({0, "", response.retryAfterSeconds, "an unusable answer (" + why + ")"}, "making the player");
-        return;
+    auto [verdict, made] = Judge<OnlinePlayer>(response, "making the player", false, OnlineAnswers::Player);
+    if (verdict == Verdict::Usable) {
+        account = Account{made->player, made->secret};
+        listingToSend = false;
+        SaveAccount();
+        Changed();
+    } else if (verdict == Verdict::Refused) {
+        creationRefused = true;
+        log.Warning("online services: the server would not make the player (" + Describe(response) +
+                    "); the game plays on this device alone");
     }
-    if (Passing(response)) {
-        Trouble(response, "making the player");
-        return;
-    }
-    Answered();
-    creationRefused = true;
-    log.Warning("online services: the server would not make the player (" + Describe(response) +
-                "); the game plays on this device alone");
 }
 
 void OnlineGameServices::MergeCloudHighScore(const OnlineHighScore& cloud) {
@@ -527,58 +549,33 @@ void OnlineGameServices::MergeCloudHighScore(const OnlineHighScore& cloud) {
 }
 
 void OnlineGameServices::HighScoreLoaded(const HttpResponse& response) {
-    std::string why;
-    if (response.status == 401) {
-        Answered();
-        ForgetPlayer();
-        return;
+    auto [verdict, cloud] =
+        Judge<OnlineHighScore>(response, "reading the cloud high score", true, OnlineAnswers::HighScore);
+    if (verdict == Verdict::Refused) {
+        Trouble(response, "reading the cloud high score"); // asked again later, not at once
+    } else if (verdict == Verdict::Usable) {
+        cloudLoaded = true;
+        MergeCloudHighScore(*cloud);
     }
-    std::optional<OnlineHighScore> cloud =
-        Success(response.status) ? OnlineAnswers::HighScore(response.body, why) : std::nullopt;
-    if (!cloud) {
-        Trouble(Success(response.status)
-                    ? HttpResponse{0, "", response.retryAfterSeconds, "an unusable answer (" + why + ")"}
-                    : response,
-                "reading the cloud high score");
-        return;
-    }
-    Answered();
-    cloudLoaded = true;
-    MergeCloudHighScore(*cloud);
 }
 
 void OnlineGameServices::HighScoreSaved(const HttpResponse& response) {
-    std::string why;
-    if (response.status == 401) {
-        Answered();
-        ForgetPlayer();
-        return;
-    }
-    if (Success(response.status)) {
-        if (std::optional<OnlineHighScore> cloud = OnlineAnswers::HighScore(response.body, why)) {
-            Answered();
-            int sent = highScoreToSend;
-            MergeCloudHighScore(*cloud);
-            // The server keeps a value above its verified runs as pending: it has it.
-            if (highScoreToSend == sent) {
-                highScoreToSend = 0;
-                SaveAccount();
-            }
-            return;
+    auto [verdict, cloud] =
+        Judge<OnlineHighScore>(response, "saving the cloud high score", true, OnlineAnswers::HighScore);
+    if (verdict == Verdict::Usable) {
+        int sent = highScoreToSend;
+        MergeCloudHighScore(*cloud);
+        // The server keeps a value above its verified runs as pending: it has it.
+        if (highScoreToSend == sent) {
+            highScoreToSend = 0;
+            SaveAccount();
         }
-        Trouble({0, "", response.retryAfterSeconds, "an unusable answer (" + why + ")"},
-                "saving the cloud high score");
-        return;
+    } else if (verdict == Verdict::Refused) {
+        log.Warning("online services: the server refused the high score " + std::to_string(highScoreToSend) +
+                    " (" + Describe(response) + ")");
+        highScoreToSend = 0;
+        SaveAccount();
     }
-    if (Passing(response)) {
-        Trouble(response, "saving the cloud high score");
-        return;
-    }
-    Answered();
-    log.Warning("online services: the server refused the high score " + std::to_string(highScoreToSend) +
-                " (" + Describe(response) + ")");
-    highScoreToSend = 0;
-    SaveAccount();
 }
 
 void OnlineGameServices::SendOldestRun() {
@@ -601,28 +598,17 @@ void OnlineGameServices::SendOldestRun() {
 }
 
 void OnlineGameServices::RunSent(const HttpResponse& response) {
+    // An unusable answer to a run is tried again: sent again, a run with a ticket is known by it (409).
+    auto [verdict, status] =
+        Judge<OnlineRunStatus>(response, "sending a run", true, OnlineAnswers::RunStatus);
+    if (verdict == Verdict::Usable) {
+        outbox.RemoveOldest();
+        KeepRunStatus(*status);
+    }
+    if (verdict != Verdict::Refused) {
+        return;
+    }
     std::string why;
-    if (response.status == 401) {
-        Answered();
-        ForgetPlayer();
-        return;
-    }
-    if (Success(response.status)) {
-        if (std::optional<OnlineRunStatus> status = OnlineAnswers::RunStatus(response.body, why)) {
-            Answered();
-            outbox.RemoveOldest();
-            KeepRunStatus(*status);
-            return;
-        }
-        // The server may hold it even so: sent again, a run with a ticket is known by it (409).
-        Trouble({0, "", response.retryAfterSeconds, "an unusable answer (" + why + ")"}, "sending a run");
-        return;
-    }
-    if (Passing(response)) {
-        Trouble(response, "sending a run");
-        return;
-    }
-    Answered();
     std::optional<OnlineError> error = OnlineAnswers::Error(response.body, why);
     if (response.status == 409 && error && error->error == "ticket_used") {
         outbox.RemoveOldest(); // it arrived before; the server keeps the first
@@ -663,49 +649,27 @@ void OnlineGameServices::KeepRunStatus(const OnlineRunStatus& status) {
 }
 
 void OnlineGameServices::TicketStarted(const HttpResponse& response) {
-    if (Passing(response)) {
-        Trouble(response, "starting a ticket");
-        return;
-    }
-    Answered();
-    if (response.status == 401) {
-        ForgetPlayer();
-        return;
-    }
     // Accepted, or refused for good (another's, used, expired): either way it is not sent again.
-    startsToSend.erase(startsToSend.begin());
-    SaveAccount();
+    if (Verdict verdict = Judge(response, "starting a ticket", true);
+        verdict == Verdict::Usable || verdict == Verdict::Refused) {
+        startsToSend.erase(startsToSend.begin());
+        SaveAccount();
+    }
 }
 
 void OnlineGameServices::TicketFetched(const HttpResponse& response) {
-    std::string why;
-    if (response.status == 401) {
-        Answered();
-        ForgetPlayer();
-        return;
-    }
-    std::optional<OnlineTicket> ticket =
-        Success(response.status) ? OnlineAnswers::Ticket(response.body, why) : std::nullopt;
-    if (!ticket) {
-        if (Success(response.status) || Passing(response)) {
-            Trouble(Success(response.status)
-                        ? HttpResponse{0, "", response.retryAfterSeconds, "an unusable answer (" + why + ")"}
-                        : response,
-                    "fetching a ticket");
-        } else {
-            Answered();
-            // Refused for good this session: the runs go without tickets.
-            settings.ticketsInHand = 0;
+    auto [verdict, ticket] = Judge<OnlineTicket>(response, "fetching a ticket", true, OnlineAnswers::Ticket);
+    if (verdict == Verdict::Usable) {
+        tickets.push_back(*ticket);
+        if (ticket->daily) {
             dailyWanted = false;
         }
-        return;
-    }
-    Answered();
-    tickets.push_back(*ticket);
-    if (ticket->daily) {
+        SaveAccount();
+    } else if (verdict == Verdict::Refused) {
+        // Refused for good this session: the runs go without tickets.
+        settings.ticketsInHand = 0;
         dailyWanted = false;
     }
-    SaveAccount();
 }
 
 void OnlineGameServices::CheckRun() {
@@ -720,63 +684,40 @@ void OnlineGameServices::CheckRun() {
 }
 
 void OnlineGameServices::RunChecked(const HttpResponse& response) {
-    std::string why;
-    if (Success(response.status)) {
-        std::optional<OnlineRunStatus> status = OnlineAnswers::RunStatus(response.body, why);
-        if (status && status->run == runUnderWay) {
-            Answered();
-            KeepRunStatus(*status);
-            return;
+    auto thisRun = [this](std::string_view body, std::string& why) {
+        std::optional<OnlineRunStatus> status = OnlineAnswers::RunStatus(body, why);
+        if (status && status->run != runUnderWay) {
+            why = "another run";
+            return std::optional<OnlineRunStatus>();
         }
-        Trouble({0, "", response.retryAfterSeconds,
-                 "an unusable answer (" + (status ? "another run" : why) + ")"},
-                "asking after a run");
-        return;
+        return status;
+    };
+    auto [verdict, status] = Judge<OnlineRunStatus>(response, "asking after a run", true, thisRun);
+    if (verdict == Verdict::Usable) {
+        KeepRunStatus(*status);
+    } else if (verdict == Verdict::Refused) {
+        // The server no longer has it (the player was deleted elsewhere): nothing more to ask.
+        std::erase_if(sentRuns, [&](const OnlineRunStatus& s) { return s.run == runUnderWay; });
+        SaveAccount();
+        Changed();
     }
-    if (Passing(response)) {
-        Trouble(response, "asking after a run");
-        return;
-    }
-    Answered();
-    if (response.status == 401) {
-        ForgetPlayer();
-        return;
-    }
-    // The server no longer has it (the player was deleted elsewhere): nothing more to ask.
-    std::erase_if(sentRuns, [&](const OnlineRunStatus& s) { return s.run == runUnderWay; });
-    SaveAccount();
-    Changed();
 }
 
 void OnlineGameServices::BoardRead(const HttpResponse& response) {
-    std::string why;
-    std::optional<OnlineBoard> board =
-        Success(response.status) ? OnlineAnswers::Board(response.body, why) : std::nullopt;
-    if (!board && (Success(response.status) || Passing(response))) {
-        Trouble(Success(response.status)
-                    ? HttpResponse{0, "", response.retryAfterSeconds, "an unusable answer (" + why + ")"}
-                    : response,
-                "reading the board");
+    auto [verdict, board] = Judge<OnlineBoard>(response, "reading the board", false, OnlineAnswers::Board);
+    if (verdict == Verdict::Retry) {
         return; // the waiting requests were answered as offline
     }
-    Answered();
     BoardRequest request = std::move(boardRequests.front());
     boardRequests.erase(boardRequests.begin());
     request.onDone(board);
 }
 
 void OnlineGameServices::DayRead(const HttpResponse& response) {
-    std::string why;
-    std::optional<OnlineDay> day =
-        Success(response.status) ? OnlineAnswers::Day(response.body, why) : std::nullopt;
-    if (!day && (Success(response.status) || Passing(response))) {
-        Trouble(Success(response.status)
-                    ? HttpResponse{0, "", response.retryAfterSeconds, "an unusable answer (" + why + ")"}
-                    : response,
-                "reading the day");
+    auto [verdict, day] = Judge<OnlineDay>(response, "reading the day", false, OnlineAnswers::Day);
+    if (verdict == Verdict::Retry) {
         return;
     }
-    Answered();
     auto onDone = std::move(dayRequests.front());
     dayRequests.erase(dayRequests.begin());
     onDone(day);
@@ -797,11 +738,9 @@ void OnlineGameServices::ProbeAnswered(const HttpResponse& response) {
 }
 
 void OnlineGameServices::PlayerDeleted(const HttpResponse& response) {
-    if (Passing(response)) {
-        Trouble(response, "deleting the player");
+    if (Judge(response, "deleting the player", false) == Verdict::Retry) {
         return;
     }
-    Answered();
     bool gone = Success(response.status) || response.status == 401 || response.status == 404;
     if (gone) {
         // Signed in, the game would make the player anew at once.
@@ -826,17 +765,11 @@ void OnlineGameServices::PlayerDeleted(const HttpResponse& response) {
 }
 
 void OnlineGameServices::ListingSaved(const HttpResponse& response) {
-    if (Passing(response)) {
-        Trouble(response, "saving whether the name is shown");
-        return;
+    if (Verdict verdict = Judge(response, "saving whether the name is shown", true);
+        verdict == Verdict::Usable || verdict == Verdict::Refused) {
+        listingToSend = false;
+        SaveAccount();
     }
-    Answered();
-    if (response.status == 401) {
-        ForgetPlayer();
-        return;
-    }
-    listingToSend = false;
-    SaveAccount();
 }
 
 } // namespace zintor

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zintor {
@@ -146,6 +147,25 @@ private:
     void PlayerDeleted(const HttpResponse& response);
     void ListingSaved(const HttpResponse& response);
 
+    /// How an answer went, once Judge has dealt with all but the usable and the refused ones.
+    enum class Verdict {
+        /// A 2xx whose body parse could read: the outage (if any) is over.
+        Usable,
+        /// No usable answer (none, a 5xx, a 429, a redirect, a 2xx that cannot be read): warned once for
+        /// the outage, tried again later.
+        Retry,
+        /// 401 where forgetUnknown: the player is made anew at the next chance.
+        Unknown,
+        /// Another answer (a 4xx): the server will not do it; what that means is the caller's.
+        Refused,
+    };
+    /// Judges an answer to the request about what, reading a usable one's body with parse
+    /// (std::optional<T>(std::string_view body, std::string& why)).
+    template <class T, class Parse>
+    std::pair<Verdict, std::optional<T>> Judge(const HttpResponse& response, const std::string& what,
+                                               bool forgetUnknown, Parse parse);
+    /// The same for an answer whose body says nothing the game uses.
+    Verdict Judge(const HttpResponse& response, const std::string& what, bool forgetUnknown);
     /// A usable 2xx answer: the outage (if any) is over.
     void Answered();
     /// No usable answer: warn once for the outage and wait before the next request.

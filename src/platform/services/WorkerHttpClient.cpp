@@ -30,7 +30,7 @@ std::optional<int> RetryAfter(const httplib::Response& response) {
 } // namespace
 
 WorkerHttpClient::WorkerHttpClient(ServerAddress address, HttpLimits limits)
-    : address(std::move(address)), limits(limits), worker([this] { Work(); }) {}
+    : ServerHttpClient(std::move(address), limits), worker([this] { Work(); }) {}
 
 WorkerHttpClient::~WorkerHttpClient() {
     {

@@ -2,8 +2,7 @@
 
 #ifndef __EMSCRIPTEN__
 
-#include "platform/services/HttpClient.h"
-#include "platform/services/ServerAddress.h"
+#include "platform/services/ServerHttpClient.h"
 
 #include <atomic>
 #include <chrono>
@@ -25,13 +24,11 @@ namespace zintor {
 /// The desktop's HTTP client: cpp-httplib on one worker thread, one request at a time in the order
 /// they were sent, a fresh connection for each (a server that misbehaved leaves nothing behind). Poll
 /// also cuts off a request that has run past its total time, whatever stage it is in.
-class WorkerHttpClient : public HttpClient {
+class WorkerHttpClient : public ServerHttpClient {
 public:
     WorkerHttpClient(ServerAddress address, HttpLimits limits);
     /// Stops the request under way at once and answers nothing more.
     ~WorkerHttpClient() override;
-    WorkerHttpClient(const WorkerHttpClient&) = delete;
-    WorkerHttpClient& operator=(const WorkerHttpClient&) = delete;
 
     void Send(HttpRequest request, Done onDone) override;
     void Poll() override;
@@ -54,8 +51,6 @@ private:
     HttpResponse Perform(const HttpRequest& request);
     void CutOffOverdue();
 
-    const ServerAddress address;
-    const HttpLimits limits;
     // Main thread only.
     uint64_t nextId = 1;
     std::vector<Handler> handlers;

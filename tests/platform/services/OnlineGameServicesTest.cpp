@@ -134,6 +134,15 @@ FinishedRun ARun(int score) {
             "{\"kind\":\"start\",\"version\":1,\"seed\":77}\n"};
 }
 
+/// A device's scratch folder and a scripted server answering as the real one does.
+struct GoodSetting {
+    explicit GoodSetting(const char* name) : folder(name) { log.SetQuiet(true); }
+    ScratchFolder folder;
+    GoodServer good;
+    ScriptedHttpServer server{[this](const ScriptedHttpServer::Request& r) { return good.Answer(r); }};
+    Log log;
+};
+
 } // namespace
 
 TEST(OnlineGameServices, BadAnswersKeepThePlayGoingWarnOnceAndLoseNoRun) {
@@ -205,12 +214,9 @@ TEST(OnlineGameServices, CloudHighScoreMergesBothWaysAndANewBestIsSaved) {
     };
     for (Case c : {Case{100, 300, 300}, Case{500, 300, 500}, Case{0, 0, 0}}) {
         SCOPED_TRACE(std::to_string(c.local) + " here, " + std::to_string(c.cloud) + " in the cloud");
-        ScratchFolder folder("online-merge");
-        GoodServer good;
+        GoodSetting setting("online-merge");
+        auto& [folder, good, server, log] = setting;
         good.cloudHighScore = c.cloud;
-        ScriptedHttpServer server([&](const ScriptedHttpServer::Request& r) { return good.Answer(r); });
-        Log log;
-        log.SetQuiet(true);
         {
             LocalGameServices before(folder.path / "services.json", log);
             before.WriteCloudHighScore(c.local);
@@ -270,11 +276,8 @@ TEST(OnlineGameServices, OfflineRunsWaitOnDiskAcrossRestartsAndArriveOnceEach) {
 }
 
 TEST(OnlineGameServices, TheSecretStaysInAFileOnlyThePlayerReadsAndOutOfTheLog) {
-    ScratchFolder folder("online-secret");
-    GoodServer good;
-    ScriptedHttpServer server([&](const ScriptedHttpServer::Request& r) { return good.Answer(r); });
-    Log log;
-    log.SetQuiet(true);
+    GoodSetting setting("online-secret");
+    auto& [folder, good, server, log] = setting;
     {
         Online online(folder.path, server.Url(), log);
         online.SignIn();
@@ -331,11 +334,8 @@ TEST(OnlineGameServices, DeletingTheProfileOnTheServerKeepsTheDevicesRows) {
 }
 
 TEST(OnlineGameServices, BoardsAreReadAndOfflineAtOnceWhenTheServerIsAway) {
-    ScratchFolder folder("online-board");
-    GoodServer good;
-    ScriptedHttpServer server([&](const ScriptedHttpServer::Request& r) { return good.Answer(r); });
-    Log log;
-    log.SetQuiet(true);
+    GoodSetting setting("online-board");
+    auto& [folder, good, server, log] = setting;
     Online online(folder.path, server.Url(), log);
     std::optional<std::optional<OnlineBoard>> answer;
     online.services->RequestBoard(OnlineBoardView::AllTime,
