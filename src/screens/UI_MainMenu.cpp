@@ -4,6 +4,8 @@
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/services/DataPrivacyService.h"
+#include "platform/services/Dialogs.h"
+#include "platform/services/OnlineGameServices.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/AnimationController.h"
@@ -14,6 +16,7 @@
 #include "run/GameNames.h"
 #include "screens/SceneTransition.h"
 #include "screens/SettingsChoices.h"
+#include "settings/LocalizationManager.h"
 #include "settings/SettingsManager.h"
 
 namespace zintor {
@@ -192,6 +195,38 @@ void UI_MainMenu::SwatchPressed(Image* img) {
 }
 
 void UI_MainMenu::OpenDPOptOut() {
+    // A player the game's server knows is told first what it keeps, and may delete it there and then.
+    OnlineGameServices* online = GetEngine().GetSystem<OnlineGameServices>();
+    Dialogs* dialogs = GetEngine().GetSystem<Dialogs>();
+    if (online && online->HasServerPlayer() && dialogs) {
+        auto text = [](const char* key) { return LocalizationManager::Localize(key); };
+        Ref<UI_MainMenu> menu(this);
+        dialogs->Show(
+            {text("privacy.title"),
+             text("privacy.kept"),
+             {{text("privacy.delete"), [online, dialogs, text] { DeleteOnlineData(*online, *dialogs); }},
+              {text("privacy.page"),
+               [menu] {
+                   if (UI_MainMenu* m = menu.Get()) {
+                       m->OpenPrivacyPage();
+                   }
+               }},
+              {text("panel.close"), nullptr}}});
+        return;
+    }
+    OpenPrivacyPage();
+}
+
+void UI_MainMenu::DeleteOnlineData(OnlineGameServices& online, Dialogs& dialogs) {
+    online.DeleteServerProfile([&dialogs](bool deleted) {
+        auto text = [](const char* key) { return LocalizationManager::Localize(key); };
+        dialogs.Show({text(deleted ? "privacy.deleted" : "privacy.unreachable"),
+                      "",
+                      {{text("panel.close"), nullptr}}});
+    });
+}
+
+void UI_MainMenu::OpenPrivacyPage() {
     DataPrivacyService* privacy = GetEngine().GetSystem<DataPrivacyService>();
     if (!privacy) {
         OnFailure(GetEngine().GetLog(), "the game has no analytics service");

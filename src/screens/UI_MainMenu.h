@@ -12,6 +12,9 @@
 
 namespace zintor {
 
+class Dialogs;
+class OnlineGameServices;
+
 class AnimationController;
 class Image;
 class Log;
@@ -64,6 +67,8 @@ public:
     /// A setting's toggle changed or its swatch was pressed (the handlers above forward here).
     void SettingToggle(Toggle& changed);
     void SwatchPressed(Image* img);
+    /// Online, first a dialog of what the server keeps, with a button that deletes it there; then (or
+    /// else) the data-privacy page.
     void OpenDPOptOut();
 
 protected:
@@ -71,6 +76,8 @@ protected:
     void OnFrame() override;
 
 private:
+    void OpenPrivacyPage();
+    static void DeleteOnlineData(OnlineGameServices& online, Dialogs& dialogs);
     void OnURLReceived(const std::string& url);
     static void OnFailure(Log& log, const std::string& reason);
     void ChangeLanguage(bool enabled, const char* languageFile);

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/services/OnlineGameServices.h"
+#include "platform/services/ScriptedDialogs.h"
 #include "platform/services/WorkerHttpClient.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -356,6 +357,39 @@ TEST_F(OnlineAgainstServer, ARunPlayedInTheGameIsVerifiedRankedAndShownInTheWorl
     game.input->BackPressed();
     game.Step(2);
     EXPECT_EQ(game.engine.FindObject("Leaderboard"), nullptr) << "Back closes it";
+}
+// "Data privacy" tells a player the server knows what it keeps, and deletes it there at a press: the
+// server no longer knows the player, the device keeps its own rows.
+TEST_F(OnlineAgainstServer, DataPrivacySaysWhatTheServerKeepsAndDeletesItThere) {
+    ScratchFolder phoneData("online-phone");
+    {
+        Device before(phoneData.path, port, log);
+        ASSERT_TRUE(before.Until([&] { return before.services->AllSent(); }));
+    }
+    OnlineGameServices* services = nullptr;
+    GameProcess game(phoneData.path, {}, [&](StoragePaths&, WiringDoubles& doubles) {
+        doubles.gameServices = [&](const std::filesystem::path&, Log&) {
+            auto made = OnlineServices(phoneData.path, port, log);
+            services = made.get();
+            return made;
+        };
+    });
+    ASSERT_TRUE(game.StepUntilScene(GameNames::kMainMenuScene));
+    auto* dialogs = game.engine.GetSystem<ScriptedDialogs>();
+    ASSERT_NE(dialogs, nullptr);
+    game.Tap("PrivacyButton");
+    game.Step(3);
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_NE(dialogs->shown[0].message.find("30"), std::string::npos) << dialogs->shown[0].message;
+    ASSERT_TRUE(dialogs->Press(dialogs->shown[0].buttons[0].label)) << "DELETE MY ONLINE DATA";
+    for (int i = 0; i < 3000 && dialogs->shown.size() < 2; ++i) {
+        game.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->shown[1].title, "Your online data is deleted");
+    EXPECT_FALSE(services->HasServerPlayer());
+    EXPECT_FALSE(services->IsSignedIn()) << "signed in, the game would make the player anew";
 }
 #else
 TEST(OnlineAgainstServer, SignInMakesThePlayerAndTheCloudHighScoreMergesBothWays) {
