@@ -1,16 +1,21 @@
 #include "app/AutoplayBot.h"
 
+#include "content/TrackGeometry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
+#include "run/BallTracker.h"
 #include "run/GameManager.h"
 #include "run/GameNames.h"
 #include "run/GameRules.h"
 #include "run/PathMovement.h"
+#include "run/ScoreManager.h"
 
 #include <cmath>
 
@@ -21,6 +26,10 @@ namespace {
 constexpr double kPanelReadingTime = 1.0;
 // Seconds of real time between two presses of a control that did not take yet (it was still fading in).
 constexpr double kPressAgainAfter = 0.25;
+// Slowest of the bot's reactions, as a share of its reaction delay (see ConsiderTap).
+constexpr float kSlowestReaction = 1.3f;
+// Timing spreads the bot allows itself for a fresh segment's tap.
+constexpr float kCutTimingMargin = 3.0f;
 } // namespace
 
 AutoplayBot::AutoplayBot(Settings settings, std::function<void(const std::string&)> report)
@@ -94,7 +103,7 @@ void AutoplayBot::ConsiderTap(Engine& engine, PathMovement& segment) {
     double now = time.RealTimeSinceStart();
     if (aimedAt != &segment) {
         aimedAt = &segment;
-        aimReadyAt = now + settings.reactionDelay * random.Range(0.8f, 1.3f);
+        aimReadyAt = now + settings.reactionDelay * random.Range(0.8f, kSlowestReaction);
         plannedTapAt = -1;
     }
     if (now < aimReadyAt) {
@@ -113,6 +122,44 @@ void AutoplayBot::ConsiderTap(Engine& engine, PathMovement& segment) {
         plannedTapAt = -1;
         aimedAt = nullptr;
     }
+}
+
+bool AutoplayBot::FreshSegmentInTime(Engine& engine) const {
+    SceneObject* ballObject = engine.FindObject(GameNames::kBall);
+    const BallTracker* ball = ballObject ? ballObject->GetComponent<BallTracker>() : nullptr;
+    if (!ball || !ball->rb || ball->rb->IsKinematic()) {
+        return true; // held: it drops only after the fresh segment's own tap
+    }
+    const float timeScale = engine.GetTime().Scale();
+    const PhysicsWorld* physics = engine.GetSystem<PhysicsWorld>();
+    if (timeScale <= 0 || !physics || !ScoreManager::instance) {
+        return false;
+    }
+    // The fresh segment comes in at the exit of the placed segment the ball rolls in.
+    const Vector at = ballObject->GetTransform().Position();
+    const PathMovement* holder = nullptr;
+    engine.ForEachActive<PathMovement>([&](PathMovement& s) {
+        if (s.StandsPlaced() && s.spawnPoint && s.GetTransform().Position().z >= at.z &&
+            s.spawnPoint->GetTransform().Position().z <= at.z) {
+            holder = &s;
+        }
+    });
+    if (!holder) {
+        return false; // between segments, or fallen off
+    }
+    const Vector entry = holder->GetTransform().Position();
+    const Vector exit = holder->spawnPoint->GetTransform().Position();
+    const float toJoint = std::max(0.0f, at.z - TrackGeometry::kBallRadius - exit.z);
+    const float speed = std::max(0.0f, -ball->rb->Velocity().z);
+    // Free rolling down the segment's slope, no drag: an arrival no later than the real one.
+    const float slope = (entry.y - exit.y) / std::max(entry.z - exit.z, 1e-3f);
+    const float accel = std::max(-physics->Settings().gravity.y * slope, 1e-3f);
+    const float arrival = (std::sqrt(speed * speed + 2 * accel * toJoint) - speed) / accel / timeScale;
+    const GameRules::Tier& tier = GameRules::TierFor(ScoreManager::instance->score);
+    const float longestWait = 2 * tier.offset / (tier.speed * timeScale);
+    const float needed =
+        settings.reactionDelay * kSlowestReaction + longestWait + kCutTimingMargin * settings.timingSpread;
+    return arrival >= needed;
 }
 
 void AutoplayBot::PressNextRun(Engine& engine) {
@@ -156,6 +203,9 @@ void AutoplayBot::BeginFrame(Engine& engine) {
     }
     if (removalWanted && run) {
         removalWanted = run->pickupSpawned && !run->GameEnded();
+        if (removalWanted && now >= actAt && !FreshSegmentInTime(engine)) {
+            removalWanted = false; // too late for this miss: the offer is kept for a later one
+        }
         if (removalWanted && now >= actAt &&
             (Press(engine, GameNames::kRemoveTrackLeft) || Press(engine, GameNames::kRemoveTrackRight))) {
             actAt = now + kPressAgainAfter;

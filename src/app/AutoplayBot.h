@@ -16,7 +16,8 @@ class PathMovement;
 
 /// Plays the game by itself, with taps only, as a player does (so a recording of its play replays like
 /// a player's): presses Play in the main menu, taps to stop the sliding segment, presses the continue
-/// once per run, presses a track removal right after a miss, and for the next run presses the end
+/// once per run, presses a track removal after a miss when a fresh segment can still be stopped in the
+/// centre before the ball gets to it (by the bot's own estimate), and for the next run presses the end
 /// panel's new run (or pauses and restarts a run that is still in play). Each finished run is reported
 /// as one JSON line by its RunReport (which also ends a run that is stuck). Add it before the input
 /// system so its taps land in the frame it decides them.
@@ -45,6 +46,11 @@ public:
 
 private:
     void ConsiderTap(Engine& engine, PathMovement& segment);
+    /// Whether a fresh segment slid in now, after the segment the ball rolls in, would be in the centre
+    /// and tapped before the ball reaches its joint: the bot's slowest reaction, the longest wait for
+    /// the tube to come to the centre at the score's tier, and a margin for its timing, against the
+    /// ball's arrival as it gathers speed down the slope.
+    bool FreshSegmentInTime(Engine& engine) const;
     float Gaussian();
     void Tap(Engine& engine);
     void TapAt(Engine& engine, Vector2 where);

@@ -212,6 +212,71 @@ TEST(FairRuns, ATubeCentredAfterTheBallReachedTheJointNeverStopsTheBall) {
     }
 }
 
+// The human bot takes a track removal after a miss only while a fresh segment can still be centred
+// before the ball reaches its joint; a removal taken too late used to end the run soon after it. Of
+// the misses made while a removal was on offer, those it answered with a removal end the run within
+// 1.5 s no more often than those it did not.
+TEST(FairRuns, TheHumanBotCutsOnlyWhileAFreshSegmentCanStillBePlaced) {
+    constexpr uint64_t kWindow = 90; // 1.5 s of frames
+    struct Tally {
+        int misses = 0;
+        int endedSoon = 0;
+    };
+    Tally cut, notCut;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        AutoplayBot::Settings settings;
+        settings.mode = AutoplayBot::Mode::Human;
+        settings.runs = 6;
+        settings.seed = seed;
+        WholeRun run(seed, &settings);
+        for (int frame = 0; frame < 60 * 60 * 30 && int(run.lines.size()) < settings.runs; ++frame) {
+            run.Play(1);
+        }
+        ASSERT_EQ(int(run.lines.size()), settings.runs);
+        bool offered = false;
+        for (size_t i = 0; i < run.events.size(); ++i) {
+            const GameEvent& event = run.events[i];
+            offered = std::holds_alternative<GameEvents::RemovalOffered>(event) ||
+                      (offered && !std::holds_alternative<GameEvents::RemovalUsed>(event) &&
+                       !std::holds_alternative<GameEvents::SceneLoaded>(event));
+            const auto* placed = std::get_if<GameEvents::Placed>(&event);
+            if (!offered || !placed || placed->judgement != GameEvents::Judgement::Miss) {
+                continue;
+            }
+            // What came next: a removal, or not, and the run's end within the window or not.
+            uint64_t decidedAt = run.eventFrames[i];
+            bool removed = false, endedSoon = false;
+            for (size_t j = i + 1; j < run.events.size(); ++j) {
+                const GameEvent& next = run.events[j];
+                if (std::holds_alternative<GameEvents::RemovalUsed>(next) && !removed) {
+                    removed = true;
+                    decidedAt = run.eventFrames[j];
+                }
+                if (run.eventFrames[j] > decidedAt + kWindow ||
+                    std::holds_alternative<GameEvents::SceneLoaded>(next)) {
+                    break;
+                }
+                if (std::holds_alternative<GameEvents::GameOver>(next)) {
+                    endedSoon = true;
+                    break;
+                }
+                if (std::holds_alternative<GameEvents::Placed>(next) && !removed) {
+                    break; // the next tube was stopped before any removal: this miss was not cut
+                }
+            }
+            Tally& tally = removed ? cut : notCut;
+            ++tally.misses;
+            tally.endedSoon += endedSoon ? 1 : 0;
+        }
+    }
+    ASSERT_GT(cut.misses, 0) << "the bot never took a removal";
+    ASSERT_GT(notCut.misses, 0) << "the bot took every removal";
+    EXPECT_LE(double(cut.endedSoon) / cut.misses, double(notCut.endedSoon) / notCut.misses)
+        << cut.endedSoon << " of " << cut.misses << " removals ended the run within 1.5 s, against "
+        << notCut.endedSoon << " of " << notCut.misses << " misses left as they were";
+}
+
 TEST(FairRuns, TheHudsBestLineFollowsANewBestIntoTheContinuedRun) {
     WholeRun run(2);
     run.StartRunFromMenu();
