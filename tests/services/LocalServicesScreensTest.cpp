@@ -1,9 +1,15 @@
 // The local game services' own screens: the name prompt with its text field, and the leaderboard.
 #include "harness/GameWorld.h"
+#include "harness/ScratchFolder.h"
+#include "harness/ScriptedHttpServer.h"
+#include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
 #include "platform/render/HeadlessRenderBackend.h"
 #include "platform/render/OverlayDrawList.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/services/OnlineGameServices.h"
+#include "platform/services/WorkerHttpClient.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -15,8 +21,12 @@
 #include "ui/OverlayRasteriser.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
 
 using namespace zintor;
 using namespace zintor::test;
@@ -83,6 +93,81 @@ TEST(LeaderboardScreen, ShowsTheBestTwentyInOrderWithThePlayersOwnRowsMarked) {
     screen->Close();
     game.Step();
     EXPECT_EQ(screen->Panel(), nullptr);
+}
+
+// World: a player far down the board sees the best rows, a gap, and the rows around their own place,
+// theirs marked; the tabs read the other views.
+TEST(LeaderboardScreen, TheWorldViewShowsTheBestRowsAndThoseAroundThePlayersPlace) {
+    nlohmann::json rows = nlohmann::json::array(), around = nlohmann::json::array();
+    for (int place = 1; place <= 20; ++place) {
+        rows.push_back({{"place", place},
+                        {"name", "P" + std::to_string(place)},
+                        {"score", 1000 - place},
+                        {"date", "2027-01-04"}});
+    }
+    for (int place = 39; place <= 43; ++place) {
+        around.push_back({{"place", place},
+                          {"name", place == 41 ? nlohmann::json("Cy") : nlohmann::json(nullptr)},
+                          {"score", 500 - place},
+                          {"date", "2027-01-04"}});
+    }
+    std::vector<std::string> asked;
+    std::mutex mutex;
+    ScriptedHttpServer server([&](const ScriptedHttpServer::Request& r) {
+        std::lock_guard lock(mutex);
+        asked.push_back(r.path);
+        nlohmann::json board = {{"board", r.path.substr(11)}, {"rows", rows}};
+        if (r.path == "/v1/boards/all-time") {
+            board["me"] = around[2];
+            board["around"] = around;
+        }
+        return ScriptedHttpServer::Json(200, board.dump());
+    });
+    ScratchFolder folder("board-world");
+    Log log;
+    log.SetQuiet(true);
+    GameWorld game;
+    std::string error;
+    OnlineSettings settings;
+    settings.server = *ServerAddress::Parse(server.Url(), error);
+    auto* online = game.engine.AddSystem(std::make_unique<OnlineGameServices>(
+        folder.path / "services.json", folder.path, log, settings,
+        std::make_unique<WorkerHttpClient>(settings.server, HttpLimits{})));
+    auto* screen = game.engine.AddSystem(std::make_unique<LeaderboardScreen>(game.engine));
+    screen->SetOnline(online);
+    auto stepUntil = [&](const std::function<bool()>& condition) {
+        for (int i = 0; i < 2000 && !condition(); ++i) {
+            game.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return condition();
+    };
+    auto row = [&](int n) { return game.engine.FindObject("LeaderboardRow " + std::to_string(n)); };
+    screen->Show({{120, "Cy", "2027-01-03"}}, "Cy");
+    ASSERT_TRUE(stepUntil([&] { return row(1) != nullptr; }));
+    EXPECT_EQ(screen->CurrentView(), LeaderboardScreen::View::World);
+    for (int n = 1; n <= 14; ++n) {
+        EXPECT_EQ(TextOf(game.engine, "Rank", row(n)), std::to_string(n) + ".");
+    }
+    EXPECT_EQ(TextOf(game.engine, "Name", row(15)), "...") << "the gap";
+    for (int n = 16; n <= 20; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(TextOf(game.engine, "Rank", row(n)), std::to_string(n + 23) + ".");
+        EXPECT_EQ(row(n)->GetComponent<Image>()->colour.a > 0.2f, n == 18) << "only the player's row";
+    }
+    EXPECT_EQ(row(21), nullptr);
+
+    game.engine.FindObject("LeaderboardToday")->GetComponent<Button>()->onClick();
+    ASSERT_TRUE(stepUntil([&] {
+        std::lock_guard lock(mutex);
+        return asked.back() == "/v1/boards/today" && row(1);
+    }));
+    game.Step(3);
+    EXPECT_EQ(TextOf(game.engine, "Rank", row(20)), "20.") << "no player's row today: the best twenty";
+    game.engine.FindObject("LeaderboardDevice")->GetComponent<Button>()->onClick();
+    game.Step();
+    EXPECT_EQ(TextOf(game.engine, "Score", row(1)), "120");
+    EXPECT_EQ(row(2), nullptr);
 }
 
 // A phone 375 points wide (at 2 pixels a point): the longest name a player can choose is cut to its
