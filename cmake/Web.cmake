@@ -4,6 +4,9 @@
 #   for whoever checks a browser's runs outside one (it is not built unless asked for).
 # Included by CMakeLists.txt when building with emscripten (scripts/web); the page itself is web/.
 
+# scripts/web names in the cache how the libraries were optimised, so that a change configures anew.
+message(STATUS "The web build and its libraries are optimised as ${ZINTOR_WEB_OPTIMISATION}")
+
 # CMake would take the $ of these JavaScript names for its own, so they go through a file.
 set(ZINTOR_WEB_JS_FUNCTIONS ${CMAKE_BINARY_DIR}/web-js-functions.json)
 file(WRITE ${ZINTOR_WEB_JS_FUNCTIONS}

@@ -764,6 +764,8 @@ async function main() {
     await browser.close();
     again.close();
   }
+  // What a phone downloads of the program, as scripts/web serves it.
+  figures.wasmGzipBytes = statSync(join(buildDir, "zintor.wasm.gz")).size;
   console.log(JSON.stringify(figures));
   if (failures.length) {
     for (const f of failures) console.error(`web test: FAILED: ${f}`);

@@ -64,9 +64,13 @@ SdlWindow::SdlWindow(const SdlSettings& settings, Log& l) : log(l) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error(message);
     }
+#ifndef __EMSCRIPTEN__
+    // A page has no window icon (its icons are the page's own); leaving it out of the web build leaves
+    // out SDL's surface converters and the PNG reader too, a tenth of the download.
     if (settings.icon) {
         SetIcon(*settings.icon);
     }
+#endif
     context = SDL_GL_CreateContext(window);
     if (!context) {
         std::string message = std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError();
