@@ -12,6 +12,9 @@ namespace zintor {
 void WorldSpaceLabel::OnFrame() {
     Engine& engine = GetEngine();
     RenderWorld* world = engine.GetSystem<RenderWorld>();
+    if (world && world->NothingSeen()) {
+        return; // a label for the eye: nobody sees the picture (a headless run), so it need not follow
+    }
     Camera* camera = world ? world->MainCamera() : nullptr;
     Screen* screen = engine.GetSystem<Screen>();
     RectTransform* rect = GetObject().GetComponent<RectTransform>();

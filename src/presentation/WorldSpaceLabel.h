@@ -11,7 +11,8 @@ class RectTransform;
 class SceneObject;
 
 /// Keeps an interface label over a point of the 3D world, as the main camera sees it: the judged text
-/// that pops up over a placed segment.
+/// that pops up over a placed segment. While nobody sees the picture (RenderWorld::NothingSeen) it
+/// stays where it is: it decides nothing.
 class WorldSpaceLabel : public Component {
 public:
     Ref<SceneObject> target;

@@ -2,12 +2,15 @@
 #include "platform/core/MathUtil.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/HeadlessRenderBackend.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "presentation/BallSound.h"
 #include "presentation/MusicManager.h"
 #include "presentation/SFXManager.h"
 #include "presentation/TapHint.h"
 #include "presentation/TextPop.h"
+#include "presentation/WorldSpaceLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,36 @@ TEST_F(CameraTest, ProjectionBlendsToPerspectiveAndBackInScaledTime) {
     EXPECT_TRUE(SameMatrix(camera->GetProjection(), mid));
     w.Step(31);
     EXPECT_TRUE(SameMatrix(camera->GetProjection(), follow->ortho));
+}
+
+TEST(JudgedLabel, FollowsItsSegmentOverThePictureOnlyWhileSomebodySeesIt) {
+    for (auto audience :
+         {HeadlessRenderBackend::Audience::Counted, HeadlessRenderBackend::Audience::Nobody}) {
+        bool seen = audience == HeadlessRenderBackend::Audience::Counted;
+        SCOPED_TRACE(seen ? "seen" : "nobody sees");
+        GameWorld w;
+        w.render->SetBackend(std::make_unique<HeadlessRenderBackend>(audience));
+        w.MakeCamera({0, 10, 10});
+        SceneObject* tube = w.Object("Tube", nullptr, {0, 0, -20});
+        SceneObject* holder = w.Object("Judged Text");
+        holder->AddComponent<RectTransform>();
+        Canvas* canvas = holder->AddComponent<Canvas>();
+        RectTransform* rect = w.Object("PathText", holder)->AddComponent<RectTransform>();
+        auto* label = rect->GetObject().AddComponent<WorldSpaceLabel>();
+        label->target = tube;
+        label->canvas = canvas;
+        const Vector2 before = rect->AnchoredPosition();
+        w.Step();
+        const Vector2 over = rect->AnchoredPosition();
+        tube->GetTransform().SetPosition({4, 0, -20});
+        w.Step();
+        if (seen) {
+            EXPECT_FALSE(over == before) << "put over the tube";
+            EXPECT_GT(rect->AnchoredPosition().x, over.x) << "and it follows the tube to the right";
+        } else {
+            EXPECT_TRUE(rect->AnchoredPosition() == before) << "a label for nobody stays put";
+        }
+    }
 }
 
 // While the game moves the pitch eases at physics steps; once the time scale is 0 no step runs, and it
