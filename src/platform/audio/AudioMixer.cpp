@@ -60,6 +60,7 @@ int AudioMixer::Attach(AudioSource& source) {
     for (int slot = 0; slot < kMaxVoices; ++slot) {
         if (!sources[slot]) {
             sources[slot] = &source;
+            slotsTaken = std::max(slotsTaken, slot + 1);
             source.generation = nextGeneration++;
             if (nextGeneration == 0) {
                 nextGeneration = 1; // 0 marks a free voice
@@ -102,7 +103,8 @@ void AudioMixer::PublishSources() {
     MixSnapshot& snapshot = voices->Back();
     snapshot.listenerVolume = listenerVolume;
     snapshot.usedSlots = 0;
-    for (int slot = 0; slot < kMaxVoices; ++slot) {
+    // Past every slot ever taken, every snapshot still holds the free voices it was made with.
+    for (int slot = 0; slot < slotsTaken; ++slot) {
         AudioSource* source = sources[slot];
         snapshot.voices[slot] = source ? source->Params() : VoiceParams{};
         if (snapshot.voices[slot].generation != 0) {

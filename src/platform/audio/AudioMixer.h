@@ -82,6 +82,7 @@ private:
     std::array<float, kSpectrumBins> spectrum{};
     uint64_t windowsAnalysed = 0;
     std::array<AudioSource*, kMaxVoices> sources{};
+    int slotsTaken = 0; ///< one past the highest slot a source has ever had
     // The clip each voice had in the last snapshot; a clip leaving a voice is kept a while longer, as the
     // audio thread may still be reading it.
     std::array<std::shared_ptr<const AudioClip>, kMaxVoices> published{};
