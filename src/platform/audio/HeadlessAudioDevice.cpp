@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zintor {
 
@@ -17,14 +18,17 @@ void HeadlessAudioDevice::Pump(double seconds) {
     owed += seconds * sampleRate;
     auto due = static_cast<long long>(std::floor(owed + 1e-6));
     owed -= static_cast<double>(due);
+    if (!mixAlways && !mixer->Capturing()) {
+        // Sound that nobody records goes nowhere: the voices only move on, as they would while mixing,
+        // all the frame's samples at once (there is no buffer to fill).
+        for (; due > 0; due -= std::numeric_limits<int>::max()) {
+            mixer->Advance(static_cast<int>(std::min<long long>(due, std::numeric_limits<int>::max())));
+        }
+        return;
+    }
     while (due > 0) {
         int n = static_cast<int>(std::min<long long>(due, kChunk));
-        // Sound that nobody records goes nowhere: the voices only move on, as they would while mixing.
-        if (mixAlways || mixer->Capturing()) {
-            mixer->Render(buffer.data(), n);
-        } else {
-            mixer->Advance(n);
-        }
+        mixer->Render(buffer.data(), n);
         due -= n;
     }
 }

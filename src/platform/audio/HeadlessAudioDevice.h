@@ -22,8 +22,10 @@ public:
     void Stop() override { mixer = nullptr; }
     std::string Describe() const override { return "headless"; }
 
-private:
+    /// Frames mixed at a time, when they are mixed.
     static constexpr int kChunk = 512;
+
+private:
     int sampleRate;
     bool mixAlways;
     VoiceMixer* mixer = nullptr;

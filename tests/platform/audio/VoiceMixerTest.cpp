@@ -1,4 +1,5 @@
 #include "platform/audio/VoiceMixer.h"
+#include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/audio/MixerWorld.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ VoiceParams Playing(const AudioClip& clip, float pitch = 1, float volume = 1, bo
 }
 
 // A voice that nobody hears must end, glide and hold its place exactly as one that is mixed: the game's
-// headless runs rely on the very same plays ending in the very same frames.
+// headless runs rely on the very same plays ending in the very same frames. The mixed one is mixed in
+// buffers of the headless device's size, the unheard one moves on a whole frame at once, as there.
 TEST(VoiceMixer, AdvancingUnheardMatchesMixingSampleForSample) {
     auto shortClip = Constant(30011, 0.3f, 44100);
     auto loopClip = Constant(4799, 0.3f);
@@ -72,7 +74,8 @@ TEST(VoiceMixer, AdvancingUnheardMatchesMixingSampleForSample) {
                 m->Back().voices[3] = c.script(chunk);
                 m->Publish();
             }
-            mixed.Render(out.data(), kChunk);
+            mixed.Render(out.data(), HeadlessAudioDevice::kChunk);
+            mixed.Render(out.data(), kChunk - HeadlessAudioDevice::kChunk);
             advanced.Advance(kChunk);
             ASSERT_EQ(advanced.CurrentPlay(3), mixed.CurrentPlay(3)) << "chunk " << chunk;
             ASSERT_EQ(advanced.EndedPlay(3), mixed.EndedPlay(3)) << "chunk " << chunk;
