@@ -246,8 +246,11 @@ TEST(Sounds, AHeldBankWaitsForItsStarterAndComposesNothingWhenDroppedFirst) {
 }
 
 TEST(AudioClipPcm, SamplesAreKeptIn16BitStepsRoundedAndClamped) {
-    const std::pair<float, int16_t> cases[] = {{0.0f, 0},     {1.0f, 32767},  {-1.0f, -32767}, {0.5f, 16384},
-                                               {2.5f, 32767}, {-3.f, -32767}, {NAN, 0},        {1e-5f, 0}};
+    // 7.62962736e-05 is 2.5 steps: halves go away from zero, both ways.
+    const std::pair<float, int16_t> cases[] = {
+        {0.0f, 0},          {1.0f, 32767}, {-1.0f, -32767}, {0.5f, 16384},        {2.5f, 32767},
+        {-3.f, -32767},     {NAN, 0},      {1e-5f, 0},      {7.62962736e-05f, 3}, {-7.62962736e-05f, -3},
+        {-INFINITY, -32767}};
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(AudioClip::ToPcm(in), out) << in;
     }

@@ -60,8 +60,16 @@ void AudioClip::WaitUntilReady() const {
 }
 
 int16_t AudioClip::ToPcm(float sample) {
-    float clamped = std::isnan(sample) ? 0.0f : std::fmin(1.0f, std::fmax(-1.0f, sample));
-    return static_cast<int16_t>(std::lround(clamped * kFullScale));
+    // std::fmin, std::fmax and std::lround, worked out inline with the very same results (every float
+    // was checked): the start converts every composed sample.
+    float clamped = std::isnan(sample) ? 0.0f : (sample < -1.0f ? -1.0f : (sample > 1.0f ? 1.0f : sample));
+    float scaled = clamped * kFullScale;
+    float whole = std::trunc(scaled);
+    // Exact: a float and its whole part differ by less than one and share their sign.
+    if (std::fabs(scaled - whole) >= 0.5f) {
+        whole += scaled < 0 ? -1.0f : 1.0f; // halves away from zero, as lround
+    }
+    return static_cast<int16_t>(whole);
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, const std::vector<float>& samples,
