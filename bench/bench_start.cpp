@@ -6,21 +6,22 @@
 // steadier figure on a busy machine). Run it under taskset to choose the cores (one, two).
 // The empty window is bench_empty_window (bench/empty), beside this program.
 // Usage: bench_start [--pairs N] [--game PATH]...
+#include "launch/ChildProcess.h"
+
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using zintor::bench::Median;
 
 struct Start {
     double wallMs = -1;
@@ -28,33 +29,14 @@ struct Start {
     std::string output;
 };
 
-// Launches argv with stderr into a pipe; the clock stops at the first-frame line, and the process is
-// then stopped (what it does after its first frame is not the start's).
+// Launches argv; the clock stops at the first-frame line, and the process is then stopped (what it does
+// after its first frame is not the start's).
 Start Launch(const std::vector<std::string>& argv) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        return {};
-    }
     auto started = Clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], STDERR_FILENO);
-        close(pipeEnds[0]);
-        std::vector<char*> args;
-        for (const std::string& a : argv) {
-            args.push_back(const_cast<char*>(a.c_str()));
-        }
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    close(pipeEnds[1]);
+    zintor::bench::ChildProcess child(argv);
     Start run;
-    char buffer[4096];
-    ssize_t n;
     constexpr const char* kMarker = "first frame presented (main-thread CPU since launch: ";
-    while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
-        run.output.append(buffer, size_t(n));
+    while (child.Read(run.output)) {
         size_t at = run.output.find(kMarker);
         if (at != std::string::npos && run.output.find('\n', at) != std::string::npos) {
             run.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
@@ -62,16 +44,8 @@ Start Launch(const std::vector<std::string>& argv) {
             break;
         }
     }
-    kill(child, SIGTERM);
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    child.Stop();
     return run;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
 }
 
 } // namespace

@@ -22,7 +22,9 @@
 // Usage: bench_window [--pairs N] [--frames N] [--game PATH]...; several games (say, two builds) run in
 // turn with the bare program, one of each a round. bench_window --bare FRAMES is the bare program itself.
 #include "bare/BareScene.h"
+#include "empty/GlWindow.h"
 #include "harness/ScratchFolder.h"
+#include "launch/ChildProcess.h"
 #include "platform/app/Histogram.h"
 #include "platform/render/GlHeaders.h"
 
@@ -43,6 +45,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using zintor::bench::Median;
 
 double ThreadCpuSeconds() {
     timespec t{};
@@ -57,14 +60,7 @@ double ThreadCpuSeconds() {
 // and its CPU per frame at the end.
 int RunBare(int frames) {
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window =
-        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = zintor::bench::OpenGlWindow("bare");
     if (!window) {
         std::fprintf(stderr, "bare: no window: %s\n", SDL_GetError());
         return 1;
@@ -130,40 +126,17 @@ double Figure(const std::string& text, const char* prefix) {
     return at == std::string::npos ? -1 : std::atof(text.c_str() + at + std::strlen(prefix));
 }
 
-// Starts argv with stderr into a pipe; the clock stops at the marker line.
+// Starts argv; the clock stops at the marker line.
 Run Launch(const std::vector<std::string>& argv) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        return {};
-    }
     auto started = Clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], STDERR_FILENO);
-        close(pipeEnds[0]);
-        std::vector<char*> args;
-        args.reserve(argv.size() + 1);
-        for (const std::string& a : argv) {
-            args.push_back(const_cast<char*>(a.c_str()));
-        }
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    close(pipeEnds[1]);
+    zintor::bench::ChildProcess child(argv);
     Run run;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
-        run.output.append(buffer, size_t(n));
+    while (child.Read(run.output)) {
         if (run.startMs < 0 && run.output.find("first frame presented") != std::string::npos) {
             run.startMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
         }
     }
-    close(pipeEnds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
+    rusage usage = child.Wait();
     run.peakMb = double(usage.ru_maxrss) / 1024.0;
     run.startCpuMs = Figure(run.output, "main-thread CPU since launch: ");
     run.cpuMs = Figure(run.output, "main-thread CPU per frame, ms: p50 ");
@@ -182,11 +155,6 @@ Run Launch(const std::vector<std::string>& argv) {
         run.occasionalFrames = Figure(line, "  (");
     }
     return run;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
 }
 
 // A session played in place of the player: frames of 1/60 s, with a tap (canvas units from the centre,

@@ -1,5 +1,7 @@
 #include "bare/BareScene.h"
 
+#include "platform/render/GlShaderSources.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,26 +21,9 @@ constexpr int kStreakFloats = 7;   // position, colour
 constexpr int kOverlayFloats = 13; // position, uv, colour, offset from the centre, half size, radius
 constexpr int kAtlasSize = 1024;   // the game's glyph atlas starts at this size
 
-const char* const kFullScreenVertex = R"(
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* const kGradientFragment = R"(
-in vec2 vUv;
-uniform vec4 uTop;
-uniform vec4 uBottom;
-layout(location = 0) out vec4 outColour;
-layout(location = 1) out vec4 outGlow;
-void main() {
-    outColour = mix(uBottom, uTop, smoothstep(0.0, 1.0, vUv.y));
-    outGlow = vec4(0.0);
-}
-)";
+// The full-screen triangle and the gradient are the game's own: the start draws with nothing smaller.
+using shaders::kFullScreenVertex;
+using shaders::kGradientFragment;
 
 const char* const kBlurFragment = R"(
 in vec2 vUv;
