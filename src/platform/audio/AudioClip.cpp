@@ -61,14 +61,13 @@ void AudioClip::WaitUntilReady() const {
 
 int16_t AudioClip::ToPcm(float sample) {
     // std::fmin, std::fmax and std::lround, worked out inline with the very same results (every float
-    // was checked): the start converts every composed sample.
+    // was checked), and without a branch the samples decide: the start converts every composed sample.
     float clamped = std::isnan(sample) ? 0.0f : (sample < -1.0f ? -1.0f : (sample > 1.0f ? 1.0f : sample));
     float scaled = clamped * kFullScale;
-    float whole = std::trunc(scaled);
+    int whole = static_cast<int>(scaled); // towards zero
     // Exact: a float and its whole part differ by less than one and share their sign.
-    if (std::fabs(scaled - whole) >= 0.5f) {
-        whole += scaled < 0 ? -1.0f : 1.0f; // halves away from zero, as lround
-    }
+    float rest = scaled - static_cast<float>(whole);
+    whole += int(rest >= 0.5f) - int(rest <= -0.5f); // halves away from zero, as lround
     return static_cast<int16_t>(whole);
 }
 
