@@ -18,6 +18,7 @@
 #include "platform/ui/Toggle.h"
 #include "presentation/BackdropBlur.h"
 #include "presentation/CameraFraming.h"
+#include "presentation/PreviewRoll.h"
 #include "presentation/SFXManager.h"
 #include "run/GameNames.h"
 #include "screens/InterfaceBuilder.h"
@@ -68,16 +69,16 @@ void BuildTrackPreview(Engine& engine, const GameContent& content) {
         tube->GetTransform().SetLocalScale(Vector::One() * TrackGeometry::kNativeTubeScale);
         tube->AddComponent<MeshRenderer>(content.tubeMeshes[int(TubeShape::Straight)], content.tubeMat);
     }
-    // Past the first tube's entry mouth, a little way up the far wall (the camera looks across from +x):
-    // at the bottom the near lip hides most of it.
-    float restZ = -2.5f;
-    float upTheWall = 0.6f; // radians from the bottom
-    float fromAxis = -TrackGeometry::kBallRestHeight;
+    // From past the first tube's entry mouth the ball rolls down the track, a little way up the far wall
+    // (the camera looks across from +x): at the bottom the near lip hides most of it.
     SceneObject* ball = engine.CreateObject("PreviewBall", preview);
-    ball->GetTransform().SetLocalPosition(
-        {-fromAxis * std::sin(upTheWall),
-         restZ * TrackGeometry::kSegmentDrop / TrackGeometry::kSegmentLength - fromAxis * std::cos(upTheWall),
-         restZ});
+    auto* roll = ball->AddComponent<PreviewRoll>();
+    roll->startZ = -2.5f;
+    roll->length = 6.5f; // down to the services row, which would hide it
+    roll->slope = TrackGeometry::kSegmentDrop / TrackGeometry::kSegmentLength;
+    roll->acceleration = 9.81f * std::sin(std::atan(roll->slope)) * 5 / 7;
+    roll->fromAxis = -TrackGeometry::kBallRestHeight;
+    ball->GetTransform().SetLocalPosition(roll->PositionAt(roll->growSeconds));
     ball->AddComponent<MeshRenderer>(content.ballMesh, content.ballMat);
 }
 

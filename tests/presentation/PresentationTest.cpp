@@ -7,6 +7,7 @@
 #include "platform/ui/Text.h"
 #include "presentation/BallSound.h"
 #include "presentation/MusicManager.h"
+#include "presentation/PreviewRoll.h"
 #include "presentation/SFXManager.h"
 #include "presentation/TapHint.h"
 #include "presentation/TextPop.h"
@@ -245,6 +246,40 @@ TEST(ScorePop, AChangedTextSwellsAndSettlesInRealTime) {
     for (float t : {-1.0f, 0.0f, 0.2f, 5.0f}) {
         EXPECT_EQ(pop->ScaleAt(t), 1) << t;
     }
+}
+
+// The menu's ball rolls down its track in the tube, faster and faster, and starts again at the top.
+TEST(PreviewRoll, TheBallRollsDownInsideTheTubeGatheringSpeedAndStartsAgainAtTheTop) {
+    GameWorld w;
+    SceneObject* track = w.Object("Track");
+    SceneObject* ball = w.Object("Ball", track);
+    auto* roll = ball->AddComponent<PreviewRoll>();
+    const float period = roll->Period();
+    ASSERT_NEAR(period, std::sqrt(2 * roll->length / roll->acceleration), 1e-4f);
+    float lastZ = 1, lastStep = 0, lastScale = 0;
+    int restarts = 0;
+    for (int frame = 0; frame < int(period * 60 * 1.5f); ++frame) {
+        w.Step();
+        Vector at = ball->GetTransform().LocalPosition();
+        // The tube's axis falls along the slope; the ball keeps its distance from it, up the far wall.
+        Vector fromAxis{at.x, at.y - at.z * roll->slope, 0};
+        EXPECT_NEAR(fromAxis.Length(), roll->fromAxis, 1e-4f);
+        EXPECT_LT(at.x, 0);
+        EXPECT_LE(at.z, roll->startZ);
+        EXPECT_GE(at.z, roll->startZ - roll->length - 0.1f);
+        if (at.z > lastZ) {
+            ++restarts;
+            EXPECT_LT(ball->GetTransform().LocalScale().x, 0.5f) << "a new ball grows in";
+            EXPECT_LT(lastScale, 0.5f) << "the old one shrank away";
+            lastStep = 0;
+        } else if (frame > 0) {
+            EXPECT_GE(lastZ - at.z, lastStep - 1e-5f) << "faster and faster";
+            lastStep = lastZ - at.z;
+        }
+        lastZ = at.z;
+        lastScale = ball->GetTransform().LocalScale().x;
+    }
+    EXPECT_EQ(restarts, 1);
 }
 
 // The hint stands until the run's first placement, and comes back only until three segments have been
