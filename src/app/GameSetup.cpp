@@ -46,6 +46,7 @@
 #include "services/PanelDialogs.h"
 #include "services/ProfilePrompt.h"
 #include "settings/OptionsStore.h"
+#include "settings/ProgressStore.h"
 
 #include <stdexcept>
 
@@ -281,6 +282,8 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
         std::make_unique<OptionsStore>(paths.configFolder / "options.json", &engine.GetLog()));
     optionsStore->Values().Load();
     engine.AddService(std::make_unique<PersistentData>(paths.dataFolder));
+    engine.AddService(std::make_unique<ProgressStore>(paths.dataFolder / "progress.json", &engine.GetLog()))
+        ->Load();
     auto* services = engine.AddSystem(MakeGameServices(engine, options, paths, doubles, *optionsStore));
     if (!doubles.bare) {
         AddOutsideServices(engine, options, paths, *services);

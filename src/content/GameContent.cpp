@@ -34,6 +34,8 @@ std::shared_ptr<GameContent> GameContent::Create(SoundBank sounds) {
         MeshData data = TubeMeshBuilder::Build(shape);
         content->tubeCollision[int(shape)] = CollisionMesh::Create(TubeMeshBuilder::BuildCollision(shape));
         content->tubeMeshes[int(shape)] = std::make_shared<Mesh>(std::move(data));
+        content->centreMarkerMeshes[int(shape)] =
+            std::make_shared<Mesh>(TubeMeshBuilder::BuildCentreMarker(shape));
     }
     content->ballMesh = std::make_shared<Mesh>(SphereMeshBuilder::Build(TrackGeometry::kBallRadius, 20, 40));
     // About as large as the ball: an hourglass for the slow-down, a jack for the removal.
@@ -52,6 +54,12 @@ std::shared_ptr<GameContent> GameContent::Create(SoundBank sounds) {
     // base colour, and the ball shines with it.
     content->ballMat = Glowing("ballMat", Colour::White(), Colour::Black(), 0.9f);
     content->ballMat->selfGlow = 0.55f;
+    // A line of light where the tube should stop: it shines by itself and glows warm white.
+    constexpr Colour kMarker{GameScene::kLessonColour.r, GameScene::kLessonColour.g,
+                             GameScene::kLessonColour.b, 0.85f};
+    content->centreMarkerMat = Glowing("centreMarkerMat", kMarker, GameScene::kLessonColour, 0);
+    content->centreMarkerMat->selfGlow = 0.8f;
+    content->centreMarkerMat->outlineGlow = 0;
     content->removalPickupMat =
         Glowing("removalPickupMat", Colour::FromBytes(255, 90, 160), Colour::FromBytes(255, 80, 155), 0.9f);
     content->slowdownPickupMat =

@@ -24,6 +24,9 @@ struct GameContent {
     /// Indexed by TubeShape: straight, bend, dip.
     std::array<std::shared_ptr<const Mesh>, kTubeShapeCount> tubeMeshes;
     std::array<std::shared_ptr<const CollisionMesh>, kTubeShapeCount> tubeCollision;
+    /// The slide's centre marker, by TubeShape, and what it is drawn with.
+    std::array<std::shared_ptr<const Mesh>, kTubeShapeCount> centreMarkerMeshes;
+    std::shared_ptr<Material> centreMarkerMat;
     std::shared_ptr<const Mesh> ballMesh;
     /// The pickups' gems, one shape each (PickupMeshBuilder): they differ by more than colour.
     std::shared_ptr<const Mesh> slowdownPickupMesh;

@@ -32,6 +32,7 @@
 #include "presentation/TapHint.h"
 #include "presentation/TextPop.h"
 #include "run/BallTracker.h"
+#include "run/FirstRunLessons.h"
 #include "run/GameManager.h"
 #include "run/GameNames.h"
 #include "run/GameRules.h"
@@ -39,6 +40,7 @@
 #include "run/ParticleSpeed.h"
 #include "run/PathMovement.h"
 #include "run/ScoreManager.h"
+#include "run/SlideCentreMarker.h"
 #include "run/TrackFloor.h"
 #include "screens/InterfaceBuilder.h"
 #include "screens/SceneTransition.h"
@@ -228,8 +230,9 @@ RectTransform* Slot(InterfaceBuilder& ui, const std::string& name, SceneObject* 
 
 /// The end card is a column that fits what it shows: once the continue is used its place closes up.
 /// The card sits on a dark backdrop that hides the end view's close-up glare and takes every touch, so
-/// nothing of the game (the removal button) can be pressed or seen through it.
-void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
+/// nothing of the game (the removal button) can be pressed or seen through it. Returns the line that
+/// explains a first miss, hidden, whose place closes up as the continue's does.
+SceneObject* BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
     Canvas* canvas = ui.MakeCanvas("End Canvas", 20);
     InterfaceBuilder::Panel panel = ui.MakePanel("GameOverPanel", &canvas->GetObject(), {920, 1340});
     ComesUpUnasked(*panel.root->GetComponent<CanvasGroup>());
@@ -268,6 +271,12 @@ void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
         ReadyForNumbers(ui.MakeText(ui.Place("EndPerfect", header, {0.5f, 1}, {200, -670}, {360, 90}), "0",
                                     80, kWhite, Text::Align::Centre, true));
 
+    // In the marker's warm light, which showed where the tube should have stopped.
+    Text* lesson = ui.MakeLabel(Slot(ui, GameNames::kMissLessonLine, p, {860, 64}), "end.missLesson", 40,
+                                GameScene::kLessonColour);
+    lesson->takesTouches = false;
+    lesson->GetObject().SetActive(false);
+
     run.retryTokenButton =
         ui.MakeButton(GameNames::kContinueButton, p, {0.5f, 1}, {0, 0}, {620, 150}, "end.continue", kCyan);
     InterfaceBuilder::KeepSize(run.retryTokenButton->GetObject(), {620, 150});
@@ -290,6 +299,7 @@ void BuildEndPanel(InterfaceBuilder& ui, GameManager& run) {
         again->Bind(loader, &SceneTransition::ReloadScene);
         menu->Bind(loader, &SceneTransition::ReturnToMenu);
     }
+    return &lesson->GetObject();
 }
 
 void BuildPausePanel(InterfaceBuilder& ui, SceneObject* canvas, UI_InGame& menu) {
@@ -406,6 +416,20 @@ void BuildShareCard(Engine& engine, InterfaceBuilder& ui, GameManager& run) {
     run.uiShareScreen = card;
 }
 
+/// The first runs' lessons: the slide's centre marker and the end panel's line on a miss.
+void BuildLessons(Engine& engine, const GameContent& content, SceneObject* missLine) {
+    SceneObject* object = engine.CreateObject("SlideCentreMarker");
+    auto* marker = object->AddComponent<SlideCentreMarker>();
+    marker->renderer =
+        object->AddComponent<MeshRenderer>(content.centreMarkerMeshes[0], content.centreMarkerMat);
+    marker->renderer->SetEnabled(false);
+    marker->meshes = content.centreMarkerMeshes;
+    marker->colour = content.centreMarkerMat->GetColour();
+    auto* lessons = engine.CreateObject("FirstRunLessons")->AddComponent<FirstRunLessons>();
+    lessons->marker = marker;
+    lessons->missLine = missLine;
+}
+
 } // namespace
 
 void GameScene::Build(Engine& engine, const GameContent& content, const TrackPieces& pieces) {
@@ -457,7 +481,7 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
     run->removeTrackRButton = hud.removeRight;
     run->removeButtonLAnim = hud.removeLeftAnim;
     run->removeButtonRAnim = hud.removeRightAnim;
-    BuildEndPanel(ui, *run);
+    SceneObject* missLesson = BuildEndPanel(ui, *run);
     BuildShareCard(engine, ui, *run);
     BuildInGameMenu(ui, *menu, content);
     // Behind any open card the game blurs as the card fades in.
@@ -465,6 +489,7 @@ void GameScene::Build(Engine& engine, const GameContent& content, const TrackPie
     for (SceneObject* panel : ui.Panels()) {
         backdrop->panels.emplace_back(panel->GetComponent<CanvasGroup>());
     }
+    BuildLessons(engine, content, missLesson);
 }
 
 } // namespace zintor

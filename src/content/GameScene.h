@@ -22,6 +22,8 @@ struct GameScene {
     /// The result card's background, top to bottom: the dusk of the game's sky.
     static constexpr Colour kCardTop = Colour::FromBytes(18, 26, 82);
     static constexpr Colour kCardBottom = Colour::FromBytes(74, 28, 102);
+    /// The first runs' lessons, warm white: the slide's centre marker and the end panel's line on a miss.
+    static constexpr Colour kLessonColour = Colour::FromBytes(255, 242, 153);
 
     static void Build(Engine& engine, const GameContent& content, const TrackPieces& pieces);
 };

@@ -35,7 +35,9 @@ constexpr std::array<Composer, static_cast<size_t>(SoundEffect::Perfect)> kNamed
     &SoundEffects::NewBest,
     &SoundEffects::ButtonPress,
     &SoundEffects::TogglePress,
-    &SoundEffects::SwatchPick};
+    &SoundEffects::SwatchPick,
+    &SoundEffects::BallDropped,
+    &SoundEffects::Continued};
 constexpr auto kPerfectChimes = PerfectSteps(std::make_index_sequence<kPerfectSteps>{});
 
 constexpr std::array<Composer, kSoundEffectCount> AllEffects() {

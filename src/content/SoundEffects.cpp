@@ -106,6 +106,26 @@ std::shared_ptr<const AudioClip> SoundEffects::SwatchPick() {
     return AudioClip::Create("swatch", s.Finish(0.4f), 2, kSampleRate);
 }
 
+std::shared_ptr<const AudioClip> SoundEffects::BallDropped() {
+    Synth s(kSampleRate, 0.5, false);
+    s.Note(I::Kick, 0, 0.0, 0.08, 0.6f);
+    s.Note(I::Hat, 0, 0.002, 0.015, 0.3f);
+    s.Note(I::Pluck, 57, 0.002, 0.05, 0.45f); // A3: the knock of the ball on the tube
+    s.Sweep(0.06, 0.4, 120.0f, 320.0f, 0.25f);
+    return AudioClip::Create("ball dropped", s.Finish(0.6f), 2, kSampleRate);
+}
+
+std::shared_ptr<const AudioClip> SoundEffects::Continued() {
+    Synth s(kSampleRate, 0.7, false);
+    const int run[4] = {57, 64, 69, 76}; // A3 E4 A4 E5
+    for (int k = 0; k < 4; ++k) {
+        s.Note(I::Pluck, run[k], 0.002 + 0.05 * k, 0.06, 0.5f, -0.25f + 0.15f * static_cast<float>(k));
+    }
+    s.Sweep(0.0, 0.3, 220.0f, 660.0f, 0.3f);
+    s.Note(I::Bell, 88, 0.2, 0.08, 0.45f, 0.15f); // E6 as the ball is back
+    return AudioClip::Create("continued", s.Finish(0.6f), 2, kSampleRate);
+}
+
 std::shared_ptr<const AudioClip> SoundEffects::Perfect(int step) {
     int note = kPerfectNotes[std::clamp(step, 0, kPerfectSteps - 1)];
     Synth s(kSampleRate, 0.6, false);

@@ -32,6 +32,12 @@ public:
     static std::shared_ptr<const AudioClip> TogglePress();
     /// SoundEffect::SwatchPick: a small high bell, 0.4 s.
     static std::shared_ptr<const AudioClip> SwatchPick();
+    /// SoundEffect::BallDropped: the ball lands in its tube with a wooden knock and a low bump, and a
+    /// short rising rush as it starts to roll, 0.5 s.
+    static std::shared_ptr<const AudioClip> BallDropped();
+    /// SoundEffect::Continued: the run comes back, a quick rising pluck run into a bright bell over a
+    /// rising sweep, 0.7 s.
+    static std::shared_ptr<const AudioClip> Continued();
     /// The PERFECT chime of step 0 .. kPerfectSteps - 1: the placement click and a bell with its octave,
     /// each step a note higher on the A minor pentatonic scale the music is written in, 0.6 s.
     static std::shared_ptr<const AudioClip> Perfect(int step);

@@ -405,6 +405,35 @@ MeshData TubeMeshBuilder::BuildCollision(TubeShape shape) {
     return mesh;
 }
 
+MeshData TubeMeshBuilder::BuildCentreMarker(TubeShape shape) {
+    constexpr int kDashes = 10;
+    constexpr float kDashShare = 0.5f;            // of each dash's stretch of the length
+    constexpr float kHalfWidth = 0.045f * kUnits; // world units 0.09 wide
+    constexpr float kAboveFloor = 0.1f * kUnits;
+    constexpr Vector kUp{0, 1, 0};
+    MeshData mesh;
+    for (int i = 0; i < kDashes; ++i) {
+        float from = (float(i) + (1 - kDashShare) / 2) / kDashes;
+        float to = from + kDashShare / kDashes;
+        Vector near = Centreline(shape, from), far = Centreline(shape, to);
+        near.y += kAboveFloor - kInner;
+        far.y += kAboveFloor - kInner;
+        auto first = static_cast<uint32_t>(mesh.positions.size());
+        for (Vector corner : {near + Vector{-kHalfWidth, 0, 0}, near + Vector{kHalfWidth, 0, 0},
+                              far + Vector{kHalfWidth, 0, 0}, far + Vector{-kHalfWidth, 0, 0}}) {
+            mesh.positions.push_back(corner);
+            mesh.normals.push_back(kUp);
+            mesh.uvs.push_back({0, 0});
+            mesh.glow.push_back(0.8f);
+        }
+        // Counter-clockwise seen from above.
+        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) {
+            mesh.indices.push_back(first + k);
+        }
+    }
+    return mesh;
+}
+
 MeshData TubeMeshBuilder::Build(TubeShape shape) {
     static_assert(G::kDipDepth * kPi < G::kSegmentDrop, "the dip would run uphill");
     MeshData mesh;

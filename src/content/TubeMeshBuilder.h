@@ -30,6 +30,9 @@ public:
     /// into fewer sections and arc divisions, without the outer wall (the ball meets the inner wall's
     /// back from outside); smooth normals.
     static MeshData BuildCollision(TubeShape shape);
+    /// The centre marker of a slide: a dashed line of flat dashes facing up, along the shape's centreline
+    /// a little above the tube's floor, from entry to exit, glowing like a neon edge.
+    static MeshData BuildCentreMarker(TubeShape shape);
 };
 
 } // namespace zintor

@@ -16,6 +16,12 @@ CameraShake* CameraShake::OnMainCamera(Engine& engine) {
     return main ? main->GetObject().GetComponent<CameraShake>() : nullptr;
 }
 
+void CameraShake::ShakeMainCamera(Engine& engine, float strength) {
+    if (CameraShake* shake = OnMainCamera(engine)) {
+        shake->Shake(strength);
+    }
+}
+
 Vector2 CameraShake::OffsetAt(float t) const {
     if (t < 0 || t >= seconds) {
         return {0, 0};
@@ -27,7 +33,8 @@ Vector2 CameraShake::OffsetAt(float t) const {
     return {strength * std::cos(phase), 0.6f * strength * std::sin(1.37f * phase)};
 }
 
-void CameraShake::Shake() {
+void CameraShake::Shake(float s) {
+    strength = Clamp01(s);
     clock.Start();
     Apply();
 }
@@ -48,7 +55,7 @@ void CameraShake::Apply() {
     if (!camera) {
         return;
     }
-    Vector2 offset = OffsetAt(clock.Elapsed());
+    Vector2 offset = OffsetAt(clock.Elapsed()) * strength;
     const Transform& t = GetTransform();
     camera->viewOffset = t.Right() * offset.x + t.Up() * offset.y;
 }

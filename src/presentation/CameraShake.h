@@ -21,8 +21,8 @@ public:
     /// Side-to-side swings per second.
     float frequency = 22;
 
-    /// Starts a shake, or starts it again from full strength; the view moves at once.
-    void Shake();
+    /// Starts a shake at strength (a share of amplitude, 0..1), or starts it again; the view moves at once.
+    void Shake(float strength = 1);
     bool Shaking() const { return clock.Running(); }
     /// The view's offset along the screen's right (x) and up (y), world units, t seconds into a shake:
     /// full at 0, falling with the square of the time left, nothing from `seconds` on.
@@ -30,6 +30,8 @@ public:
 
     /// The shake on the engine's main camera, or nullptr.
     static CameraShake* OnMainCamera(Engine& engine);
+    /// Shakes the main camera, if it has a shake: the one way the game shakes its view.
+    static void ShakeMainCamera(Engine& engine, float strength = 1);
 
 protected:
     void OnFrame() override;
@@ -39,6 +41,7 @@ private:
     void Apply();
 
     OneShotClock clock; // the shake under way, real time
+    float strength = 1; // of the shake under way
 };
 
 } // namespace zintor

@@ -23,9 +23,7 @@ void PlacementFeedback::Answer(GameEvents::Judgement result, Vector joint) {
     using GameEvents::Judgement;
     if (result == Judgement::Miss) {
         Flash();
-        if (CameraShake* shake = CameraShake::OnMainCamera(GetEngine())) {
-            shake->Shake();
-        }
+        CameraShake::ShakeMainCamera(GetEngine());
         Pulse(missPulseStrength, missPulseSeconds);
         return;
     }

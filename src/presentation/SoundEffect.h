@@ -14,6 +14,8 @@ enum class SoundEffect {
     ButtonPress, ///< any interface button
     TogglePress, ///< a switch or a choice pill
     SwatchPick,  ///< a colour swatch
+    BallDropped, ///< the held ball is let go: it lands in its tube and starts to roll
+    Continued,   ///< the run's continue puts the ball back on the track
     Perfect,     ///< a PERFECT placement, the first of a streak; the next kPerfectSteps - 1 climb from it
 };
 /// How many PERFECT chimes climb the scale; a longer streak keeps the highest.

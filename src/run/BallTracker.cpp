@@ -4,6 +4,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "presentation/CameraFollow.h"
+#include "presentation/CameraShake.h"
+#include "presentation/SFXManager.h"
 #include "run/ClearPath.h"
 #include "run/GameEvents.h"
 #include "run/GameManager.h"
@@ -41,6 +43,11 @@ void BallTracker::DropBall() {
         startText->SetActive(true);
     }
     Invoke(&BallTracker::AllowEnd, "AllowEnd", GameRules::kAllowEndDelay);
+    // Heard and felt: the run is now under way whether the player looks at the ball or not.
+    if (SFXManager* sfx = SFXManager::instance.Get()) {
+        sfx->PlaySound(SoundEffect::BallDropped);
+    }
+    CameraShake::ShakeMainCamera(GetEngine(), dropShake);
     Report(GetEngine(), GameEvents::BallDropped{});
 }
 

@@ -28,6 +28,8 @@ public:
     Ref<SceneObject> trackZ;
     int scoreIncrease = GameRules::kScoreVolumePoints;
     Ref<SceneObject> startText;
+    /// How hard the view bumps as the ball is let go (a share of a miss's shake).
+    float dropShake = 0.45f;
 
     void DropBall();
     /// The continue: the ball goes back to the last placed segment it passed that is still in play, and

@@ -186,6 +186,9 @@ void GameManager::HandlePhase2() {
     if (MusicManager::instance) {
         MusicManager::instance->setPitch = 1;
     }
+    if (SFXManager::instance) {
+        SFXManager::instance->PlaySound(SoundEffect::Continued);
+    }
     Report(GetEngine(), GameEvents::Continued{});
     if (ballTracker) {
         ballTracker->PositionBall();

@@ -43,6 +43,8 @@ inline constexpr const char* kPauseRestartButton = "PauseRestartButton";
 inline constexpr const char* kQuitButton = "QuitButton";
 inline constexpr const char* kQuitConfirmButton = "QuitConfirmButton";
 inline constexpr const char* kQuitCancelButton = "QuitCancelButton";
+/// The end panel's line that explains a first run's miss.
+inline constexpr const char* kMissLessonLine = "MissLesson";
 inline constexpr const char* kInGameSettingsClose = "InGameSettings Body Close";
 
 // Volume and pickup tags.
@@ -86,7 +88,8 @@ inline constexpr const char* kGameScene = "Game";
 inline constexpr const char* kBallStuck = "ballStuck";
 inline constexpr const char* kFellOff = "fellOff";
 
-// Judged texts over a placed segment.
+// Judged texts over a placed segment. The same words in every language, as the game's own calls: each
+// language's how-to and end panel name them as they are shown here.
 inline constexpr const char* kPerfectText = "PERFECT";
 inline constexpr const char* kGoodText = "GOOD";
 

@@ -17,6 +17,7 @@
 #include "presentation/TapHint.h"
 #include "run/BallTracker.h"
 #include "run/ClearPath.h"
+#include "run/FirstRunLessons.h"
 #include "run/GameEvents.h"
 #include "run/GameManager.h"
 #include "run/GameNames.h"
@@ -285,6 +286,7 @@ Sequence PathMovement::EndUse() {
         feedback->Answer(result, {(x + h) * 0.5f, joint.y, joint.z});
     }
     TapHint::NotePlacement(GetEngine());
+    FirstRunLessons::NoteStop(result);
     Pay(result, streak);
     ApplyPickup(result);
     if (ScoreManager* keeper = ScoreManager::instance.Get()) {

@@ -1,18 +1,25 @@
-// What a player sees of the menus, drawn for real under SDL_VIDEODRIVER=offscreen. With
-// ZINTOR_KEEP_PICTURES=DIR the pictures are kept there to be looked at.
+// What a player sees of the menus and of the first run's lessons, drawn for real under
+// SDL_VIDEODRIVER=offscreen. With ZINTOR_KEEP_PICTURES=DIR the pictures are kept there to be looked at.
+#include "content/TubeMeshBuilder.h"
 #include "harness/GameProcess.h"
 #include "harness/GlErrors.h"
 #include "platform/app/SdlApp.h"
 #include "platform/app/SdlWindow.h"
 #include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/ui/SimulatedDevice.h"
+#include "run/FirstRunLessons.h"
 #include "run/GameManager.h"
+#include "run/PathMovement.h"
+#include "run/SlideCentreMarker.h"
 #include "screens/InterfaceBuilder.h"
 #include "screens/UI_MainMenu.h"
 #include "services/DesktopShareSheet.h"
 #include "services/DialogPanel.h"
 #include "services/LeaderboardScreen.h"
 #include "services/ProfilePrompt.h"
+#include "settings/ProgressStore.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -396,6 +403,65 @@ TEST(MenuPictures, TheQuitQuestionAndTheDialogPanelFitTheirCardsWithoutABandBefo
             }
         }
     }
+}
+
+/// Where the middles of the centre marker's dashes lie on the screen (pixels, origin lower left) for the
+/// tube that slides now, whether the marker is drawn or not.
+std::vector<Vector2> MarkerDashesOnScreen(Engine& engine, int width, int height) {
+    std::vector<Vector2> dashes;
+    const SlideCentreMarker* marker =
+        FirstRunLessons::instance ? FirstRunLessons::instance->marker.Get() : nullptr;
+    const PathMovement* segment = marker ? marker->SlidingSegment() : nullptr;
+    const Camera* camera = engine.GetSystem<RenderWorld>()->MainCamera();
+    EXPECT_NE(segment, nullptr) << "a tube slides";
+    if (!segment || !camera) {
+        return dashes;
+    }
+    MeshData mesh = TubeMeshBuilder::BuildCentreMarker(TubeShape::Straight);
+    Vector scale = segment->tubeObj->GetTransform().LocalScale();
+    for (size_t corner = 0; corner + 3 < mesh.positions.size(); corner += 4) {
+        Vector middle = (mesh.positions[corner] + mesh.positions[corner + 2]) * 0.5f;
+        Vector world = segment->GetTransform().TransformPoint(
+            {middle.x * scale.x, middle.y * scale.y, middle.z * scale.z});
+        Vector ndc = camera->PictureViewProjection().MultiplyPoint(world);
+        dashes.push_back({(ndc.x * 0.5f + 0.5f) * float(width), (ndc.y * 0.5f + 0.5f) * float(height)});
+    }
+    return dashes;
+}
+
+float Brightness(Colour c) {
+    return (c.r + c.g + c.b) / 3;
+}
+
+// The first run's first tube, drawn as a new player sees it and as one who has played three runs does:
+// the same seed and frames, so the pictures differ only where the marker is.
+TEST(FirstRunPictures, TheSlidesCentreIsMarkedInAFirstRunAndNotAfterTheThird) {
+    std::vector<float> brightness[2];
+    for (int ended : {0, 3}) {
+        std::string name = "first-tube-after-" + std::to_string(ended) + "-runs";
+        SCOPED_TRACE(name);
+        auto played = [ended](Engine& e) {
+            e.GetService<ProgressStore>()->Values().SetInt(ProgressStore::kRunsEndedKey, ended);
+        };
+        Shot shot("en_GB.json", 540, 960, 200,
+                  {{2, played}, {80, [](Engine& e) { TapControl(e, "PlayButton"); }}}, name);
+        ASSERT_TRUE(FirstRunLessons::instance);
+        EXPECT_EQ(FirstRunLessons::instance->marker->Showing(), ended < 3);
+        std::vector<Vector2> dashes = MarkerDashesOnScreen(shot.game.engine, 540, 960);
+        ASSERT_EQ(dashes.size(), 10u);
+        for (Vector2 dash : dashes) {
+            EXPECT_GT(dash.y, 0);
+            EXPECT_LT(dash.y, 960) << "on screen";
+            brightness[ended ? 1 : 0].push_back(Brightness(shot.picture.At(dash)));
+        }
+    }
+    int marked = 0, dark = 0;
+    for (size_t i = 0; i < brightness[0].size(); ++i) {
+        marked += brightness[0][i] > 0.7f && brightness[0][i] - brightness[1][i] > 0.3f ? 1 : 0;
+        dark += brightness[1][i] < 0.5f ? 1 : 0;
+    }
+    EXPECT_GE(marked, 8) << "the dashes shine in the first run";
+    EXPECT_GE(dark, 8) << "nothing is drawn there after the third";
 }
 
 } // namespace

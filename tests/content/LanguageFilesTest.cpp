@@ -7,7 +7,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "run/FirstRunLessons.h"
 #include "run/GameManager.h"
+#include "run/GameNames.h"
 #include "screens/InterfaceBuilder.h"
 #include "services/DesktopShareSheet.h"
 #include "services/ReviewManager.h"
@@ -72,6 +74,20 @@ TEST(LanguageFiles, EveryLanguageHoldsTheDefaultsKeysNoEmptyTextAndItsOwnLetters
         for (const std::string& letter : Letters(language.letters)) {
             EXPECT_NE(all.find(letter), std::string::npos) << "the texts are written with " << letter;
         }
+    }
+}
+
+// The judged words over a placed tube are the game's own and the same in every language; whatever names
+// them (the how-to, the end panel's and the result card's counts) names them as play shows them.
+TEST(LanguageFiles, EveryLanguageNamesTheJudgedWordsAsPlayShowsThem) {
+    for (const LanguageRow& language : Languages::kShipped) {
+        SCOPED_TRACE(language.file);
+        auto table = ShippedTable(language.file);
+        EXPECT_EQ(table.at("end.perfect"), GameNames::kPerfectText);
+        EXPECT_EQ(table.at("end.good"), GameNames::kGoodText);
+        const std::string& howTo = table.at("howToPlay.2");
+        EXPECT_NE(howTo.find(GameNames::kPerfectText), std::string::npos) << howTo;
+        EXPECT_NE(howTo.find(GameNames::kGoodText), std::string::npos) << howTo;
     }
 }
 
@@ -221,6 +237,24 @@ void ExpectEveryControlLabelFits(Engine& engine, const std::unordered_map<std::s
         ExpectEveryControlLabelFits(canvas.GetObject().GetTransform(), table, scene);
     });
     EXPECT_GT(canvases, 0) << scene;
+}
+
+TEST(LanguageFiles, TheEndPanelsLessonOnAMissIsOneLineInEveryLanguage) {
+    for (const LanguageRow& row : Languages::kShipped) {
+        SCOPED_TRACE(row.file);
+        ScratchFolder folder;
+        GameProcess game(folder.path,
+                         [&](KeyValueStore& store) { store.SetString("LanguageSet", row.file); });
+        game.engine.LoadScene("Game");
+        game.Step(2);
+        ASSERT_TRUE(FirstRunLessons::instance);
+        SceneObject* line = FirstRunLessons::instance->missLine.Get();
+        ASSERT_NE(line, nullptr);
+        Text* text = line->GetComponent<Text>();
+        const std::string lesson = ShippedTable(row.file).at("end.missLesson");
+        text->SetText(lesson); // hidden, it has not been given its text yet
+        EXPECT_LE(text->PreferredWidth(1), line->GetComponent<RectTransform>()->SizeDelta().x) << lesson;
+    }
 }
 
 TEST(LanguageFiles, EveryControlsLabelFitsOnOneLineInsideItInBothLanguages) {

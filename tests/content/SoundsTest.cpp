@@ -106,6 +106,8 @@ TEST(Sounds, EffectsStartAndEndInSilenceAndSlowDownsFallAndRise) {
         {SoundEffects::ButtonPress(), 0},
         {SoundEffects::TogglePress(), 0},
         {SoundEffects::SwatchPick(), 0},
+        {SoundEffects::BallDropped(), 0},
+        {SoundEffects::Continued(), +1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip->Name());

@@ -315,7 +315,8 @@ TEST_F(RunTest, AGameOverHoldsTheSlowdownUntilTheContinue) {
     uint64_t start = w.engine.GetTime().PhysicsStepCount();
     ASSERT_TRUE(w.world.StepUntil([&] { return w.Count<GameEvents::SlowdownEnded>() == 1; }, 10, 0.02f));
     EXPECT_EQ(w.engine.GetTime().PhysicsStepCount(), start + 2);
-    EXPECT_EQ(Effects(), (std::vector<int>{1, static_cast<int>(SoundEffect::GameOver), 2}));
+    EXPECT_EQ(Effects(), (std::vector<int>{1, static_cast<int>(SoundEffect::GameOver),
+                                           static_cast<int>(SoundEffect::Continued), 2}));
     EXPECT_EQ(w.run->setTimescale, 1);
 }
 

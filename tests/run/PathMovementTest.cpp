@@ -378,7 +378,8 @@ TEST_F(SegmentTest, EachPlacementPlaysItsEffectAndPerfectsClimbWithTheStreak) {
         }
         s.root->SetActive(false);
     }
-    EXPECT_EQ(static_cast<int>(PerfectChime(1)), 10); // the first chime follows the named effects
+    // The first chime follows the named effects.
+    EXPECT_EQ(static_cast<int>(PerfectChime(1)), static_cast<int>(SoundEffect::Continued) + 1);
     EXPECT_EQ(PerfectChime(0), PerfectChime(1));
 }
 
