@@ -45,6 +45,7 @@ public:
         }
         store = wired->settings;
         input = wired->input;
+        events = wired->events;
         if (stored) {
             stored(*store);
         }
@@ -86,6 +87,7 @@ public:
     Engine engine;
     KeyValueStore* store = nullptr;
     Input* input = nullptr;
+    GameEventBus* events = nullptr;
 };
 
 } // namespace zintor::test
