@@ -28,6 +28,7 @@
 #include "presentation/CameraFollow.h"
 #include "presentation/CameraShake.h"
 #include "presentation/CentredPair.h"
+#include "presentation/ReducedMotion.h"
 #include "presentation/SFXManager.h"
 #include "presentation/TapHint.h"
 #include "presentation/TextPop.h"
@@ -118,7 +119,7 @@ void BuildCamera(Engine& engine, SceneObject* ball) {
     settings.size = 0.035f;
     settings.stretch = 0.06f;
     settings.colour = Colour{1, 1, 1, 0.6f};
-    streaks->AddComponent<ParticleSystem>(settings);
+    streaks->AddComponent<ReducedMotion>()->streaks = streaks->AddComponent<ParticleSystem>(settings);
     streaks->AddComponent<ParticleSpeed>();
 }
 

@@ -33,6 +33,9 @@ public:
     static constexpr float kSwitchRowHeight = 190;
     static constexpr float kPairRowHeight = 90;
     static constexpr float kSwatchRowHeight = 200;
+    static constexpr float kStepsRowHeight = 200;
+    static constexpr Vector2 kStepSize{250, 96};
+    static constexpr float kStepPitch = 280;
     /// Left below the last row, down to the card's bottom edge (the card grows when the rows need it).
     static constexpr float kBottomMargin = 115;
 
@@ -46,6 +49,8 @@ public:
                 y = BuildPair(ui, body, menu, row, y);
             } else if (row.control == SettingControl::Swatches) {
                 y = BuildSwatches(ui, body, menu, row, content, y);
+            } else if (row.control == SettingControl::Steps) {
+                y = BuildSteps(ui, body, menu, row, y);
             }
         }
         KeepNamedControls(menu);
@@ -129,6 +134,23 @@ private:
         }
         menu.settingControls.push_back(std::move(control));
         return y - kSwatchRowHeight;
+    }
+
+    /// The label across the card, a choice per step below it, centred.
+    template <class Menu>
+    static float BuildSteps(InterfaceBuilder& ui, SceneObject* body, Menu& menu, const SettingRow& row,
+                            float y) {
+        Label(ui, body, std::string(row.name) + "Label", {0, y}, 880, row.labelKey);
+        SettingsChoices::Control control{&row, {}, {}};
+        for (size_t step = 0; step < row.steps.size(); ++step) {
+            float x = kStepPitch * (float(step) - float(row.steps.size() - 1) / 2);
+            Toggle* toggle = ui.MakeChoice(row.stepNames[step], body, {0.5f, 1}, {x, y - 95}, kStepSize,
+                                           row.stepKeys[step]);
+            toggle->Bind(&menu, &Menu::SettingToggle);
+            control.toggles.push_back(toggle);
+        }
+        menu.settingControls.push_back(std::move(control));
+        return y - kStepsRowHeight;
     }
 
     /// The controls the menus name (music, sound, vibration, hand, ball and track colours), where the

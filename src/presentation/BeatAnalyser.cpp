@@ -8,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "presentation/MusicManager.h"
+#include "settings/SettingsManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,12 @@ void BeatAnalyser::Apply(float bloom, float emission) {
 }
 
 void BeatAnalyser::OnFrame() {
+    if (SettingsManager::MotionReduced()) {
+        // Asked for reduced motion: the glow stands still, with no pulse and no flash.
+        envelope = eased = flash = 0;
+        Apply(baseBloom, 1);
+        return;
+    }
     const AudioMixer* mixer = GetEngine().GetSystem<AudioMixer>();
     float dt = GetTime().RealFrameTime();
     if (!mixer) {

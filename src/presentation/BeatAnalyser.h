@@ -12,7 +12,8 @@ class Engine;
 /// Makes the glow breathe with the music: each frame it reads the mixed output's spectrum, takes the
 /// strongest bin, and while that peak stands clearly above its recent average it swells the bloom and
 /// the rims' emission together, eased in and out. With the music off or silent they rest at their base.
-/// A flash (a PERFECT) adds a brief burst of bloom on top, music or not.
+/// A flash (a PERFECT) adds a brief burst of bloom on top, music or not. With reduced motion asked for,
+/// the glow rests at its base: no pulse and no flash.
 class BeatAnalyser : public Component {
 public:
     /// Bloom strength with no beat, and the most a beat adds to the bloom and to the emission (a share).

@@ -5,6 +5,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
+#include "settings/SettingsManager.h"
 
 #include <cmath>
 
@@ -34,6 +35,9 @@ Vector2 CameraShake::OffsetAt(float t) const {
 }
 
 void CameraShake::Shake(float s) {
+    if (SettingsManager::MotionReduced()) {
+        return; // asked for reduced motion: the view holds still
+    }
     strength = Clamp01(s);
     clock.Start();
     Apply();

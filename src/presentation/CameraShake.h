@@ -11,7 +11,8 @@ class Engine;
 /// A short shake of the camera on its object, laid over whatever moves that object: it writes the
 /// camera's view offset, which the follow never reads. A wobble across the screen that dies away over
 /// seconds of real time, so a miss shakes the same in a slow-down as at full speed. It draws no random
-/// numbers: a seeded run plays the same with or without it.
+/// numbers: a seeded run plays the same with or without it. With reduced motion asked for, it does not
+/// shake.
 class CameraShake : public Component {
 public:
     /// World units the view moves at the start (about 10 pixels at 540 x 960 in play).

@@ -113,6 +113,8 @@ inline constexpr const char* kPathColourKey = "PathColour";
 inline constexpr const char* kRightHandedKey = "RightHanded";
 inline constexpr const char* kLanguageSetKey = "LanguageSet";
 inline constexpr const char* kVibrationEnabledKey = "VibrationEnabled";
+inline constexpr const char* kReducedMotionKey = "ReducedMotion";
+inline constexpr const char* kTextSizeKey = "TextSize";
 /// Placements counted towards learning the tap (the first runs' hint stops at three).
 inline constexpr const char* kTapHintPlacementsKey = "TapHintPlacements";
 

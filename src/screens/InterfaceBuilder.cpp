@@ -112,8 +112,11 @@ Button* InterfaceBuilder::MakeButton(const std::string& name, SceneObject* paren
     MakeImage(rect, colour, size.y * 0.5f);
     Button* button = rect->GetObject().AddComponent<Button>();
     button->onAnyPress = PressSound(SoundEffect::ButtonPress);
-    MakeLabel(Fill(name + " Label", &rect->GetObject()), labelKey, labelSize > 0 ? labelSize : size.y * 0.42f,
-              Ink(), Text::Align::Centre, true);
+    // The label keeps clear of the pill's rounded ends (a quarter of its height each side), however
+    // large the text is set.
+    RectTransform* label = Fill(name + " Label", &rect->GetObject());
+    label->Stretch(size.y * 0.25f, 0, size.y * 0.25f, 0);
+    MakeLabel(label, labelKey, labelSize > 0 ? labelSize : size.y * 0.42f, Ink(), Text::Align::Centre, true);
     return button;
 }
 
@@ -258,7 +261,7 @@ Toggle* InterfaceBuilder::MakeSwitch(const std::string& name, SceneObject* paren
     const Vector2 size{150, 84};
     RectTransform* rect = Place(name, parent, anchor, position, size);
     SceneObject* object = &rect->GetObject();
-    MakeImage(rect, Colour{1, 1, 1, 0}); // takes the touch for both looks
+    MakeImage(rect, Colour{1, 1, 1, 0}, size.y * 0.5f); // takes the touch for both looks; a pill, ringed so
     Toggle* toggle = object->AddComponent<Toggle>();
     toggle->onAnyPress = PressSound(SoundEffect::TogglePress);
     auto look = [&](const char* lookName, Colour track, float knobX) {
@@ -285,8 +288,9 @@ Toggle* InterfaceBuilder::MakeChoice(const std::string& name, SceneObject* paren
     RectTransform* on = Fill(name + " On", object);
     MakeImage(on, Colour::FromBytes(120, 70, 230), size.y * 0.5f)->takesTouches = false;
     toggle->onLook = &on->GetObject();
-    MakeLabel(Fill(name + " Label", object, 8), labelKey, size.y * 0.4f, Colour::White(), Text::Align::Centre,
-              true);
+    RectTransform* label = Fill(name + " Label", object);
+    label->Stretch(size.y * 0.25f, 8, size.y * 0.25f, 8); // clear of the rounded ends
+    MakeLabel(label, labelKey, size.y * 0.4f, Colour::White(), Text::Align::Centre, true);
     toggle->SetIsOnWithoutNotify(false);
     return toggle;
 }

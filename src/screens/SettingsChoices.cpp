@@ -59,6 +59,10 @@ void SettingsChoices::ShowStoredSettings(Engine& engine, const Controls& control
         case SettingControl::Swatches:
             MarkSwatch(control.swatches, StoredSwatch(engine, *control.row));
             break;
+        case SettingControl::Steps:
+            ShowStep(control,
+                     control.row->number ? settings->*control.row->number : control.row->defaultValue);
+            break;
         }
     }
 }
@@ -72,6 +76,8 @@ void SettingsChoices::ToggleChanged(Engine& engine, const Controls& controls, co
         }
         if (control.row->control == SettingControl::Pair) {
             ChoosePair(engine, control, changed);
+        } else if (control.row->control == SettingControl::Steps) {
+            ChooseStep(engine, control, changed);
         } else {
             SetFlag(engine, *control.row, changed.IsOn());
         }
@@ -100,6 +106,37 @@ void SettingsChoices::ChoosePair(Engine& engine, const Control& control, const T
         }
     }
     Apply(engine, row.effect, on);
+}
+
+void SettingsChoices::ChooseStep(Engine& engine, const Control& control, const Toggle& changed) {
+    const SettingRow& row = *control.row;
+    auto chosen = std::find_if(control.toggles.begin(), control.toggles.end(),
+                               [&](const Ref<Toggle>& toggle) { return toggle.Get() == &changed; });
+    size_t step = size_t(chosen - control.toggles.begin());
+    if (!changed.IsOn() || step >= row.steps.size()) {
+        return; // switched off by the choice of another step
+    }
+    int value = row.steps[step];
+    if (SettingsManager* settings = SettingsManager::instance.Get(); settings && row.number) {
+        settings->*row.number = value;
+    }
+    if (KeyValueStore* store = SettingsManager::StoreOf(engine, row.file)) {
+        store->SetInt(row.key, value);
+    }
+    ShowStep(control, value);
+    Apply(engine, row.effect, true);
+}
+
+void SettingsChoices::ShowStep(const Control& control, int value) {
+    // The chosen one last: switching it on chooses it again, which changes nothing.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t step = 0; step < control.toggles.size() && step < control.row->steps.size(); ++step) {
+            bool chosen = control.row->steps[step] == value;
+            if (control.toggles[step] && chosen == (pass == 1)) {
+                control.toggles[step]->SetIsOn(chosen);
+            }
+        }
+    }
 }
 
 void SettingsChoices::SetFlag(Engine& engine, const SettingRow& row, bool on) {
@@ -157,6 +194,11 @@ void SettingsChoices::Apply(Engine& engine, SettingEffect effect, bool on) {
     case SettingEffect::Colours:
         if (SettingsManager* settings = SettingsManager::instance.Get()) {
             settings->UpdateColours();
+        }
+        break;
+    case SettingEffect::TextSize:
+        if (SettingsManager* settings = SettingsManager::instance.Get()) {
+            settings->UpdateTextSize();
         }
         break;
     }

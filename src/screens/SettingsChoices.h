@@ -21,8 +21,8 @@ public:
     /// A row of colour swatches: objects named "1", "2", ..., each with its marker as child 0.
     using SwatchRow = std::vector<Ref<SceneObject>>;
 
-    /// The controls of one setting on a panel: a switch's one toggle, a pair's two (off, on), or the
-    /// swatches.
+    /// The controls of one setting on a panel: a switch's one toggle, a pair's two (off, on), a choice
+    /// per step, or the swatches.
     struct Control {
         const SettingRow* row = nullptr;
         std::vector<Ref<Toggle>> toggles;
@@ -39,8 +39,8 @@ public:
     static void ShowStoredSettings(Engine& engine, const Controls& controls);
 
     /// A toggle of the controls changed: a switch sets its flag; a pair's choice switched on chooses
-    /// its side and switches the other off, one switched off changes nothing. Then the setting's
-    /// effect follows (see SettingEffect), in every case.
+    /// its side and switches the other off, one switched off changes nothing; a step's likewise. Then the
+    /// setting's effect follows (see SettingEffect), in every case.
     static void ToggleChanged(Engine& engine, const Controls& controls, const Toggle& changed);
     /// A flag setting on or off: the store's field, its key, then its effect.
     static void SetFlag(Engine& engine, const SettingRow& row, bool on);
@@ -56,6 +56,9 @@ public:
 
 private:
     static void ChoosePair(Engine& engine, const Control& control, const Toggle& changed);
+    static void ChooseStep(Engine& engine, const Control& control, const Toggle& changed);
+    /// Switches on the choice of value and the others off.
+    static void ShowStep(const Control& control, int value);
     static void Apply(Engine& engine, SettingEffect effect, bool on);
 };
 

@@ -22,6 +22,8 @@ enum class SettingControl {
     Pair,
     /// The name of a colour swatch ("1" for the first colour of its range): its label over the swatches.
     Swatches,
+    /// A number, one of the row's steps: its label over a choice per step, side by side.
+    Steps,
 };
 
 /// What a change of the setting does at once, beyond being kept by the settings store and its file.
@@ -35,6 +37,8 @@ enum class SettingEffect {
     HandMode,
     /// The shared ball and track materials take the colours.
     Colours,
+    /// Every text of the interface is set at the size (a percentage of the authored one).
+    TextSize,
 };
 
 /// One setting: where it is stored, how it is chosen, and the settings store's field that holds it.
@@ -43,7 +47,7 @@ struct SettingRow {
     /// The stored key.
     const char* key;
     SettingControl control;
-    /// What is read when the key is missing: a flag's 1 (on) or 0 (off); the number of a swatch.
+    /// What is read when the key is missing: a flag's 1 (on) or 0 (off); the number of a swatch; a step.
     int defaultValue;
     SettingFile file;
     /// The panels' objects are "<name>Label" and, for a switch, "<name>Toggle".
@@ -56,6 +60,14 @@ struct SettingRow {
     std::array<const char*, 2> choiceKeys{};
     /// The settings store's field of a flag, if it has one.
     bool SettingsManager::*flag = nullptr;
+    /// Where set, a missing flag reads as this answer of the player's device instead of defaultValue
+    /// (the browser's wish for reduced motion).
+    bool (*deviceDefault)() = nullptr;
+    /// A steps setting's values, their choices' object names and text keys, and its field.
+    std::array<int, 3> steps{};
+    std::array<const char*, 3> stepNames{};
+    std::array<const char*, 3> stepKeys{};
+    int SettingsManager::*number = nullptr;
     /// The settings store's colour and range of a swatch setting.
     Colour SettingsManager::*colour = nullptr;
     std::vector<Colour> SettingsManager::*range = nullptr;

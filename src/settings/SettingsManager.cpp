@@ -4,11 +4,13 @@
 #include "platform/core/Screen.h"
 #include "platform/render/Material.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/UISystem.h"
 #include "run/GameManager.h"
 #include "run/GameNames.h"
 #include "settings/OptionsStore.h"
 #include "settings/SettingsTable.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace zintor {
@@ -18,8 +20,15 @@ namespace {
 /// integer reads as off. A key that holds a text (a hand-edited "yes") says nothing about the flag, so
 /// it reads like a missing one.
 bool ReadFlag(const KeyValueStore* store, const SettingRow& row) {
-    int fallback = row.defaultValue == 1 ? 1 : 0;
+    int fallback = (row.deviceDefault ? row.deviceDefault() : row.defaultValue == 1) ? 1 : 0;
     return (store ? store->GetInt(row.key, fallback) : fallback) == 1;
+}
+
+/// A steps setting's stored number, if it is one of its steps; else its default.
+int ReadStep(const KeyValueStore* store, const SettingRow& row) {
+    int stored = store ? store->GetInt(row.key, row.defaultValue) : row.defaultValue;
+    bool offered = std::find(row.steps.begin(), row.steps.end(), stored) != row.steps.end();
+    return offered ? stored : row.defaultValue;
 }
 
 /// The stored language file, if it is one the game offers: the name is later read as a file, so a
@@ -86,6 +95,12 @@ void SettingsManager::ReadSetting(Engine& engine, const SettingRow& row) {
         }
         return;
     }
+    if (row.control == SettingControl::Steps) {
+        if (row.number) {
+            this->*row.number = ReadStep(store, row);
+        }
+        return;
+    }
     SetOn(row, ReadFlag(store, row));
 }
 
@@ -106,6 +121,7 @@ void SettingsManager::OnCreate() {
     }
     languageSet = ReadLanguage(engine.GetService<KeyValueStore>(), languages, engine.GetLog());
     UpdateColours();
+    UpdateTextSize();
 }
 
 void SettingsManager::OnFirstFrame() {
@@ -124,6 +140,12 @@ void SettingsManager::UpdateColours() {
         if (material) {
             material->SetColour(Material::kEmissionColour, pathColour);
         }
+    }
+}
+
+void SettingsManager::UpdateTextSize() {
+    if (UISystem* ui = GetEngine().GetSystem<UISystem>()) {
+        ui->SetTextScale(float(textSize) / 100.0f);
     }
 }
 

@@ -29,6 +29,10 @@ public:
     bool soundEnabled = true;
     /// Rumble on PERFECT and on a miss, where the player's device has motors.
     bool vibrationEnabled = true;
+    /// No camera shake, screen flash, speed streaks or beat pulse.
+    bool reducedMotion = false;
+    /// Every text of the interface at this percentage of its authored size, where it fits (100, 125, 150).
+    int textSize = 100;
     Colour ballColour;
     Colour pathColour;
     std::vector<Colour> ballColourRange;
@@ -56,6 +60,11 @@ public:
 
     void UpdateColours();
     void UpdateHandMode();
+    /// Sets the interface's texts at textSize.
+    void UpdateTextSize();
+
+    /// Whether the player asked for reduced motion (false with no settings store).
+    static bool MotionReduced() { return instance && instance->reducedMotion; }
 
     /// The range entry a stored swatch name selects: "n" is entry n - 1; anything else the first entry.
     static Colour SwatchColour(const std::vector<Colour>& range, const std::string& swatchName);

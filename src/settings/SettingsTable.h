@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app/BrowserPage.h"
 #include "run/GameNames.h"
 #include "settings/SettingRow.h"
 #include "settings/SettingsManager.h"
@@ -9,9 +10,10 @@
 
 namespace zintor::Settings {
 
-/// The shipped game's settings, in the order of the panels (the language has a table of its own,
+/// The shipped game's settings, in the order of the panels within each kind (the switches come first, in
+/// rows of their own; the language has a table of its own,
 /// settings/Languages.h, and only the main menu offers it).
-inline constexpr std::array<SettingRow, 6> kShipped = {{
+inline constexpr std::array<SettingRow, 8> kShipped = {{
     {.key = GameNames::kMusicEnabledKey,
      .control = SettingControl::Switch,
      .defaultValue = 1,
@@ -63,6 +65,25 @@ inline constexpr std::array<SettingRow, 6> kShipped = {{
      .effect = SettingEffect::Colours,
      .colour = &SettingsManager::pathColour,
      .range = &SettingsManager::pathColourRange},
+    {.key = GameNames::kReducedMotionKey,
+     .control = SettingControl::Switch,
+     .defaultValue = 0,
+     .file = SettingFile::Options,
+     .name = "Motion",
+     .labelKey = "settings.reducedMotion",
+     .flag = &SettingsManager::reducedMotion,
+     .deviceDefault = &BrowserPage::PrefersReducedMotion},
+    {.key = GameNames::kTextSizeKey,
+     .control = SettingControl::Steps,
+     .defaultValue = 100,
+     .file = SettingFile::Options,
+     .name = "TextSize",
+     .labelKey = "settings.textSize",
+     .effect = SettingEffect::TextSize,
+     .steps = {100, 125, 150},
+     .stepNames = {"TextSize100", "TextSize125", "TextSize150"},
+     .stepKeys = {"settings.textSize100", "settings.textSize125", "settings.textSize150"},
+     .number = &SettingsManager::textSize},
 }};
 
 /// The row of a stored key; null when the table has no such setting.

@@ -1,5 +1,6 @@
 #include "settings/SettingsManager.h"
 #include "harness/GameWorld.h"
+#include "settings/OptionsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,41 @@ TEST_F(SettingsTest, StoredValuesAreReadAndFlagsAreSetOnlyByOne) {
     w.store->SetInt("SoundEnabled", 1);
     w.store->SetString("BallColour", "9"); // no such swatch: the first colour
     EXPECT_TRUE(MakeStore("Another")->soundEnabled) << "a duplicate still reads the store";
+}
+
+// Less motion and the text size live in the options beside the settings: off and 100 % when missing
+// (a desktop has no browser to ask for reduced motion), a text size only one of its steps, and the
+// interface's texts set at it.
+TEST_F(SettingsTest, LessMotionAndTheTextSizeAreReadFromTheOptions) {
+    KeyValueStore& options = w.engine.GetService<OptionsStore>()->Values();
+    struct Case {
+        const char* motion; // nullptr: missing
+        int textSize;       // 0: missing
+        bool reduced;
+        int size;
+    };
+    // The missing case first: the later ones overwrite both keys.
+    for (Case c : {Case{nullptr, 0, false, 100}, Case{"1", 150, true, 150}, Case{"0", 125, false, 125},
+                   Case{"yes", 130, false, 100}, Case{"2", -5, false, 100}}) {
+        SCOPED_TRACE(std::to_string(c.textSize));
+        if (c.motion) {
+            if (std::string(c.motion) == "yes") {
+                options.SetString(GameNames::kReducedMotionKey, c.motion);
+            } else {
+                options.SetInt(GameNames::kReducedMotionKey, std::stoi(c.motion));
+            }
+        }
+        if (c.textSize) {
+            options.SetInt(GameNames::kTextSizeKey, c.textSize);
+        }
+        SettingsManager::instance.Reset();
+        SettingsManager* s = MakeStore();
+        EXPECT_EQ(s->reducedMotion, c.reduced);
+        EXPECT_EQ(SettingsManager::MotionReduced(), c.reduced);
+        EXPECT_EQ(s->textSize, c.size);
+        EXPECT_FLOAT_EQ(w.ui->TextScale(), float(c.size) / 100);
+        EXPECT_FALSE(w.store->HasKey(GameNames::kTextSizeKey)) << "not in the settings store";
+    }
 }
 
 TEST_F(SettingsTest, ALaterStoreLeavesTheFirstOneAlone) {

@@ -25,6 +25,9 @@ void RequestFullscreen() {}
 Rectangle SafeAreaFraction() {
     return {0, 0, 1, 1};
 }
+bool PrefersReducedMotion() {
+    return false;
+}
 
 #else
 
@@ -101,6 +104,9 @@ EM_JS(void, zintor_page_fullscreen_js, (), {
         console.info("zintor: no full screen: " + error.message);
     });
 });
+EM_JS(int, zintor_page_reduced_motion_js, (), {
+    return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
 EM_JS(void, zintor_page_safe_area_js, (float* fraction), {
     var area = window.zintorSafeArea || [0, 0, 1, 1];
     for (var i = 0; i < 4; ++i) HEAPF32[(fraction >> 2) + i] = area[i];
@@ -124,6 +130,10 @@ Rectangle SafeAreaFraction() {
     float f[4] = {0, 0, 1, 1};
     zintor_page_safe_area_js(f);
     return {f[0], f[1], f[2], f[3]};
+}
+
+bool PrefersReducedMotion() {
+    return zintor_page_reduced_motion_js() != 0;
 }
 
 #endif

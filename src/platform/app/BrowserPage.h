@@ -32,6 +32,9 @@ void RequestFullscreen();
 /// The safe area the page reports (env(safe-area-inset-*)) as fractions of the game's canvas (x, y,
 /// width, height, origin lower left); the whole canvas where there is no notch.
 Rectangle SafeAreaFraction();
+/// Whether the player's browser asks pages for reduced motion (prefers-reduced-motion: reduce); false
+/// on the desktop, which has no such question.
+bool PrefersReducedMotion();
 
 } // namespace BrowserPage
 } // namespace zintor

@@ -78,6 +78,54 @@ int Text::PixelSize(float pixelsPerUnit) const {
     return std::max(1, int(std::lround(fontSize * pixelsPerUnit)));
 }
 
+int Text::ScaledPixelSize(float pixelsPerUnit) {
+    return std::max(1, int(std::lround(fontSize * pixelsPerUnit * System().TextScale())));
+}
+
+int Text::FittedPixelSize(float canvasScale, float widthPixels, float heightPixels) {
+    int authored = PixelSize(canvasScale), larger = ScaledPixelSize(canvasScale);
+    if (larger <= authored) {
+        return authored;
+    }
+    FitKey key{textVersion, authored, larger, widthPixels, heightPixels, lineSpacing, bold, wrap, ellipsis};
+    if (key == fittedFor) {
+        return fittedSize;
+    }
+    // A word cut in two to make room is no fit, unless the authored size cuts it already.
+    BreakLines(MakeBreakKey(widthPixels, authored));
+    bool cutAsAuthored = wordBroken;
+    auto fits = [&](int size) {
+        BreakLines(MakeBreakKey(widthPixels, size));
+        return (ellipsis || WidestLine() <= widthPixels + kFitSlack) &&
+               BlockHeight() <= heightPixels + kFitSlack && (!wordBroken || cutAsAuthored);
+    };
+    int size = larger;
+    if (!fits(larger)) {
+        // The authored size stands even where it does not fit: the larger text only grows into room.
+        int low = authored, high = larger;
+        while (high - low > 1) {
+            int middle = (low + high) / 2;
+            (fits(middle) ? low : high) = middle;
+        }
+        size = low;
+    }
+    fittedFor = key;
+    fittedSize = size;
+    return size;
+}
+
+float Text::WidestLine() const {
+    float widest = 0;
+    for (const Line& line : lines) {
+        widest = std::max(widest, line.width);
+    }
+    return widest;
+}
+
+float Text::BlockHeight() const {
+    return std::round(lineHeight * lineSpacing) * float(lines.size());
+}
+
 Text::BreakKey Text::MakeBreakKey(float widthPixels, int pixelSize) const {
     return {textVersion, pixelSize, wrap ? widthPixels : -1, lineSpacing, bold, wrap};
 }
@@ -121,6 +169,7 @@ void Text::BreakLines(const BreakKey& key) {
     }
     Measure(key.pixelSize);
     lines.clear();
+    wordBroken = false;
     int count = int(codepoints.size());
     auto close = [&](int begin, int end) {
         float width = 0;
@@ -146,6 +195,7 @@ void Text::BreakLines(const BreakKey& key) {
         if (IsSpace(c)) {
             lastSpace = i;
         } else if (key.wrap && i > begin && x + advances[i] > key.width + kFitSlack) {
+            wordBroken = wordBroken || lastSpace <= begin;
             int next = lastSpace > begin ? lastSpace + 1 : i;
             close(begin, lastSpace > begin ? lastSpace : i);
             begin = next;
@@ -217,7 +267,7 @@ std::pair<int, float> Text::CutForEllipsis(const Line& line, float widthPixels, 
 }
 
 float Text::PreferredWidth(float pixelsPerUnit) {
-    int pixelSize = PixelSize(pixelsPerUnit);
+    int pixelSize = ScaledPixelSize(pixelsPerUnit);
     Measure(pixelSize);
     float widest = 0, width = 0, trailing = 0;
     for (size_t i = 0; i <= codepoints.size(); ++i) {
@@ -233,7 +283,7 @@ float Text::PreferredWidth(float pixelsPerUnit) {
 }
 
 float Text::PreferredHeight(float width, float pixelsPerUnit) {
-    int pixelSize = PixelSize(pixelsPerUnit);
+    int pixelSize = ScaledPixelSize(pixelsPerUnit);
     BreakLines(MakeBreakKey(width * pixelsPerUnit, pixelSize));
     return std::round(lineHeight * lineSpacing) * float(std::max<size_t>(1, lines.size())) / pixelsPerUnit;
 }
@@ -267,7 +317,7 @@ float Text::Build(const DrawState& state) {
     float stretch = state.pixelsPerUnit / state.canvasScale;
     float widthPixels = state.screenRect.width / stretch;
     float heightPixels = state.screenRect.height / stretch;
-    int pixelSize = PixelSize(state.canvasScale);
+    int pixelSize = FittedPixelSize(state.canvasScale, widthPixels, heightPixels);
     BreakKey breaks = MakeBreakKey(widthPixels, pixelSize);
     GlyphAtlas& atlas = System().Atlas();
     AddExpectedGlyphs(pixelSize);

@@ -15,8 +15,14 @@ class UISystem;
 /// A line or paragraph of UTF-8 text (Polish letters included) in the interface font, drawn in its
 /// rectangle with an alignment, wrapped at spaces when wrap is set. Glyphs are rasterised at the size
 /// they are drawn on the screen, so the text stays crisp at any window size. The lines are laid out
-/// again only when the text, its size, its rectangle or the canvas scale change: an unchanged text
-/// costs no allocation per frame. Text takes no touches unless asked (labels sit on buttons).
+/// again only when the text, its size, its rectangle, the canvas scale or the text size change: an
+/// unchanged text costs no allocation per frame. Text takes no touches unless asked (labels sit on
+/// buttons).
+///
+/// Larger text (UISystem::TextScale above 1) sets every text larger by that factor as far as it still
+/// fits its rectangle (its lines no wider, its block no taller, no word cut in two), and never smaller
+/// than fontSize; a
+/// text that fits a card by its preferred size (a content-size fitter) takes the whole factor.
 class Text final : public Graphic {
 public:
     enum class Align { Left, Centre, Right };
@@ -55,9 +61,16 @@ public:
     void ExpectCharacters(std::string_view characters);
     /// Puts the expected characters into the atlas at the size this text takes on a canvas of this
     /// scale (screen pixels per canvas unit); nothing when they are there already.
-    void PrepareExpected(float canvasScale) { AddExpectedGlyphs(PixelSize(canvasScale)); }
+    void PrepareExpected(float canvasScale) { AddExpectedGlyphs(ScaledPixelSize(canvasScale)); }
     /// Lines in the latest layout.
     int LineCount() const { return int(lines.size()); }
+    /// The latest drawing's size (pixels per em), its widest line and the height of its lines, pixels
+    /// at the canvas scale: what a check of the fit reads.
+    int DrawnPixelSize() const { return builtFor.breaks.pixelSize; }
+    float WidestLine() const;
+    float BlockHeight() const;
+    /// Whether the latest layout had to cut a word that is wider than the rectangle in two.
+    bool WordBroken() const { return wordBroken; }
 
     void Draw(const DrawState& state, std::vector<OverlayQuad>& out) override;
     /// Lays the lines out and builds the glyphs as Draw would, drawing nothing.
@@ -93,8 +106,22 @@ private:
         bool operator==(const QuadKey&) const = default;
     };
 
+    /// What the larger size that fits depends on.
+    struct FitKey {
+        uint32_t textVersion = 0;
+        int authored = 0, larger = 0;
+        float width = -1, height = -1; ///< pixels
+        float lineSpacing = 0;
+        bool bold = false, wrap = false, ellipsis = false;
+        bool operator==(const FitKey&) const = default;
+    };
+
     UISystem& System();
+    /// fontSize at this scale, as authored, and with the interface's text size.
     int PixelSize(float pixelsPerUnit) const;
+    int ScaledPixelSize(float pixelsPerUnit);
+    /// The largest size from the authored one up to the scaled one whose lines fit the rectangle.
+    int FittedPixelSize(float canvasScale, float widthPixels, float heightPixels);
     BreakKey MakeBreakKey(float widthPixels, int pixelSize) const;
     void Decode();
     void Measure(int pixelSize);
@@ -120,9 +147,12 @@ private:
     std::vector<float> advances; ///< pixels, kerning with the next character included
     float ascent = 0, lineHeight = 0;
     std::vector<Line> lines;
+    bool wordBroken = false;
     std::vector<GlyphQuad> quads;
     BreakKey brokenFor;
     QuadKey builtFor;
+    FitKey fittedFor;
+    int fittedSize = 0;
     std::vector<uint32_t> expected; ///< ExpectCharacters, decoded
     int expectedSize = 0;           ///< the pixel size they were put into the atlas at
     bool expectedBold = false;

@@ -49,6 +49,10 @@ UISystem::UISystem(UISettings s)
 
 UISystem::~UISystem() = default;
 
+void UISystem::SetTextScale(float scale) {
+    textScale = std::isfinite(scale) ? std::clamp(scale, 1.0f, 2.0f) : 1.0f;
+}
+
 UISystem* UISystem::AddTo(Engine& engine, UISettings settings) {
     if (!engine.GetSystem<OverlayDrawList>()) {
         engine.AddSystem(std::make_unique<OverlayDrawList>());

@@ -100,6 +100,9 @@ public:
     const Selectable* FocusedControl() const { return focused.Get(); }
     /// Whether the focus ring shows (no touch or click since the latest key).
     bool FocusShown() const { return focusShown; }
+    /// How much larger than authored every text is set where it fits (see Text): 1 .. 2, clamped.
+    float TextScale() const { return textScale; }
+    void SetTextScale(float scale);
 
     const FontFace& Font(bool bold) const { return bold ? *boldFont : *regularFont; }
     GlyphAtlas& Atlas() { return atlas; }
@@ -212,6 +215,7 @@ private:
     /// The topmost navigable panel the focus last arrived on.
     Ref<CanvasGroup> focusPanel;
     bool focusShown = true;
+    float textScale = 1;
     /// The navigable panels laid out on the screen in the previous frame and in this one.
     std::vector<const CanvasGroup*> panelsBefore, panelsNow;
     // Kept for their room: a key press allocates nothing once they have grown.
