@@ -136,12 +136,16 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
 }
 
 std::string ServerOptions::Usage() {
-    std::string text =
-        "usage: zintor-server [serve] [flags]      serve the API (docs/API.md)\n"
-        "       zintor-server verify --database URL [flags]   only verify queued runs\n"
-        "       zintor-server backup FILE [--data-dir DIR]     an online copy of the SQLite database\n"
-        "       zintor-server restore FILE [--data-dir DIR]    put a backup back (server stopped)\n\n"
-        "flags:\n";
+    std::string text = "Usage: zintor-server [serve] [OPTION]...\n"
+                       "  or:  zintor-server verify --database URL [OPTION]...\n"
+                       "  or:  zintor-server backup FILE [--data-dir DIR]\n"
+                       "  or:  zintor-server restore FILE [--data-dir DIR]\n\n"
+                       "Commands:\n"
+                       "  serve           serve the API (docs/API.md); the default\n"
+                       "  verify          only verify queued runs, beside servers on one PostgreSQL\n"
+                       "  backup FILE     an online copy of the SQLite database\n"
+                       "  restore FILE    put a backup back (server stopped)\n\n"
+                       "Options:\n";
     for (const Flag& f : Flags()) {
         std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
         left.resize(std::max<size_t>(left.size() + 1, 18), ' ');
