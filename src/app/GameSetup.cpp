@@ -319,8 +319,13 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
         if (!content && doubles.assets) {
             content = doubles.assets->Content();
         }
-        GameContent::Register(engine,
-                              content ? content : GameContent::Create(GameAudio::Compose(engine.GetLog())));
+        if (!content) {
+            // A headless run that records no sound composes none: only where each play ends can matter.
+            content = GameContent::Create(GameAudio::Heard(sound, options.audioOut.has_value())
+                                              ? GameAudio::Compose(engine.GetLog())
+                                              : SoundBank::Silent());
+        }
+        GameContent::Register(engine, content);
     }
     return made;
 }

@@ -25,6 +25,9 @@ public:
     /// file. False, with the reason in error, when that file cannot be written.
     static bool OpenMixer(Engine& engine, Output output, const std::optional<std::filesystem::path>& recordTo,
                           std::string& error);
+    /// Whether anything will ever be mixed: a sound card, the frame clock, or a recording. An Unheard game
+    /// that records nothing needs only its sounds' lengths (SoundBank::Silent).
+    static bool Heard(Output output, bool recording) { return output != Output::Unheard || recording; }
     /// Starts composing the game's sounds on a worker thread (the clips are pending until then), and logs
     /// how long that took into log, which must outlive the bank (the engine's does). held: the worker
     /// waits for the bank's Starter (SoundBank::ComposeInBackground).

@@ -41,7 +41,7 @@ void Melody(Synth& s, I instrument, const std::vector<Step>& steps, double barSt
 
 } // namespace
 
-std::shared_ptr<const AudioClip> Music::Game() {
+std::shared_ptr<const AudioClip> Music::Game(Synth::Mode mode) {
     const double beat = 60.0 / 120.0, bar = 4 * beat;
     const std::array<Chord, 8> chords{{
         {45, {57, 60, 64, 0}}, // Am
@@ -64,10 +64,10 @@ std::shared_ptr<const AudioClip> Music::Game() {
         {{0, 76, 2}, {2, 71, 1}, {3, 68, 1}},
     }};
     const int bars = 16;
-    Synth s(kSampleRate, bars * bar);
+    Synth s(kSampleRate, bars * bar, true, mode);
     {
         // The band plays the same eight bars twice; the lead tune and busier hats join the second time.
-        Synth band(kSampleRate, 8 * bar);
+        Synth band(kSampleRate, 8 * bar, true, mode);
         for (int b = 0; b < 8; ++b) {
             const Chord& c = chords[b];
             double at = b * bar;
@@ -98,10 +98,10 @@ std::shared_ptr<const AudioClip> Music::Game() {
         Melody(s, I::Lead, tune[b % 8], at, beat, 0.20f, 0.1f);
     }
     s.Echo(3 * beat / 4, 0.35f, 0.22f);
-    return AudioClip::Create("game music", s.Finish(0.8f), 2, kSampleRate);
+    return s.Clip("game music", 0.8f);
 }
 
-std::shared_ptr<const AudioClip> Music::Menu() {
+std::shared_ptr<const AudioClip> Music::Menu(Synth::Mode mode) {
     const double beat = 60.0 / 90.0, bar = 4 * beat;
     const std::array<Chord, 4> chords{{
         {45, {57, 60, 64, 67}}, // Am7
@@ -116,10 +116,10 @@ std::shared_ptr<const AudioClip> Music::Menu() {
         {{0, 74, 1}, {1, 71, 1}, {2, 67, 2}},
     }};
     const int bars = 12;
-    Synth s(kSampleRate, bars * bar);
+    Synth s(kSampleRate, bars * bar, true, mode);
     {
         // The band's four bars come round three times: alone, with a bell tune, then with the lead.
-        Synth band(kSampleRate, 4 * bar);
+        Synth band(kSampleRate, 4 * bar, true, mode);
         for (int b = 0; b < 4; ++b) {
             const Chord& c = chords[b];
             double at = b * bar;
@@ -143,7 +143,7 @@ std::shared_ptr<const AudioClip> Music::Menu() {
         Melody(s, b >= 8 ? I::Lead : I::Bell, tune[b % 4], b * bar, beat, b >= 8 ? 0.14f : 0.16f, -0.1f);
     }
     s.Echo(beat, 0.45f, 0.3f);
-    return AudioClip::Create("menu music", s.Finish(0.75f), 2, kSampleRate);
+    return s.Clip("menu music", 0.75f);
 }
 
 } // namespace zintor

@@ -15,10 +15,10 @@
 namespace zintor {
 
 namespace {
-using Composer = std::shared_ptr<const AudioClip> (*)();
+using Composer = std::shared_ptr<const AudioClip> (*)(Synth::Mode);
 
-template <int Step> std::shared_ptr<const AudioClip> PerfectStep() {
-    return SoundEffects::Perfect(Step);
+template <int Step> std::shared_ptr<const AudioClip> PerfectStep(Synth::Mode mode) {
+    return SoundEffects::Perfect(Step, mode);
 }
 template <size_t... Steps> constexpr auto PerfectSteps(std::index_sequence<Steps...>) {
     return std::array<Composer, sizeof...(Steps)>{&PerfectStep<Steps>...};
@@ -52,20 +52,28 @@ constexpr std::array<Composer, kSoundEffectCount> AllEffects() {
     return all;
 }
 constexpr std::array<Composer, kSoundEffectCount> kEffects = AllEffects();
-} // namespace
 
-SoundBank SoundBank::Compose() {
+SoundBank MakeBank(Synth::Mode mode) {
     auto start = std::chrono::steady_clock::now();
     SoundBank bank;
-    bank.menuMusic = Music::Menu();
-    bank.gameMusic = Music::Game();
+    bank.menuMusic = Music::Menu(mode);
+    bank.gameMusic = Music::Game(mode);
     for (size_t i = 0; i < kEffects.size(); ++i) {
-        bank.effects[i] = kEffects[i]();
+        bank.effects[i] = kEffects[i](mode);
     }
-    bank.rolling = SoundEffects::Rolling();
+    bank.rolling = SoundEffects::Rolling(mode);
     bank.renderMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return bank;
+}
+} // namespace
+
+SoundBank SoundBank::Compose() {
+    return MakeBank(Synth::Mode::Compose);
+}
+
+SoundBank SoundBank::Silent() {
+    return MakeBank(Synth::Mode::LengthOnly);
 }
 
 namespace {
@@ -139,7 +147,7 @@ SoundBank SoundBank::ComposeInBackground(std::function<void(double)> done, bool 
                 if (silent) {
                     clip->Fill({}, 1, 48000);
                 } else {
-                    clip->Fill(*compose());
+                    clip->Fill(*compose(Synth::Mode::Compose));
                 }
             } catch (const std::exception&) {
                 clip->Fill({}, 1, 48000); // silence rather than a game that waits for ever

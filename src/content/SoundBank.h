@@ -10,7 +10,7 @@
 
 namespace zintor {
 
-/// Every sound of the game, rendered together at start-up.
+/// Every sound of the game, rendered together at start-up (or only measured, for a game nobody hears).
 struct SoundBank {
     std::shared_ptr<const AudioClip> menuMusic;
     std::shared_ptr<const AudioClip> gameMusic;
@@ -22,6 +22,9 @@ struct SoundBank {
 
     /// Composes every sound now.
     static SoundBank Compose();
+    /// Every sound as a silent clip of its composed length, made now in next to no time: for a game that
+    /// nobody hears or records, whose plays still start and end where the composed sounds' would.
+    static SoundBank Silent();
     /// Returns at once with every clip pending, and composes them on a worker thread, the menu music
     /// first: the same samples as Compose. A source that plays a clip before it is ready waits for it.
     /// The worker is joined when the last copy of the bank goes. done (if given) is called on the worker

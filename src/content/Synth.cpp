@@ -115,9 +115,9 @@ float Envelope(const Shape& s, float t, float gate) {
 
 } // namespace
 
-Synth::Synth(int sampleRate, double seconds, bool loops)
+Synth::Synth(int sampleRate, double seconds, bool loops, Mode mode)
     : sampleRate(sampleRate), frames(std::max<size_t>(1, static_cast<size_t>(seconds * sampleRate))),
-      loops(loops), mix(2 * frames) {}
+      loops(loops), composes(mode == Mode::Compose), mix(composes ? 2 * frames : 0) {}
 
 float Synth::Frequency(int midiNote) {
     return 440.0f * std::pow(2.0f, static_cast<float>(midiNote - 69) / 12.0f);
@@ -129,6 +129,9 @@ float Synth::Noise() {
 }
 
 void Synth::Note(Instrument instrument, int midiNote, double start, double length, float gain, float pan) {
+    if (!composes) {
+        return;
+    }
     auto gate = static_cast<int>(length * sampleRate);
     Add(Render(instrument, midiNote, gate), static_cast<int64_t>(start * sampleRate), gain, pan);
 }
@@ -264,6 +267,9 @@ void Synth::Add(const std::vector<float>& mono, int64_t start, float gain, float
 }
 
 void Synth::Sweep(double start, double length, float fromHz, float toHz, float gain, float pan) {
+    if (!composes) {
+        return;
+    }
     const WaveTable& sine = Sine();
     const auto rate = static_cast<float>(sampleRate);
     std::vector<float> out(static_cast<size_t>(length * sampleRate));
@@ -286,6 +292,9 @@ void Synth::Sweep(double start, double length, float fromHz, float toHz, float g
 }
 
 void Synth::Rumble(float gain, int cycles) {
+    if (!composes) {
+        return;
+    }
     // Filtered noise runs on past the loop's end; that continuation is faded in over the loop's start,
     // so the end flows into the start without a step.
     const size_t overlap = std::min(frames, static_cast<size_t>(sampleRate / 20));
@@ -315,6 +324,9 @@ void Synth::Rumble(float gain, int cycles) {
 }
 
 void Synth::Layer(const Synth& part) {
+    if (!composes) {
+        return;
+    }
     for (size_t at = 0; at < mix.size(); at += part.mix.size()) {
         size_t run = std::min(part.mix.size(), mix.size() - at);
         float* __restrict out = mix.data() + at;
@@ -326,6 +338,9 @@ void Synth::Layer(const Synth& part) {
 }
 
 void Synth::Echo(double delay, float feedback, float wet) {
+    if (!composes) {
+        return;
+    }
     size_t d = static_cast<size_t>(delay * sampleRate) % frames;
     if (d == 0) {
         return;
@@ -370,6 +385,13 @@ std::vector<float> Synth::Finish(float peak) {
         }
     }
     return std::move(mix);
+}
+
+std::shared_ptr<const AudioClip> Synth::Clip(std::string name, float peak) {
+    if (!composes) {
+        return AudioClip::Silent(std::move(name), frames, 2, sampleRate);
+    }
+    return AudioClip::Create(std::move(name), Finish(peak), 2, sampleRate);
 }
 
 } // namespace zintor

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/audio/AudioClip.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -16,9 +20,12 @@ namespace zintor {
 class Synth {
 public:
     enum class Instrument { Bass, Pad, Pluck, Lead, Bell, Kick, Snare, Hat };
+    /// Compose: the notes are rendered and mixed. LengthOnly: for a game that nobody hears, only the
+    /// sound's length is kept; notes, sweeps and layers are let go unrendered and Clip is silent.
+    enum class Mode { Compose, LengthOnly };
 
     /// seconds of silence at sampleRate, as a loop or a one-shot sound.
-    Synth(int sampleRate, double seconds, bool loops = true);
+    Synth(int sampleRate, double seconds, bool loops = true, Mode mode = Mode::Compose);
 
     static float Frequency(int midiNote);
     int SampleRate() const { return sampleRate; }
@@ -38,6 +45,9 @@ public:
     void Echo(double delay, float feedback, float wet);
     /// The loop, interleaved stereo, scaled so its loudest sample is peak.
     std::vector<float> Finish(float peak);
+    /// The finished sound as a stereo clip named name (Finish(peak)); in LengthOnly mode a silent clip
+    /// of the same length.
+    std::shared_ptr<const AudioClip> Clip(std::string name, float peak);
 
 private:
     using Key = std::tuple<int, int, int>;
@@ -50,6 +60,7 @@ private:
     int sampleRate;
     size_t frames;
     bool loops;
+    bool composes;
     std::vector<float> mix; // interleaved stereo
     std::map<Key, std::vector<float>> rendered;
     uint32_t noiseState = 0x1234567u;

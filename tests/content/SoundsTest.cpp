@@ -232,6 +232,29 @@ TEST(Sounds, ComposedInTheBackgroundTheyAreTheSameSamples) {
     EXPECT_GT(reported, 0);
 }
 
+// For a game nobody hears, every sound is only its length: the same clip for clip, with no samples.
+TEST(Sounds, ASilentBankHasEverySoundsNameAndLengthAndNoSamples) {
+    SoundBank composed = SoundBank::Compose();
+    SoundBank silent = SoundBank::Silent();
+    std::vector<std::pair<const AudioClip*, const AudioClip*>> pairs = {
+        {silent.menuMusic.get(), composed.menuMusic.get()},
+        {silent.gameMusic.get(), composed.gameMusic.get()},
+        {silent.rolling.get(), composed.rolling.get()}};
+    for (size_t i = 0; i < composed.effects.size(); ++i) {
+        pairs.emplace_back(silent.effects[i].get(), composed.effects[i].get());
+    }
+    for (const auto& [stand, made] : pairs) {
+        ASSERT_NE(stand, nullptr) << made->Name();
+        EXPECT_EQ(stand->Name(), made->Name());
+        EXPECT_EQ(stand->Frames(), made->Frames()) << made->Name();
+        EXPECT_EQ(stand->Channels(), made->Channels()) << made->Name();
+        EXPECT_EQ(stand->SampleRate(), made->SampleRate()) << made->Name();
+        EXPECT_TRUE(stand->IsReady());
+        EXPECT_FALSE(stand->StoresSamples()) << made->Name();
+        EXPECT_TRUE(made->StoresSamples()) << made->Name();
+    }
+}
+
 TEST(Sounds, AHeldBankWaitsForItsStarterAndComposesNothingWhenDroppedFirst) {
     bool composed = false;
     SoundBank dropped = SoundBank::ComposeInBackground([&](double) { composed = true; }, true);

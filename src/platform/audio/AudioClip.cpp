@@ -85,6 +85,13 @@ std::shared_ptr<const AudioClip> AudioClip::FromPcm(std::string name, std::vecto
     return std::make_shared<const AudioClip>(std::move(name), std::move(samples), channels, sampleRate);
 }
 
+std::shared_ptr<const AudioClip> AudioClip::Silent(std::string name, size_t frames, int channels,
+                                                   int sampleRate) {
+    auto clip = std::make_shared<AudioClip>(std::move(name), std::vector<int16_t>{}, channels, sampleRate);
+    clip->frames = frames;
+    return clip;
+}
+
 std::shared_ptr<AudioClip> AudioClip::Pending(std::function<void()> beforeWaiting) {
     auto clip = std::make_shared<AudioClip>();
     clip->beforeWaiting = std::move(beforeWaiting);

@@ -32,6 +32,11 @@ public:
     /// The same, from samples already in 16-bit steps.
     static std::shared_ptr<const AudioClip> FromPcm(std::string name, std::vector<int16_t> samples,
                                                     int channels, int sampleRate);
+    /// frames frames of silence that stores no samples: the length of a sound that nobody will hear, so
+    /// that its plays still start and end on the same sample as the composed sound's would. Throws as
+    /// Create does.
+    static std::shared_ptr<const AudioClip> Silent(std::string name, size_t frames, int channels,
+                                                   int sampleRate);
     /// A clip whose name and samples come later, through Fill. beforeWaiting (if given) is called on the
     /// waiting thread whenever someone is about to wait for them: a composer held back until a sound is
     /// needed begins then.
@@ -60,11 +65,14 @@ public:
     size_t Frames() const { return frames; }
     /// Length in seconds at pitch 1.
     double Length() const { return static_cast<double>(frames) / sampleRate; }
-    /// Interleaved samples, Frames() x Channels() of them.
+    /// Whether the samples are stored: false for a Silent clip (and one of no frames), whose Data is empty.
+    bool StoresSamples() const { return !samples.empty(); }
+    /// Interleaved samples, Frames() x Channels() of them, when StoresSamples.
     const int16_t* Data() const { return samples.data(); }
-    /// One sample as a float, -1..1.
+    /// One sample as a float, -1..1 (0 in a clip that stores none).
     float Sample(size_t frame, int channel) const {
-        return float(samples[frame * size_t(channels) + size_t(channel)]) / kFullScale;
+        return StoresSamples() ? float(samples[frame * size_t(channels) + size_t(channel)]) / kFullScale
+                               : 0.0f;
     }
 
 private:

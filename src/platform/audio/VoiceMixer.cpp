@@ -49,6 +49,10 @@ float At(const AudioClip& clip, int64_t frame, int channel, bool loop) {
 
 // The clip's left and right sample at a fractional frame position; mono plays on both sides.
 inline void Sample(const AudioClip& clip, double position, bool loop, float& left, float& right) {
+    if (!clip.StoresSamples()) {
+        left = right = 0.0f; // a silent clip: only its length is there
+        return;
+    }
     auto i = static_cast<int64_t>(position);
     auto t = static_cast<float>(position - static_cast<double>(i));
     int channels = clip.Channels();

@@ -85,6 +85,34 @@ TEST(VoiceMixer, AdvancingUnheardMatchesMixingSampleForSample) {
     }
 }
 
+// A clip that keeps only its length (the sounds of a game nobody hears) plays, loops and ends exactly as
+// the sound it stands for, and mixed, whole or cut off mid-play, it is silence.
+TEST(VoiceMixer, ASilentClipEndsWhereItsSoundWouldAndMixesToSilence) {
+    auto sound = Constant(30011, 0.3f, 44100);
+    auto silent = AudioClip::Silent("silent", sound->Frames(), 1, 44100);
+    ASSERT_FALSE(silent->StoresSamples());
+    EXPECT_EQ(silent->Sample(7, 0), 0.0f);
+    constexpr int kChunk = MixerWorld::kFramesPerStep;
+    for (bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        VoiceMixer heard(MixerWorld::kRate), standIn(MixerWorld::kRate);
+        std::vector<float> out(2 * kChunk), silence(2 * kChunk);
+        for (int chunk = 0; chunk < 60; ++chunk) {
+            VoiceParams p = Playing(*sound, 1.37f, 1.0f, loop), q = Playing(*silent, 1.37f, 1.0f, loop);
+            p.playSerial = q.playSerial = uint32_t(1 + chunk / 25); // played again: the old play's tail fades
+            heard.Back().voices[2] = p;
+            standIn.Back().voices[2] = q;
+            heard.Publish();
+            standIn.Publish();
+            heard.Render(out.data(), kChunk);
+            standIn.Render(silence.data(), kChunk);
+            ASSERT_EQ(standIn.EndedPlay(2), heard.EndedPlay(2)) << "chunk " << chunk;
+            ASSERT_EQ(standIn.Position(2), heard.Position(2)) << "chunk " << chunk;
+            ASSERT_EQ(silence, std::vector<float>(2 * kChunk, 0.0f)) << "chunk " << chunk;
+        }
+    }
+}
+
 TEST(AudioMixer, HeadlessWithoutRecordingMixesNothingAndItsSpectrumFallsSilent) {
     MixerWorld world; // records: the tone is mixed and analysed
     AudioSource* source = world.AddSource(Sine(1875.0f, 0.5f, 10.0));
