@@ -321,9 +321,11 @@ std::optional<GameWiring> GameSetup::Wire(Engine& engine, const Options& options
         }
         if (!content) {
             // A headless run that records no sound composes none: only where each play ends can matter.
-            content = GameContent::Create(GameAudio::Heard(sound, options.audioOut.has_value())
-                                              ? GameAudio::Compose(engine.GetLog())
-                                              : SoundBank::Silent());
+            // Nobody sees its pictures either.
+            content = GameContent::Create(
+                GameAudio::Heard(sound, options.audioOut.has_value()) ? GameAudio::Compose(engine.GetLog())
+                                                                      : SoundBank::Silent(),
+                options.headless ? InterfacePictures::Mode::Blank : InterfacePictures::Mode::Draw);
         }
         GameContent::Register(engine, content);
     }

@@ -28,7 +28,7 @@ std::shared_ptr<Material> Glowing(const char* name, Colour base, Colour glow, fl
 }
 } // namespace
 
-std::shared_ptr<GameContent> GameContent::Create(SoundBank sounds) {
+std::shared_ptr<GameContent> GameContent::Create(SoundBank sounds, InterfacePictures::Mode pictures) {
     auto content = std::make_shared<GameContent>();
     for (TubeShape shape : {TubeShape::Straight, TubeShape::Bend, TubeShape::Dip, TubeShape::Chute}) {
         MeshData data = TubeMeshBuilder::Build(shape);
@@ -73,11 +73,11 @@ std::shared_ptr<GameContent> GameContent::Create(SoundBank sounds) {
                                 Colour::FromBytes(255, 166, 26),  Colour::FromBytes(102, 255, 102),
                                 Colour::FromBytes(153, 102, 255), Colour::FromBytes(255, 242, 102)};
     content->sounds = std::move(sounds);
-    content->swatchRing = InterfacePictures::Ring(128, 0.16f);
-    content->timerRing = InterfacePictures::Ring(256, 0.13f);
-    content->hourglassIcon = InterfacePictures::Hourglass(128);
-    content->scissorsIcon = InterfacePictures::Scissors(128);
-    content->handIcon = InterfacePictures::PointingHand(160);
+    content->swatchRing = InterfacePictures::Ring(128, 0.16f, pictures);
+    content->timerRing = InterfacePictures::Ring(256, 0.13f, pictures);
+    content->hourglassIcon = InterfacePictures::Hourglass(128, pictures);
+    content->scissorsIcon = InterfacePictures::Scissors(128, pictures);
+    content->handIcon = InterfacePictures::PointingHand(160, pictures);
     return content;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/InterfacePictures.h"
 #include "content/SoundBank.h"
 #include "content/TubeMeshBuilder.h"
 #include "platform/core/Colour.h"
@@ -54,7 +55,9 @@ struct GameContent {
     std::shared_ptr<const OverlayTexture> scissorsIcon;
     std::shared_ptr<const OverlayTexture> handIcon;
 
-    static std::shared_ptr<GameContent> Create(SoundBank sounds);
+    /// pictures: InterfacePictures::Mode::Blank for a game that nobody sees.
+    static std::shared_ptr<GameContent>
+    Create(SoundBank sounds, InterfacePictures::Mode pictures = InterfacePictures::Mode::Draw);
     /// Registers the track pieces and the scenes "PreMenu", "MainMenu" and "Game" on the engine.
     static void Register(Engine& engine, const std::shared_ptr<GameContent>& content);
 };

@@ -17,14 +17,24 @@ float Hypot(float a, float b) {
 
 // A white shape whose coverage is the share of each pixel that inside() covers, sampled 4 x 4 times per
 // pixel so edges stay smooth. inside() takes x to the right and y down, both -1..1 across the picture.
-template <class Inside> std::shared_ptr<OverlayTexture> Silhouette(int size, const Inside& inside) {
-    constexpr int kSamples = 4;
+// A transparent coverage picture, size x size.
+std::shared_ptr<OverlayTexture> BlankCoverage(int size) {
     auto texture = std::make_shared<OverlayTexture>();
     texture->width = size;
     texture->height = size;
     texture->format = OverlayTexture::Format::Coverage;
     texture->pixels.assign(static_cast<size_t>(size) * size, 0);
     texture->version = 1;
+    return texture;
+}
+
+template <class Inside>
+std::shared_ptr<OverlayTexture> Silhouette(int size, InterfacePictures::Mode mode, const Inside& inside) {
+    constexpr int kSamples = 4;
+    auto texture = BlankCoverage(size);
+    if (mode == InterfacePictures::Mode::Blank) {
+        return texture;
+    }
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             int hits = 0;
@@ -78,7 +88,7 @@ struct Part {
 
 } // namespace
 
-std::shared_ptr<OverlayTexture> InterfacePictures::PointingHand(int size) {
+std::shared_ptr<OverlayTexture> InterfacePictures::PointingHand(int size, Mode mode) {
     // The parts as signed distances, painted back to front; each one cuts a thin gap round itself into
     // what lies behind, so the folded fingers, the thumb and the cuff read apart in a one-colour icon.
     constexpr float kGap = 0.05f;
@@ -90,7 +100,7 @@ std::shared_ptr<OverlayTexture> InterfacePictures::PointingHand(int size) {
         {false, -0.2f, 0.56f, -0.5f, 0.26f, 0.135f},   // the thumb
         {true, -0.22f, 0.82f, 0.54f, 1.0f, 0.06f},     // the cuff
     };
-    return Silhouette(size, [&](float x, float y) {
+    return Silhouette(size, mode, [&](float x, float y) {
         bool filled = false;
         for (const Part& part : kParts) {
             // Farther than the gap a part neither fills nor cuts: most of the picture is far from most.
@@ -108,8 +118,8 @@ std::shared_ptr<OverlayTexture> InterfacePictures::PointingHand(int size) {
     });
 }
 
-std::shared_ptr<OverlayTexture> InterfacePictures::Hourglass(int size) {
-    return Silhouette(size, [](float x, float y) {
+std::shared_ptr<OverlayTexture> InterfacePictures::Hourglass(int size, Mode mode) {
+    return Silhouette(size, mode, [](float x, float y) {
         float ay = std::fabs(y), ax = std::fabs(x);
         if (ay > 0.74f && ay < 0.9f) {
             return ax < 0.62f; // the caps
@@ -128,8 +138,8 @@ std::shared_ptr<OverlayTexture> InterfacePictures::Hourglass(int size) {
     });
 }
 
-std::shared_ptr<OverlayTexture> InterfacePictures::Scissors(int size) {
-    return Silhouette(size, [](float x, float y) {
+std::shared_ptr<OverlayTexture> InterfacePictures::Scissors(int size, Mode mode) {
+    return Silhouette(size, mode, [](float x, float y) {
         // Two finger rings at the bottom, two blades crossing above them to open points at the top.
         for (float side : {-1.0f, 1.0f}) {
             // Each is worked out only near enough to count: a point past its bounds is surely outside.
@@ -153,13 +163,11 @@ std::shared_ptr<OverlayTexture> InterfacePictures::Scissors(int size) {
     });
 }
 
-std::shared_ptr<OverlayTexture> InterfacePictures::Ring(int size, float thickness) {
-    auto texture = std::make_shared<OverlayTexture>();
-    texture->width = size;
-    texture->height = size;
-    texture->format = OverlayTexture::Format::Coverage;
-    texture->pixels.assign(static_cast<size_t>(size) * size, 0);
-    texture->version = 1;
+std::shared_ptr<OverlayTexture> InterfacePictures::Ring(int size, float thickness, Mode mode) {
+    auto texture = BlankCoverage(size);
+    if (mode == Mode::Blank) {
+        return texture;
+    }
     float outer = size * 0.5f - 1;
     float inner = outer * (1 - thickness);
     for (int y = 0; y < size; ++y) {
