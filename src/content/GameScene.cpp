@@ -102,6 +102,8 @@ void BuildCamera(Engine& engine, SceneObject* ball) {
     follow->ball = ball;
     follow->yOffset = GameScene::kCameraHeight;
     follow->zOffset = GameScene::kCameraDistance;
+    follow->endViewDistance = GameScene::kEndViewDistance;
+    follow->endViewTilt = GameScene::kEndViewTilt;
     // A miss shakes the view over the follow, whatever distance the follow keeps.
     object->AddComponent<CameraShake>();
 

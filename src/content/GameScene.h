@@ -18,6 +18,10 @@ struct GameScene {
     static constexpr float kCameraHeight = 5.9f;
     static constexpr float kCameraDistance = 1.0f;
     static constexpr float kCameraPitch = 30.0f;
+    /// Where the end view comes to rest: this far from the ball, behind it and looking down at this
+    /// many degrees, so that it sees the ball through the tube's open top and over the rims.
+    static constexpr float kEndViewDistance = 3.0f;
+    static constexpr float kEndViewTilt = 60.0f;
     static constexpr float kPictureZoom = 1.5f;
     /// The result card's background, top to bottom: the dusk of the game's sky.
     static constexpr Colour kCardTop = Colour::FromBytes(18, 26, 82);

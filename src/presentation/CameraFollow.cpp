@@ -8,6 +8,9 @@
 #include "platform/render/RenderWorld.h"
 #include "run/GameManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zintor {
 
 CameraFollow* CameraFollow::OnMainCamera(Engine& engine) {
@@ -89,16 +92,21 @@ Sequence CameraFollow::EndGameCam() {
     }
     Vector startPos = GetTransform().Position();
     Vector startRot = GetTransform().EulerAngles();
-    Vector endPos = ball ? ball->GetTransform().Position() : startPos;
-    Vector endRot{60, startRot.y, startRot.z};
+    // The ball has stopped (a game over holds it still): the view comes to rest behind and above it on
+    // the tilt line, far enough out that no rim stands in front of it and the ball fills no more than
+    // a part of the picture.
+    Vector ballAt = ball ? ball->GetTransform().Position() : startPos;
+    float tilt = endViewTilt * kTwoPi / 360;
+    Vector endPos = ball ? ballAt + Vector{0, std::sin(tilt), std::cos(tilt)} * endViewDistance : startPos;
+    Vector endRot{endViewTilt, startRot.y, startRot.z};
     float step = 0;
-    bool endCanvasTriggered = false;
     for (;;) {
         step += 0.3f * GetTime().RealPhysicsStepLength();
-        GetTransform().SetLocalPosition(Lerp(startPos, endPos, step));
-        GetTransform().SetEulerAngles(Lerp(startRot, endRot, step));
-        if (!endCanvasTriggered && step > 0.85f) {
-            endCanvasTriggered = true;
+        // The panel shows when the flight has come kPanelAt of its way, so the view arrives then.
+        float along = std::min(step / kPanelAt, 1.0f);
+        GetTransform().SetLocalPosition(Lerp(startPos, endPos, along));
+        GetTransform().SetEulerAngles(Lerp(startRot, endRot, along));
+        if (step > kPanelAt) {
             if (GameManager::instance) {
                 GameManager::instance->TriggerEndCanvas();
             }

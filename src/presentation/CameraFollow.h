@@ -19,6 +19,10 @@ public:
     Ref<SceneObject> xObj;
     float yOffset = 0;
     float zOffset = 0;
+    /// Where the end view comes to rest: this far from the ball, behind it, looking down at endViewTilt
+    /// degrees.
+    float endViewDistance = 3;
+    float endViewTilt = 60;
     Vector ballPos;
     bool lockToBall = false;
     Vector origRot;
@@ -46,6 +50,8 @@ private:
     /// A resized window keeps the ball round: the projections follow the screen's shape.
     void FollowScreenShape();
 
+    /// How far the end view's flight has come (rising by 0.3 a second) when the end panel shows.
+    static constexpr float kPanelAt = 0.85f;
     float fov = 60;
     float near = 0.3f;
     float far = 100;

@@ -13,6 +13,7 @@
 #include "presentation/TextPop.h"
 #include "presentation/WorldSpaceLabel.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace zintor;
@@ -78,11 +79,13 @@ TEST_F(CameraTest, TheEndViewAsksForThePanelOnceEvenWhenOneFrameOvershoots) {
     ASSERT_TRUE(
         w.world.StepUntil([&] { return w.engine.GetTime().PhysicsStepCount() > steps; }, 100, 1.0f / 3));
     ball->GetTransform().SetPosition({1, -2, -3});
-    w.run->GameOver("fellOff");
+    w.run->GameOver("ballStuck");
     EXPECT_EQ(w.Count<GameEvents::EndPanelShown>(), 0);
     w.Step();
     EXPECT_EQ(w.Count<GameEvents::EndPanelShown>(), 1);
-    EXPECT_EQ(At(), (Vector{1, -2, -3})) << "clamped at the ball";
+    // Clamped at its rest on the tilt line: 3 units out, behind and above the ball, looking down at 60.
+    Vector rest = Vector{1, -2, -3} + Vector{0, 3 * std::sin(kTwoPi / 6), 3 * std::cos(kTwoPi / 6)};
+    EXPECT_NEAR((At() - rest).Length(), 0, 1e-4f);
     EXPECT_NEAR(follow->GetTransform().EulerAngles().x, 60, 1e-3f);
     w.Step(20);
     EXPECT_EQ(w.Count<GameEvents::EndPanelShown>(), 1);
