@@ -104,6 +104,9 @@ void BuildCamera(Engine& engine, SceneObject* ball) {
     follow->zOffset = GameScene::kCameraDistance;
     follow->endViewDistance = GameScene::kEndViewDistance;
     follow->endViewTilt = GameScene::kEndViewTilt;
+    follow->fallenViewAside = GameScene::kFallenViewAside;
+    follow->fallenViewHeight = GameScene::kFallenViewHeight;
+    follow->fallenViewBehind = GameScene::kFallenViewBehind;
     // A miss shakes the view over the follow, whatever distance the follow keeps.
     object->AddComponent<CameraShake>();
 

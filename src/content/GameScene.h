@@ -22,6 +22,11 @@ struct GameScene {
     /// many degrees, so that it sees the ball through the tube's open top and over the rims.
     static constexpr float kEndViewDistance = 3.0f;
     static constexpr float kEndViewTilt = 60.0f;
+    /// For a ball fallen under the track the end view comes to rest beside the track, further out than a
+    /// segment slides and its walls reach (3 units), a little above and behind the ball.
+    static constexpr float kFallenViewAside = 3.5f;
+    static constexpr float kFallenViewHeight = 0.8f;
+    static constexpr float kFallenViewBehind = 2.0f;
     static constexpr float kPictureZoom = 1.5f;
     /// The result card's background, top to bottom: the dusk of the game's sky.
     static constexpr Colour kCardTop = Colour::FromBytes(18, 26, 82);

@@ -86,26 +86,40 @@ void CameraFollow::CameraToOrtho() {
     }
 }
 
-Sequence CameraFollow::EndGameCam() {
+Sequence CameraFollow::EndGameCam(bool ballFell) {
     if (camBlender) {
         camBlender->BlendTo(perspective, 0.5f);
     }
     Vector startPos = GetTransform().Position();
     Vector startRot = GetTransform().EulerAngles();
-    // The ball has stopped (a game over holds it still): the view comes to rest behind and above it on
-    // the tilt line, far enough out that no rim stands in front of it and the ball fills no more than
-    // a part of the picture.
+    // The ball has stopped (a game over holds it still). In a tube the view comes to rest behind and above
+    // it on the tilt line, far enough out that no rim stands in front of it and the ball fills no more
+    // than a part of the picture.
     Vector ballAt = ball ? ball->GetTransform().Position() : startPos;
     float tilt = endViewTilt * kTwoPi / 360;
     Vector endPos = ball ? ballAt + Vector{0, std::sin(tilt), std::cos(tilt)} * endViewDistance : startPos;
     Vector endRot{endViewTilt, startRot.y, startRot.z};
+    // A ball that fell lies under the track: the view first moves out to the side away from the newest
+    // segment, still above the track, then comes down beside the track to the ball's level.
+    Vector aside = startPos;
+    if (ballFell && ball) {
+        float side = xObj && xObj->GetTransform().Position().x > ballAt.x ? -1.0f : 1.0f;
+        endPos = ballAt + Vector{side * fallenViewAside, fallenViewHeight, fallenViewBehind};
+        aside = {endPos.x, startPos.y, endPos.z};
+    }
     float step = 0;
     for (;;) {
         step += 0.3f * GetTime().RealPhysicsStepLength();
         // The panel shows when the flight has come kPanelAt of its way, so the view arrives then.
         float along = std::min(step / kPanelAt, 1.0f);
-        GetTransform().SetLocalPosition(Lerp(startPos, endPos, along));
-        GetTransform().SetEulerAngles(Lerp(startRot, endRot, along));
+        if (ballFell && ball) {
+            GetTransform().SetLocalPosition(along < 0.5f ? Lerp(startPos, aside, along * 2)
+                                                         : Lerp(aside, endPos, along * 2 - 1));
+            GetTransform().LookAt(ballAt);
+        } else {
+            GetTransform().SetLocalPosition(Lerp(startPos, endPos, along));
+            GetTransform().SetEulerAngles(Lerp(startRot, endRot, along));
+        }
         if (step > kPanelAt) {
             if (GameManager::instance) {
                 GameManager::instance->TriggerEndCanvas();

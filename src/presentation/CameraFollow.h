@@ -23,6 +23,11 @@ public:
     /// degrees.
     float endViewDistance = 3;
     float endViewTilt = 60;
+    /// Where the end view of a ball fallen under the track comes to rest: this far out to the side, above
+    /// the ball and behind it, below the track and clear of any segment's slide.
+    float fallenViewAside = 3.5f;
+    float fallenViewHeight = 0.8f;
+    float fallenViewBehind = 2.0f;
     Vector ballPos;
     bool lockToBall = false;
     Vector origRot;
@@ -35,8 +40,8 @@ public:
     /// The follow component on the engine's main camera, or nullptr.
     static CameraFollow* OnMainCamera(Engine& engine);
 
-    /// The end-of-run view, to be run by the run controller.
-    Sequence EndGameCam();
+    /// The end-of-run view, to be run by the run controller; ballFell: the ball lies under the track.
+    Sequence EndGameCam(bool ballFell);
     /// Blends back to the play projection over half a second.
     void CameraToOrtho();
 

@@ -101,7 +101,7 @@ void GameManager::GameOver(const std::string& endType) {
     }
     if (cameraFollow) {
         cameraFollow->lockToBall = true;
-        StartSequence(cameraFollow->EndGameCam());
+        StartSequence(cameraFollow->EndGameCam(endType == GameNames::kFellOff));
     }
     if (MusicManager::instance) {
         MusicManager::instance->setPitch = 0;

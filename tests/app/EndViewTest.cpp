@@ -1,5 +1,6 @@
 #include "content/TrackGeometry.h"
 #include "harness/WholeRun.h"
+#include "platform/core/MathUtil.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderWorld.h"
@@ -37,25 +38,14 @@ float RayHitsTriangle(Vector from, Vector dir, Vector a, Vector b, Vector c) {
     return Dot(ac, q) / det;
 }
 
-/// What stands between the main camera and the ball's outline: the name of a drawn piece crossed by a
-/// line of sight from the camera to the ball's centre or to a point just inside its visible rim, or "".
-std::string FirstPieceInTheWay(Engine& engine) {
+struct Line {
+    Vector from;
+    Vector to;
+};
+
+/// The name of the first drawn piece (other than the ball) that one of the lines crosses, or "".
+std::string FirstPieceCrossed(Engine& engine, const std::vector<Line>& lines) {
     SceneObject* ball = engine.FindObject(GameNames::kBall);
-    Camera* camera = engine.GetSystem<RenderWorld>()->MainCamera();
-    if (!ball || !camera) {
-        return "(no ball or camera)";
-    }
-    Vector eye = camera->GetTransform().Position();
-    Vector centre = ball->GetTransform().Position();
-    Vector look = (centre - eye).Normalized();
-    Vector side = Cross(look, Vector{0, 1, 0}).Normalized();
-    Vector up = Cross(side, look);
-    std::vector<Vector> targets = {centre};
-    const float rim = TrackGeometry::kBallRadius * 0.9f;
-    for (int i = 0; i < 12; ++i) {
-        float angle = float(i) * 6.2831853f / 12;
-        targets.push_back(centre + (side * std::cos(angle) + up * std::sin(angle)) * rim);
-    }
     std::string found;
     engine.ForEachActive<MeshRenderer>([&](MeshRenderer& renderer) {
         if (!found.empty() || &renderer.GetObject() == ball || !renderer.GetMesh()) {
@@ -68,11 +58,14 @@ std::string FirstPieceInTheWay(Engine& engine) {
         for (const Vector& p : data.positions) {
             world.push_back(toWorld.MultiplyPoint(p));
         }
-        for (const Vector& target : targets) {
-            Vector dir = (target - eye).Normalized();
-            float reach = (target - eye).Length();
+        for (const Line& line : lines) {
+            float reach = (line.to - line.from).Length();
+            if (reach < 1e-6f) {
+                continue;
+            }
+            Vector dir = (line.to - line.from) / reach;
             for (size_t i = 0; i + 2 < data.indices.size() && found.empty(); i += 3) {
-                float at = RayHitsTriangle(eye, dir, world[data.indices[i]], world[data.indices[i + 1]],
+                float at = RayHitsTriangle(line.from, dir, world[data.indices[i]], world[data.indices[i + 1]],
                                            world[data.indices[i + 2]]);
                 if (at > 0 && at < reach) {
                     found = renderer.GetObject().Name();
@@ -83,22 +76,48 @@ std::string FirstPieceInTheWay(Engine& engine) {
     return found;
 }
 
-/// Plays the end view of the run now ending, to two seconds after its panel, checking the line of sight
-/// every frame; the number of frames on which a piece stood in the way.
-int BlockedFramesOfTheEndView(WholeRun& run, int panelsBefore) {
-    int blocked = 0;
-    for (int frame = 0; frame < 60 * 12; ++frame) {
-        std::string inTheWay = FirstPieceInTheWay(run.engine);
-        if (!inTheWay.empty()) {
-            ++blocked;
-            ADD_FAILURE() << "frame " << frame << ": " << inTheWay << " hides the ball";
+/// Lines of sight from the eye to the ball's centre and to points just inside its visible outline.
+std::vector<Line> SightLines(Vector eye, Vector centre) {
+    Vector look = (centre - eye).Normalized();
+    Vector side = Cross(look, Vector{0, 1, 0}).Normalized();
+    Vector up = Cross(side, look);
+    std::vector<Line> lines = {{eye, centre}};
+    const float rim = TrackGeometry::kBallRadius * 0.9f;
+    for (int i = 0; i < 12; ++i) {
+        float angle = float(i) * kTwoPi / 12;
+        lines.push_back({eye, centre + (side * std::cos(angle) + up * std::sin(angle)) * rim});
+    }
+    return lines;
+}
+
+/// Plays the end view of the run now ending, to two seconds after its panel, and checks every frame that
+/// the camera passes through no tube and (for a ball in a tube all along, for a fallen one from the panel
+/// on) that no tube stands between it and the ball; at rest the ball takes no more than a quarter of the
+/// picture's height (it stands at least two units away).
+void CheckTheEndView(WholeRun& run, int panelsBefore, bool ballFell) {
+    Camera* camera = run.engine.GetSystem<RenderWorld>()->MainCamera();
+    SceneObject* ball = run.engine.FindObject(GameNames::kBall);
+    ASSERT_TRUE(camera && ball);
+    Vector last = camera->GetTransform().Position();
+    int shownFor = 0;
+    for (int frame = 0; frame < 60 * 12 && shownFor < 120; ++frame) {
+        Vector eye = camera->GetTransform().Position();
+        Vector centre = ball->GetTransform().Position();
+        bool shown = run.Count<GameEvents::EndPanelShown>() > panelsBefore;
+        std::string crossed = FirstPieceCrossed(run.engine, {{last, eye}});
+        EXPECT_EQ(crossed, "") << "frame " << frame << ": the camera flies through it";
+        if (!ballFell || shown) {
+            std::string inTheWay = FirstPieceCrossed(run.engine, SightLines(eye, centre));
+            EXPECT_EQ(inTheWay, "") << "frame " << frame << ": it hides the ball";
         }
-        if (run.Count<GameEvents::EndPanelShown>() > panelsBefore && frame > 120) {
-            break;
+        if (shown) {
+            EXPECT_GE((centre - eye).Length(), 2.0f) << "frame " << frame << ": the ball fills the picture";
+            ++shownFor;
         }
+        last = eye;
         run.Play(1);
     }
-    return blocked;
+    EXPECT_EQ(shownFor, 120) << "the end panel never showed";
 }
 
 std::string LastEndType(const WholeRun& run) {
@@ -111,14 +130,17 @@ std::string LastEndType(const WholeRun& run) {
     return type;
 }
 
-// The end view flies the camera towards a ball stopped in a tube and keeps it in sight: no tube stands
-// between the camera and the ball at any frame, in the first end view and again after a continue.
-TEST(EndView, NoTubeStandsBetweenTheCameraAndAStoppedBall) {
+// The end view flies the camera towards the ball and keeps it in sight without flying into the track: for
+// a ball stopped in a tube and one fallen under the track, in the first end view and again after a
+// continue.
+TEST(EndView, TheCameraKeepsTheBallInSightWithNoTubeInBetween) {
     struct Case {
         uint64_t seed;
         float offset; ///< where every segment after the fourth is stopped
+        const char* endType;
     };
-    for (const Case& c : {Case{2, 0.6f}, Case{7, 0.45f}}) {
+    for (const Case& c : {Case{2, 0.6f, GameNames::kBallStuck}, Case{7, 0.45f, GameNames::kBallStuck},
+                          Case{5, 1.2f, GameNames::kFellOff}}) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         WholeRun run(c.seed);
         run.StartRunFromMenu();
@@ -127,8 +149,9 @@ TEST(EndView, NoTubeStandsBetweenTheCameraAndAStoppedBall) {
             run.Play(1);
         }
         ASSERT_EQ(run.Count<GameEvents::GameOver>(), 1);
-        EXPECT_EQ(LastEndType(run), GameNames::kBallStuck);
-        EXPECT_EQ(BlockedFramesOfTheEndView(run, 0), 0);
+        ASSERT_EQ(LastEndType(run), c.endType);
+        bool fell = LastEndType(run) == GameNames::kFellOff;
+        CheckTheEndView(run, 0, fell);
         ASSERT_EQ(run.Count<GameEvents::EndPanelShown>(), 1);
 
         GameManager::instance->retryTokenButton->Click();
@@ -137,8 +160,7 @@ TEST(EndView, NoTubeStandsBetweenTheCameraAndAStoppedBall) {
             run.Play(1);
         }
         ASSERT_EQ(run.Count<GameEvents::GameOver>(), 2);
-        EXPECT_EQ(LastEndType(run), GameNames::kBallStuck);
-        EXPECT_EQ(BlockedFramesOfTheEndView(run, 1), 0);
+        CheckTheEndView(run, 1, LastEndType(run) == GameNames::kFellOff);
     }
 }
 
