@@ -15,8 +15,8 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/PersistentStore.h"
 #include "platform/storage/StoragePaths.h"
-#include "run/GameEvents.h"
-#include "run/GameNames.h"
+#include "rules/GameEvents.h"
+#include "rules/GameNames.h"
 
 #ifdef __EMSCRIPTEN__
 #include "app/WebProbe.h"

@@ -10,10 +10,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
+#include "rules/GameNames.h"
+#include "rules/GameRules.h"
 #include "run/BallTracker.h"
 #include "run/GameManager.h"
-#include "run/GameNames.h"
-#include "run/GameRules.h"
 #include "run/PathMovement.h"
 #include "run/ScoreManager.h"
 

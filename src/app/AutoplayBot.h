@@ -4,7 +4,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Random.h"
 #include "platform/core/Vector.h"
-#include "run/GameEvents.h"
+#include "rules/GameEvents.h"
 
 #include <cstdint>
 #include <functional>

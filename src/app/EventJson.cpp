@@ -1,6 +1,6 @@
 #include "app/EventJson.h"
 
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 
 namespace zintor {
 

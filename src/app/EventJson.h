@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/GameEvents.h"
+#include "rules/GameEvents.h"
 
 #include <nlohmann/json.hpp>
 

@@ -39,7 +39,7 @@
 #include "platform/storage/StoragePaths.h"
 #include "platform/ui/SimulatedDevice.h"
 #include "platform/ui/UISystem.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "screens/SceneTransition.h"
 #include "services/DesktopShareSheet.h"
 #include "services/LeaderboardScreen.h"

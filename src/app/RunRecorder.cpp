@@ -5,7 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/services/OnlineGameServices.h"
 #include "platform/storage/KeyValueStore.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "settings/OptionsStore.h"
 #include "settings/SettingsTable.h"
 

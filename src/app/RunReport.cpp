@@ -1,7 +1,7 @@
 #include "app/RunReport.h"
 
 #include "platform/core/Engine.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "run/PathMovement.h"
 #include "run/ScoreManager.h"
 

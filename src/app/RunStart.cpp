@@ -2,7 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 
 namespace zintor {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/EngineService.h"
-#include "run/GameEvents.h"
+#include "rules/GameEvents.h"
 
 #include <cstdio>
 #include <filesystem>

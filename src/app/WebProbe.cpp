@@ -8,7 +8,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "run/PathMovement.h"
 
 #include <nlohmann/json.hpp>

@@ -14,7 +14,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/OverlayDrawList.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 
 namespace zintor {
 

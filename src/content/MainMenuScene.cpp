@@ -20,7 +20,7 @@
 #include "presentation/CameraFraming.h"
 #include "presentation/PreviewRoll.h"
 #include "presentation/SFXManager.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "screens/InterfaceBuilder.h"
 #include "screens/UI_MainMenu.h"
 #include "services/GameServicesInit.h"

@@ -10,7 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "presentation/MusicManager.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "screens/InterfaceBuilder.h"
 #include "screens/SceneTransition.h"
 #include "screens/StartupManager.h"

@@ -5,7 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "screens/InterfaceBuilder.h"
 #include "screens/SettingsChoices.h"
 #include "settings/SettingsManager.h"

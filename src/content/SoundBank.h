@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/audio/AudioClip.h"
-#include "presentation/SoundEffect.h"
+#include "rules/SoundEffect.h"
 
 #include <array>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "content/SoundEffects.h"
 
 #include "content/Synth.h"
-#include "presentation/SoundEffect.h"
+#include "rules/SoundEffect.h"
 
 #include <algorithm>
 #include <iterator>

@@ -2,7 +2,7 @@
 
 #include "content/TubeMeshBuilder.h"
 
-#include "run/SegmentKinds.h"
+#include "rules/SegmentKinds.h"
 
 #include <cstddef>
 #include <vector>

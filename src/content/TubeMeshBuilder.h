@@ -2,7 +2,7 @@
 
 #include "platform/core/Vector.h"
 #include "platform/render/MeshData.h"
-#include "run/SegmentKinds.h"
+#include "rules/SegmentKinds.h"
 
 #include <string_view>
 

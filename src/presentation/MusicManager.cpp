@@ -3,8 +3,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
-#include "run/GameNames.h"
-#include "run/GameRules.h"
+#include "rules/GameNames.h"
+#include "rules/GameRules.h"
 
 namespace zintor {
 

@@ -8,7 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "presentation/CameraShake.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "run/ObjectPooler.h"
 #include "settings/SettingsManager.h"
 

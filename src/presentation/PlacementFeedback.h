@@ -5,7 +5,7 @@
 #include "platform/core/OneShotClock.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
-#include "run/GameEvents.h"
+#include "rules/GameEvents.h"
 
 namespace zintor {
 

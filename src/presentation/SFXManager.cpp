@@ -2,7 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/SceneObject.h"
-#include "run/GameEvents.h"
+#include "rules/GameEvents.h"
 
 namespace zintor {
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "presentation/SoundEffect.h"
+#include "rules/SoundEffect.h"
 
 #include <memory>
 #include <vector>

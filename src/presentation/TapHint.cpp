@@ -6,7 +6,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 
 #include <cmath>
 

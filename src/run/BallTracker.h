@@ -2,7 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "run/GameRules.h"
+#include "rules/GameRules.h"
 
 #include <vector>
 

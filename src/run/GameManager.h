@@ -4,7 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Rectangle.h"
 #include "platform/core/Ref.h"
-#include "run/GameRules.h"
+#include "rules/GameRules.h"
 
 #include <cstdint>
 #include <memory>

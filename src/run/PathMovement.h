@@ -4,8 +4,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
-#include "run/GameEvents.h"
-#include "run/SegmentKinds.h"
+#include "rules/GameEvents.h"
+#include "rules/SegmentKinds.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/services/GameServices.h"
 #include "platform/ui/Text.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 
 namespace zintor {
 

@@ -12,7 +12,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "presentation/SFXManager.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "screens/CanvasShapeFit.h"
 #include "screens/UISafeArea.h"
 #include "settings/LocalizationManager.h"

@@ -3,8 +3,8 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/AnimationController.h"
 #include "presentation/MusicManager.h"
-#include "run/GameEvents.h"
-#include "run/GameNames.h"
+#include "rules/GameEvents.h"
+#include "rules/GameNames.h"
 
 namespace zintor {
 

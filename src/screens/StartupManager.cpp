@@ -1,6 +1,6 @@
 #include "screens/StartupManager.h"
 
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "screens/SceneTransition.h"
 #include "settings/LocalizationManager.h"
 #include "settings/SettingsManager.h"

@@ -13,7 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UISystem.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "screens/SceneTransition.h"
 #include "screens/SettingsChoices.h"
 #include "settings/LocalizationManager.h"

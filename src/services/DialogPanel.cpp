@@ -8,7 +8,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "screens/InterfaceBuilder.h"
 #include "settings/LocalizedText.h"
 

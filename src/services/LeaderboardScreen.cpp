@@ -8,7 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "screens/InterfaceBuilder.h"
 #include "services/ClosesOnBack.h"
 #include "settings/LocalizationManager.h"

@@ -12,7 +12,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Toggle.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "screens/InterfaceBuilder.h"
 #include "settings/LocalizationManager.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 
 #include <array>
 #include <span>

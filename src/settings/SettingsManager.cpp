@@ -5,8 +5,8 @@
 #include "platform/render/Material.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/UISystem.h"
+#include "rules/GameNames.h"
 #include "run/GameManager.h"
-#include "run/GameNames.h"
 #include "settings/OptionsStore.h"
 #include "settings/SettingsTable.h"
 

@@ -3,7 +3,7 @@
 #include "platform/core/Colour.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "settings/Languages.h"
 #include "settings/SettingRow.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/app/BrowserPage.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "settings/SettingRow.h"
 #include "settings/SettingsManager.h"
 

@@ -1,6 +1,6 @@
 #include "app/AutoplayBot.h"
 #include "harness/GameWorld.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

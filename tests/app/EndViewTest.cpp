@@ -5,9 +5,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Button.h"
-#include "run/GameEvents.h"
+#include "rules/GameEvents.h"
+#include "rules/GameNames.h"
 #include "run/GameManager.h"
-#include "run/GameNames.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "platform/services/OnlineGameServices.h"
 #include "platform/storage/HostileFiles.h"
 #include "platform/storage/StoragePaths.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 
 #include <gtest/gtest.h>
 

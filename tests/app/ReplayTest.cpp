@@ -6,7 +6,7 @@
 #include "harness/RunGame.h"
 #include "platform/core/Screen.h"
 #include "platform/storage/HostileFiles.h"
-#include "run/GameEvents.h"
+#include "rules/GameEvents.h"
 
 #include <functional>
 #include <gtest/gtest.h>

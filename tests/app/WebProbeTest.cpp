@@ -5,7 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

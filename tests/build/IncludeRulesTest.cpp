@@ -21,8 +21,8 @@ std::string LayerOf(const std::string& path) {
 
 /// The game's folders, lowest first: each may include the engine, itself and the folders before it.
 /// "" is src/main.cpp.
-const std::vector<std::string> kGameLayers = {"settings", "presentation", "run", "screens",
-                                              "services", "content",      "app", ""};
+const std::vector<std::string> kGameLayers = {"rules",    "settings", "presentation", "run", "screens",
+                                              "services", "content",  "app",          ""};
 
 /// Where a game folder stands in kGameLayers; -1 for the engine, the server or anything else.
 int RankOf(const std::string& layer) {
@@ -37,19 +37,9 @@ int RankOf(const std::string& layer) {
 /// The includes that still go up a layer, each to be taken away (never added to).
 const std::vector<std::pair<std::string, std::string>> kStillUpwards = {
     {"presentation/CameraFollow.cpp", "run/GameManager.h"},
-    {"presentation/MusicManager.cpp", "run/GameNames.h"},
-    {"presentation/MusicManager.cpp", "run/GameRules.h"},
-    {"presentation/PlacementFeedback.cpp", "run/GameNames.h"},
     {"presentation/PlacementFeedback.cpp", "run/ObjectPooler.h"},
-    {"presentation/PlacementFeedback.h", "run/GameEvents.h"},
-    {"presentation/SFXManager.cpp", "run/GameEvents.h"},
-    {"presentation/TapHint.cpp", "run/GameNames.h"},
     {"run/GameManager.cpp", "services/UI_ShareScreen.h"},
-    {"settings/Languages.h", "run/GameNames.h"},
     {"settings/SettingsManager.cpp", "run/GameManager.h"},
-    {"settings/SettingsManager.cpp", "run/GameNames.h"},
-    {"settings/SettingsManager.h", "run/GameNames.h"},
-    {"settings/SettingsTable.h", "run/GameNames.h"},
 };
 
 /// Why a file under src/ may not include this, or "" when it may. Both are paths relative to src/
@@ -57,7 +47,7 @@ const std::vector<std::pair<std::string, std::string>> kStillUpwards = {
 std::string Forbidden(const std::string& file, const std::string& include) {
     const std::string from = LayerOf(file);
     const std::string to = LayerOf(include);
-    const bool gameplay = from == "run" || from == "presentation" || from == "screens";
+    const bool gameplay = from == "rules" || from == "run" || from == "presentation" || from == "screens";
     if (from == "platform" && !include.starts_with("<") && to != "platform") {
         return "the engine knows nothing of the game";
     }
@@ -103,13 +93,13 @@ TEST(IncludeRules, ForbiddenEdgesAreNamed) {
         {"services/DialogPanel.cpp", "screens/InterfaceBuilder.h", false},
         {"screens/UI_MainMenu.cpp", "content/GameScene.h", true},
         {"screens/UI_MainMenu.cpp", "services/ReviewManager.h", true},
-        {"screens/UI_MainMenu.cpp", "run/GameNames.h", false},
+        {"screens/UI_MainMenu.cpp", "rules/GameNames.h", false},
         {"content/GameScene.cpp", "app/AutoplayBot.h", true},
         {"run/GameManager.cpp", "<nlohmann/json.hpp>", true},
         {"app/RunTrace.cpp", "<nlohmann/json.hpp>", false},
         {"main.cpp", "app/GameSetup.h", false},
         {"app/GameSetup.cpp", "server/Storage.h", true},
-        {"server/ApiServer.cpp", "run/GameNames.h", true},
+        {"server/ApiServer.cpp", "rules/GameNames.h", true},
         {"server/ApiServer.cpp", "platform/services/PlayerName.h", false},
         {"server/ApiServer.cpp", "platform/services/LocalGameServices.h", true},
         {"platform/services/PlayerName.cpp", "server/ApiServer.h", true},

@@ -8,7 +8,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StoragePaths.h"
 #include "platform/ui/RectTransform.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 
 #include <filesystem>
 #include <functional>

@@ -10,8 +10,8 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StoragePaths.h"
 #include "platform/ui/RectTransform.h"
-#include "run/GameEvents.h"
-#include "run/GameNames.h"
+#include "rules/GameEvents.h"
+#include "rules/GameNames.h"
 #include "run/PathMovement.h"
 
 #include <cmath>

@@ -3,10 +3,10 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
+#include "rules/SegmentKinds.h"
 #include "run/ObjectPooler.h"
 #include "run/PathSpawnpoint.h"
-#include "run/SegmentKinds.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "rules/GameNames.h"
+#include "rules/SegmentKinds.h"
 #include "run/BallTracker.h"
-#include "run/GameNames.h"
 #include "run/ObjectPooler.h"
 #include "run/PathSpawnpoint.h"
-#include "run/SegmentKinds.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "run/GameNames.h"
-#include "run/GameRules.h"
+#include "rules/GameNames.h"
+#include "rules/GameRules.h"
 #include "run/PathMovement.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "platform/ui/AnimationController.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "screens/UI_InGame.h"
 #include "screens/UI_MainMenu.h"
 

@@ -14,8 +14,8 @@
 #include "platform/storage/StoragePaths.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "rules/GameNames.h"
 #include "run/GameManager.h"
-#include "run/GameNames.h"
 #include "run/ScoreManager.h"
 #include "services/DesktopShareSheet.h"
 

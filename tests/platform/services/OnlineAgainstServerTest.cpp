@@ -12,7 +12,7 @@
 #include "platform/services/WorkerHttpClient.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "run/GameEvents.h"
+#include "rules/GameEvents.h"
 
 #include <chrono>
 #include <fstream>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "run/GameEvents.h"
-#include "run/GameNames.h"
-#include "run/GameRules.h"
+#include "rules/GameEvents.h"
+#include "rules/GameNames.h"
+#include "rules/GameRules.h"
 
 #include <array>
 #include <cstddef>

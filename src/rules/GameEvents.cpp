@@ -1,4 +1,4 @@
-#include "run/GameEvents.h"
+#include "rules/GameEvents.h"
 
 #include "platform/core/Engine.h"
 

@@ -8,7 +8,7 @@ namespace zintor {
 namespace GameNames {
 
 // Segment kinds: the pooled segment templates' tags, which their objects are also named after. What each
-// kind is and does is its row in SegmentKinds::kShipped (run/SegmentKinds.h).
+// kind is and does is its row in SegmentKinds::kShipped (rules/SegmentKinds.h).
 inline constexpr const char* kStraightSegment = "P_Tube_01";
 inline constexpr const char* kBendSegment = "P_Tube_02";
 inline constexpr const char* kDipSegment = "P_Tube_03";

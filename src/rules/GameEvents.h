@@ -2,7 +2,7 @@
 
 #include "platform/core/EngineService.h"
 #include "platform/core/Vector.h"
-#include "presentation/SoundEffect.h"
+#include "rules/SoundEffect.h"
 
 #include <cstddef>
 #include <functional>
