@@ -32,6 +32,7 @@
 #include "presentation/SFXManager.h"
 #include "presentation/TapHint.h"
 #include "presentation/TextPop.h"
+#include "presentation/UI_ShareScreen.h"
 #include "rules/GameNames.h"
 #include "rules/GameRules.h"
 #include "run/BallTracker.h"
@@ -46,7 +47,6 @@
 #include "screens/InterfaceBuilder.h"
 #include "screens/SceneTransition.h"
 #include "screens/UI_InGame.h"
-#include "services/UI_ShareScreen.h"
 #include "settings/LocalizationManager.h"
 
 namespace zintor {

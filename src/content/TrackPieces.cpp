@@ -16,6 +16,7 @@
 #include "presentation/WorldSpaceLabel.h"
 #include "rules/GameNames.h"
 #include "run/ClearPath.h"
+#include "run/ObjectPooler.h"
 #include "run/PathMovement.h"
 #include "run/PathSpawnpoint.h"
 #include "run/PickupRotation.h"
@@ -135,6 +136,10 @@ SceneObject* TrackPieces::BuildSegment(Engine& engine, const GameContent& conten
     tube->AddComponent<RemoveTube>()->pathMovement = path;
     path->feedback = root->AddComponent<PlacementFeedback>();
     path->feedback->tubeRender = path->tubeRender;
+    path->feedback->takeSparks = [] {
+        return ObjectPooler::instance ? ObjectPooler::instance->GetPooledObject(GameNames::kPlacementSparks)
+                                      : nullptr;
+    };
 
     SceneObject* spawn = engine.CreateObject("SpawnPoint", tube);
     spawn->GetTransform().SetLocalPosition(TrackGeometry::kSpawnPointLocal);

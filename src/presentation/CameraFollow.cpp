@@ -6,7 +6,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ProjectionBlend.h"
 #include "platform/render/RenderWorld.h"
-#include "run/GameManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +85,7 @@ void CameraFollow::CameraToOrtho() {
     }
 }
 
-Sequence CameraFollow::EndGameCam(bool ballFell) {
+Sequence CameraFollow::EndGameCam(bool ballFell, std::function<void()> showEndPanel) {
     if (camBlender) {
         camBlender->BlendTo(perspective, 0.5f);
     }
@@ -121,8 +120,8 @@ Sequence CameraFollow::EndGameCam(bool ballFell) {
             GetTransform().SetEulerAngles(Lerp(startRot, endRot, along));
         }
         if (step > kPanelAt) {
-            if (GameManager::instance) {
-                GameManager::instance->TriggerEndCanvas();
+            if (showEndPanel) {
+                showEndPanel();
             }
             co_return;
         }

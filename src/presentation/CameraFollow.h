@@ -5,6 +5,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
 
+#include <functional>
+
 namespace zintor {
 
 class ProjectionBlend;
@@ -41,7 +43,8 @@ public:
     static CameraFollow* OnMainCamera(Engine& engine);
 
     /// The end-of-run view, to be run by the run controller; ballFell: the ball lies under the track.
-    Sequence EndGameCam(bool ballFell);
+    /// Part-way through its flight it calls showEndPanel, once.
+    Sequence EndGameCam(bool ballFell, std::function<void()> showEndPanel);
     /// Blends back to the play projection over half a second.
     void CameraToOrtho();
 

@@ -8,8 +8,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "presentation/CameraShake.h"
-#include "rules/GameNames.h"
-#include "run/ObjectPooler.h"
 #include "settings/SettingsManager.h"
 
 namespace zintor {
@@ -65,10 +63,7 @@ void PlacementFeedback::ApplyFlash() {
 }
 
 void PlacementFeedback::ThrowSparks(Vector joint, bool perfect) {
-    if (!ObjectPooler::instance) {
-        return;
-    }
-    SceneObject* sparks = ObjectPooler::instance->GetPooledObject(GameNames::kPlacementSparks);
+    SceneObject* sparks = takeSparks ? takeSparks() : nullptr;
     ParticleSystem* particles = sparks ? sparks->GetComponent<ParticleSystem>() : nullptr;
     if (!particles) {
         return;

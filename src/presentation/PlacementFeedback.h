@@ -7,9 +7,12 @@
 #include "platform/core/Vector.h"
 #include "rules/GameEvents.h"
 
+#include <functional>
+
 namespace zintor {
 
 class MeshRenderer;
+class SceneObject;
 
 /// How a segment answers its stop in sight and touch (its sound is the effect player's): a miss
 /// flashes the tube dark, shakes the main camera and pulses the rumble; a GOOD or a PERFECT throws
@@ -30,6 +33,10 @@ public:
     float missPulseSeconds = 0.12f;
     float perfectPulseStrength = 0.45f;
     float perfectPulseSeconds = 0.05f;
+
+    /// Hands out a pooled burst of sparks (the scene data gives the run's pool); without it, or when it
+    /// has none, no sparks fly.
+    std::function<SceneObject*()> takeSparks;
 
     /// Answers a judged stop; joint is where this segment meets the one before it (world units).
     void Answer(GameEvents::Judgement result, Vector joint);

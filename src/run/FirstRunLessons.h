@@ -2,7 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "run/GameEvents.h"
+#include "rules/GameEvents.h"
 
 namespace zintor {
 

@@ -17,6 +17,7 @@
 #include "presentation/CameraFollow.h"
 #include "presentation/MusicManager.h"
 #include "presentation/SFXManager.h"
+#include "presentation/UI_ShareScreen.h"
 #include "rules/GameEvents.h"
 #include "rules/GameNames.h"
 #include "rules/GameRules.h"
@@ -24,7 +25,6 @@
 #include "run/ObjectPooler.h"
 #include "run/PathMovement.h"
 #include "run/ScoreManager.h"
-#include "services/UI_ShareScreen.h"
 #include "settings/SettingsManager.h"
 
 #include <algorithm>
@@ -101,7 +101,12 @@ void GameManager::GameOver(const std::string& endType) {
     }
     if (cameraFollow) {
         cameraFollow->lockToBall = true;
-        StartSequence(cameraFollow->EndGameCam(endType == GameNames::kFellOff));
+        StartSequence(
+            cameraFollow->EndGameCam(endType == GameNames::kFellOff, [run = Ref<GameManager>(this)] {
+                if (GameManager* manager = run.Get()) {
+                    manager->TriggerEndCanvas();
+                }
+            }));
     }
     if (MusicManager::instance) {
         MusicManager::instance->setPitch = 0;

@@ -5,6 +5,7 @@
 #include "platform/core/Rectangle.h"
 #include "platform/core/Ref.h"
 #include "rules/GameRules.h"
+#include "settings/HandFollower.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,7 +28,7 @@ class Text;
 
 /// The game scene's run controller: eases the time scale towards setTimescale, ends the run and shows
 /// the end panel, takes the run's single continue, and carries the slow-down and track-removal pickups.
-class GameManager : public Component {
+class GameManager : public Component, public HandFollower {
 public:
     static inline Ref<GameManager> instance;
 
@@ -66,6 +67,8 @@ public:
     void TriggerEndCanvas();
     void HandlePhase2();
     void UpdateRemovalButtonPosition();
+    /// The hand changed: the removal button moves to its side.
+    void FollowHand() override { UpdateRemovalButtonPosition(); }
     /// Slows the game for duration seconds; while a slow-down runs, a second one extends it instead (the
     /// time still to run grows by duration and the timer shows full again).
     void StartSlowdown(float duration);

@@ -3,7 +3,7 @@
 #include "platform/core/Colour.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "run/SegmentKinds.h"
+#include "rules/SegmentKinds.h"
 
 #include <array>
 #include <memory>

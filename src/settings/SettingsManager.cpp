@@ -6,7 +6,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/UISystem.h"
 #include "rules/GameNames.h"
-#include "run/GameManager.h"
+#include "settings/HandFollower.h"
 #include "settings/OptionsStore.h"
 #include "settings/SettingsTable.h"
 
@@ -150,8 +150,8 @@ void SettingsManager::UpdateTextSize() {
 }
 
 void SettingsManager::UpdateHandMode() {
-    if (GameManager::instance) {
-        GameManager::instance->UpdateRemovalButtonPosition();
+    if (HandFollower* follower = GetEngine().FindComponent<HandFollower>()) {
+        follower->FollowHand();
     }
 }
 

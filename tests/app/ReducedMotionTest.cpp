@@ -2,7 +2,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
-#include "run/GameNames.h"
+#include "rules/GameNames.h"
 #include "settings/SettingsManager.h"
 
 #include <gtest/gtest.h>

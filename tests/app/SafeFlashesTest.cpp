@@ -6,7 +6,7 @@
 #include "harness/ScratchFolder.h"
 #include "platform/app/SdlApp.h"
 #include "platform/render/RenderWorld.h"
-#include "run/GameEvents.h"
+#include "rules/GameEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 // The layers' boundaries, read from the sources: the engine knows nothing of the game, the game's folders
 // are layers that include only their own and lower ones, nothing in gameplay builds JSON, and the game
 // and the server stand apart.
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -34,14 +33,6 @@ int RankOf(const std::string& layer) {
     return -1;
 }
 
-/// The includes that still go up a layer, each to be taken away (never added to).
-const std::vector<std::pair<std::string, std::string>> kStillUpwards = {
-    {"presentation/CameraFollow.cpp", "run/GameManager.h"},
-    {"presentation/PlacementFeedback.cpp", "run/ObjectPooler.h"},
-    {"run/GameManager.cpp", "services/UI_ShareScreen.h"},
-    {"settings/SettingsManager.cpp", "run/GameManager.h"},
-};
-
 /// Why a file under src/ may not include this, or "" when it may. Both are paths relative to src/
 /// (a system include is given in angle brackets).
 std::string Forbidden(const std::string& file, const std::string& include) {
@@ -51,11 +42,9 @@ std::string Forbidden(const std::string& file, const std::string& include) {
     if (from == "platform" && !include.starts_with("<") && to != "platform") {
         return "the engine knows nothing of the game";
     }
-    const bool known = std::find(kStillUpwards.begin(), kStillUpwards.end(), std::pair{file, include}) !=
-                       kStillUpwards.end();
     // An include without a folder is a header the build writes (GameConfig.h), not main.cpp.
     const bool inFolder = include.find('/') != std::string::npos;
-    if (inFolder && RankOf(from) >= 0 && RankOf(to) > RankOf(from) && !known) {
+    if (inFolder && RankOf(from) >= 0 && RankOf(to) > RankOf(from)) {
         return "a game folder includes only itself and the folders below it (" + to + " is above " +
                (from.empty() ? "main.cpp" : from) + ")";
     }
@@ -135,16 +124,6 @@ TEST(IncludeRules, TheSourcesKeepTheLayersApart) {
         }
     }
     EXPECT_GT(files, 100) << "the sources were found";
-}
-
-TEST(IncludeRules, EveryUpwardIncludeStillListedIsStillThere) {
-    const fs::path src = fs::path(ZINTOR_SOURCE_DIR) / "src";
-    for (const auto& [file, include] : kStillUpwards) {
-        std::ifstream in(src / file);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_NE(text.find("#include \"" + include + "\""), std::string::npos)
-            << file << " no longer includes " << include << ": take it off the list";
-    }
 }
 
 } // namespace

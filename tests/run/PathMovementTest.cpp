@@ -91,6 +91,9 @@ protected:
         s.path->removePickupObj = pickup;
         s.path->feedback = s.root->AddComponent<PlacementFeedback>();
         s.path->feedback->tubeRender = s.renderer;
+        s.path->feedback->takeSparks = [] {
+            return ObjectPooler::instance->GetPooledObject(GameNames::kPlacementSparks);
+        };
         s.root->SetActive(true);
         return s;
     }

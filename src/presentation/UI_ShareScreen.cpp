@@ -1,4 +1,4 @@
-#include "services/UI_ShareScreen.h"
+#include "presentation/UI_ShareScreen.h"
 
 #include "platform/ui/Text.h"
 
