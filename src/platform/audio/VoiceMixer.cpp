@@ -354,7 +354,7 @@ void VoiceMixer::Finish(float* out, int frames) {
     if (capturing.load(std::memory_order_acquire)) {
         capture.Push(out, 2 * static_cast<size_t>(frames));
     }
-    framesRendered.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
+    framesRendered.fetch_add(static_cast<uint64_t>(frames), std::memory_order_release);
 }
 
 } // namespace zintor

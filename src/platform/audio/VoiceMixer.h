@@ -43,8 +43,8 @@ public:
     uint64_t EndedPlay(int voice) const { return reports[voice].ended.load(std::memory_order_acquire); }
     /// Where the voice is in its clip, in clip frames.
     double Position(int voice) const { return reports[voice].position.load(std::memory_order_relaxed); }
-    /// Frames rendered since construction.
-    uint64_t FramesRendered() const { return framesRendered.load(std::memory_order_relaxed); }
+    /// Frames rendered since construction; a recording holds every frame counted here while it ran.
+    uint64_t FramesRendered() const { return framesRendered.load(std::memory_order_acquire); }
 
     // --- Audio thread --------------------------------------------------------------------------------
     /// Mixes frames frames of interleaved stereo into out (overwriting it).

@@ -67,10 +67,15 @@ TEST(AudioMixer, SdlDeviceMixesOnItsOwnThreadAndRecords) {
         world.Step(1, 1.0f / 100.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    // The sound card's thread goes on mixing while the recording stops, so the recording ends somewhere
+    // between the frames mixed just before the stop and just after it: never short of the first.
     std::string finishError;
+    uint64_t mixedBeforeStop = mixer->FramesMixed();
     EXPECT_TRUE(mixer->StopRecording(finishError)) << finishError;
-    EXPECT_GT(mixer->FramesMixed(), 4800u) << "at least 0.1 s of the 0.4 s was mixed";
-    EXPECT_EQ(mixed.size() / 2, mixer->FramesMixed()) << "the recording has every mixed frame";
+    uint64_t mixedAfterStop = mixer->FramesMixed();
+    EXPECT_GT(mixedBeforeStop, 4800u) << "at least 0.1 s of the 0.4 s was mixed";
+    EXPECT_GE(mixed.size() / 2, mixedBeforeStop) << "the recording has every frame mixed while it ran";
+    EXPECT_LE(mixed.size() / 2, mixedAfterStop);
     float loudest = 0;
     for (float s : mixed) {
         loudest = std::max(loudest, std::fabs(s));
