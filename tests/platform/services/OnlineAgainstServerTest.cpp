@@ -134,6 +134,22 @@ protected:
                                      (serverData.path / "config.json").string(), "--workers", "1"});
         port = server->port;
     }
+    // Makes the player on the server and signs the profile in folder in, as a first start would.
+    void SignInOnce(const std::filesystem::path& folder) {
+        Device before(folder, port, log);
+        ASSERT_TRUE(before.Until([&] { return before.services->AllSent(); }));
+    }
+    // The whole game on the profile in folder, with online services on this server; services points at
+    // them once the game has wired them.
+    GameProcess OnlineGame(const std::filesystem::path& folder, OnlineGameServices*& services) {
+        return GameProcess(folder, {}, [this, folder, &services](StoragePaths&, WiringDoubles& doubles) {
+            doubles.gameServices = [this, folder, &services](const std::filesystem::path&, Log&) {
+                auto made = OnlineServices(folder, port, log);
+                services = made.get();
+                return made;
+            };
+        });
+    }
     std::string Warnings() const {
         std::string all;
         for (const std::string& w : log.Warnings()) {
@@ -261,19 +277,10 @@ TEST_F(OnlineAgainstServer, FiveRunsPlayedWhileTheServerIsDownArriveOnceEachWhen
 // that record alone gives the same line, so it is verified and ranked.
 TEST_F(OnlineAgainstServer, ARunPlayedInTheGameIsVerifiedRankedAndShownInTheWorldAndTodayViews) {
     ScratchFolder phoneData("online-phone");
-    {
-        // The profile is made and signed in; the game signs it in by itself at its start.
-        Device before(phoneData.path, port, log);
-        ASSERT_TRUE(before.Until([&] { return before.services->AllSent(); }));
-    }
+    // The profile is made and signed in; the game signs it in by itself at its start.
+    ASSERT_NO_FATAL_FAILURE(SignInOnce(phoneData.path));
     OnlineGameServices* services = nullptr;
-    GameProcess game(phoneData.path, {}, [&](StoragePaths&, WiringDoubles& doubles) {
-        doubles.gameServices = [&](const std::filesystem::path&, Log&) {
-            auto made = OnlineServices(phoneData.path, port, log);
-            services = made.get();
-            return made;
-        };
-    });
+    GameProcess game = OnlineGame(phoneData.path, services);
     ASSERT_NE(services, nullptr);
     int slides = 0, placements = 0;
     bool ended = false;
@@ -362,18 +369,9 @@ TEST_F(OnlineAgainstServer, ARunPlayedInTheGameIsVerifiedRankedAndShownInTheWorl
 // server no longer knows the player, the device keeps its own rows.
 TEST_F(OnlineAgainstServer, DataPrivacySaysWhatTheServerKeepsAndDeletesItThere) {
     ScratchFolder phoneData("online-phone");
-    {
-        Device before(phoneData.path, port, log);
-        ASSERT_TRUE(before.Until([&] { return before.services->AllSent(); }));
-    }
+    ASSERT_NO_FATAL_FAILURE(SignInOnce(phoneData.path));
     OnlineGameServices* services = nullptr;
-    GameProcess game(phoneData.path, {}, [&](StoragePaths&, WiringDoubles& doubles) {
-        doubles.gameServices = [&](const std::filesystem::path&, Log&) {
-            auto made = OnlineServices(phoneData.path, port, log);
-            services = made.get();
-            return made;
-        };
-    });
+    GameProcess game = OnlineGame(phoneData.path, services);
     ASSERT_TRUE(game.StepUntilScene(GameNames::kMainMenuScene));
     auto* dialogs = game.engine.GetSystem<ScriptedDialogs>();
     ASSERT_NE(dialogs, nullptr);
